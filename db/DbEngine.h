@@ -1,0 +1,74 @@
+// The engine boundary: what the connection and query objects need from a
+// database engine. Everything engine-specific (SQLite, the Autoinc type, the
+// column switch statement, the dictionary login, path resolution) lives behind
+// it, in db/sqlite/.
+#pragma once
+
+#include "db/DbValue.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A result taken whole when its statement ran: later changes never show in it.
+struct DbResult {
+    std::vector<std::string> columnNames;
+    std::vector<std::string> columnTypes;  // declared type per column ("char(40)"), empty when unknown
+    std::vector<DbValue> cells;            // row after row
+    std::size_t rowCount = 0;
+
+    const DbValue& cell(std::size_t row, std::size_t column) const {
+        return cells[row * columnNames.size() + column];
+    }
+};
+
+// A parameter value, by the name written after the colon in the statement.
+struct DbNamedValue {
+    std::string name;
+    DbValue value;
+};
+
+struct DbLogin {
+    std::string userName;
+    std::string password;
+};
+
+// One live link to a database. Every method throws DbError carrying the
+// engine's own message (no query name: the query objects add that).
+class DbSession {
+public:
+    virtual ~DbSession() = default;
+
+    // Runs one statement. Parameters are matched to the statement's :names
+    // regardless of letter case; a name written twice takes one value; a
+    // name with no value given binds NULL.
+    virtual DbResult query(const std::string& sql, const std::vector<DbNamedValue>& params) = 0;
+    // Runs one statement and drops whatever result it yields.
+    virtual void execute(const std::string& sql, const std::vector<DbNamedValue>& params) = 0;
+
+    // Transactions nest: the outermost is a real transaction that takes the
+    // write lock at once, inner ones are savepoints.
+    virtual void beginTransaction() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual int transactionDepth() const = 0;
+
+    // The column's type as the engine names it: "Autoinc", "integer", "char(10)"...
+    virtual std::string columnType(const std::string& table, const std::string& column) = 0;
+};
+
+// The local server. A connect path ending in ".ADD" (any letter case) names a
+// data dictionary: one database file holding all tables of a practice. Any
+// other path names a directory of free tables, one file per table. Paths may
+// use '\' or '/' and match existing entries regardless of letter case. Nothing
+// is created on connect: a missing path is an error.
+std::unique_ptr<DbSession> OpenLocalSession(const std::string& connectPath, const DbLogin& login);
+
+// Creates an empty data dictionary file or free-table directory; the path must not exist yet.
+void CreateLocalDatabase(const std::string& connectPath);
+
+// Adds a login to a data dictionary (or changes its password). Once a
+// dictionary has users, every connection must present one of them.
+void AddDictionaryUser(const std::string& dictionaryPath, const std::string& userName,
+                       const std::string& password);

@@ -1,0 +1,82 @@
+// A practice connection: a connect path, the permitted server types, a login,
+// and a link to the engine that is made on demand.
+#pragma once
+
+#include "db/DbEngine.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TDbQuery;
+
+enum TDbServerType : unsigned {
+    stRemote = 1u << 0,
+    stLocal = 1u << 1,
+};
+
+class TDbConnection {
+public:
+    explicit TDbConnection(std::string name);
+    ~TDbConnection();
+    TDbConnection(const TDbConnection&) = delete;
+    TDbConnection& operator=(const TDbConnection&) = delete;
+
+    const std::string& Name() const { return FName; }
+
+    // Only while disconnected; raises an error otherwise.
+    void SetConnectPath(const std::string& path);
+    const std::string& ConnectPath() const { return FConnectPath; }
+
+    void SetServerTypes(unsigned types) { FServerTypes = types; }
+    unsigned ServerTypes() const { return FServerTypes; }
+    void SetLoginPrompt(bool prompt) { FLoginPrompt = prompt; }
+    bool LoginPrompt() const { return FLoginPrompt; }
+    void SetUserName(const std::string& userName) { FUserName = userName; }
+    void SetPassword(const std::string& password) { FPassword = password; }
+    const std::string& UserName() const { return FUserName; }
+
+    // The login actually presented: user name and password only when the
+    // connect path ends in ".ADD" (any letter case), both empty otherwise.
+    DbLogin PresentedLogin() const;
+
+    bool Connected() const;
+    // Connects if not connected. An empty connect path fails with
+    // "Must specify connection string before getting a server connection."
+    void Connect();
+    // Closes every result open on the connection, then ends it.
+    void Disconnect();
+
+    // A repair pass runs inside a transaction. Transactions nest (savepoints).
+    // A Disconnect inside a transaction closes every result but keeps the
+    // engine link until the outermost transaction ends, so the transaction
+    // carries over to the next statement; Commit or Rollback of the outermost
+    // transaction then closes the link if the connection was disconnected.
+    void BeginTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const;
+
+    // The column's type as the engine names it; connects on demand.
+    std::string ColumnType(const std::string& table, const std::string& column);
+
+    // For the query objects: the live session, connecting on demand.
+    DbSession& Session();
+
+private:
+    friend class TDbQuery;
+    void Attach(TDbQuery* query);
+    void Detach(TDbQuery* query);
+    void CloseResults();
+    void ReleaseSessionIfDisconnected();
+
+    std::string FName;
+    std::string FConnectPath;
+    unsigned FServerTypes = stRemote | stLocal;
+    bool FLoginPrompt = false;
+    std::string FUserName;
+    std::string FPassword;
+    std::unique_ptr<DbSession> FSession;
+    bool FConnected = false;  // false after Disconnect even while FSession carries a transaction
+    std::vector<TDbQuery*> FQueries;
+};

@@ -1,0 +1,95 @@
+// A query object: one statement made of lines, named parameters, and a
+// read-only result taken whole when the query is opened.
+#pragma once
+
+#include "db/DbEngine.h"
+#include "db/DbValue.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TDbConnection;
+
+class TDbQuery {
+public:
+    TDbQuery(std::string name, TDbConnection& connection, std::vector<std::string> sqlLines = {});
+    ~TDbQuery();
+    TDbQuery(const TDbQuery&) = delete;
+    TDbQuery& operator=(const TDbQuery&) = delete;
+
+    const std::string& Name() const { return FName; }
+    TDbConnection& Connection() const { return FConnection; }
+
+    // Replaces the statement (closing the query). Each line is sent followed
+    // by CR LF, the last line too.
+    void SetSql(std::vector<std::string> lines);
+    const std::vector<std::string>& SqlLines() const { return FSqlLines; }
+    std::string SqlText() const;
+
+    // Parameters, by name (letter case ignored). A declared type stays; an
+    // undeclared parameter takes the kind of the first value given to it and
+    // later values are converted to that kind.
+    void DeclareParam(const std::string& name, DbParamType type);
+    void SetParam(const std::string& name, const std::string& text);
+    void SetParam(const std::string& name, const char* text) { SetParam(name, std::string(text)); }
+    void SetParam(const std::string& name, std::int32_t value);
+    void SetParam(const std::string& name, const DbDateTime& value);
+
+    // Runs the statement with the current parameter values (connecting on
+    // demand) and keeps its whole result, positioned on the first row.
+    // Opening an open query does nothing.
+    void Open();
+    void Close();  // closing a closed query does nothing
+    bool Active() const { return FResult.has_value(); }
+
+    // Runs the statement afresh with the current parameter values; a result
+    // it yields is dropped at once.
+    void ExecSQL();
+
+    // Navigation over the open result.
+    int RecordCount() const;
+    void First();
+    void Next();
+    bool Eof() const;
+    int RecNo() const;           // current row, 0-based; 0 for an empty result
+    void SetRecNo(int row);      // for grids that follow the user's clicks
+
+    // The current row's value by column name (letter case ignored). As text:
+    // trailing spaces removed, integers as decimal digits, empty for NULL and
+    // for an empty result. As integer: 0 for NULL and for an empty result.
+    std::string FieldAsText(const std::string& column) const;
+    std::int32_t FieldAsInteger(const std::string& column) const;
+
+    // Column access by position, for grids.
+    int FieldCount() const;
+    const std::string& FieldName(int column) const;
+    int FieldDisplayWidth(int column) const;  // declared width in characters, 0 when none
+    std::string CellAsText(int row, int column) const;
+
+private:
+    friend class TDbConnection;
+    void CloseByConnection() { FResult.reset(); }
+
+    struct Param {
+        std::string name;       // as first written in the statement
+        DbParamType type = DbParamType::Unknown;
+        DbValue value;          // what is bound
+    };
+
+    const DbResult& Result() const;
+    int ColumnIndex(const std::string& column) const;
+    Param& FindParam(const std::string& name);
+    void ScanParams();
+    std::vector<DbNamedValue> BoundValues() const;
+    [[noreturn]] void Fail(const std::string& message) const;
+
+    std::string FName;
+    TDbConnection& FConnection;
+    std::vector<std::string> FSqlLines;
+    std::vector<Param> FParams;
+    std::optional<DbResult> FResult;
+    int FRow = 0;
+    bool FEof = true;
+};

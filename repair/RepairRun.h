@@ -1,0 +1,55 @@
+// The repair run: the six steps in their fixed order, each running its pass
+// when its option is ticked, and the five status lines. Front ends (the main
+// window, tolvane-cli) supply the options, show the lines and process pending
+// events between rows.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TDbConnection;
+
+enum class RepairStep { Cases, Charts, ProcedureCodes, Claims, Insurance, Providers };
+
+// A placeholder record a pass inserted (or, in a dry run, would insert):
+// its table and the key values that name it.
+struct Placeholder {
+    std::string table;
+    std::vector<std::string> keys;
+};
+
+class RepairFrontEnd {
+public:
+    virtual ~RepairFrontEnd() = default;
+    // Read when the run reaches the step (the insurance step asks before each of its searches).
+    virtual bool IsTicked(RepairStep step) = 0;
+    // The count line of a step, e.g. "12 orphaned cases and charts corrected.";
+    // never called for the charts step.
+    virtual void WriteStatusLine(RepairStep step, const std::string& text) = 0;
+    // Called after every row a pass processes.
+    virtual void ProcessPendingMessages() = 0;
+    virtual void PlaceholderInserted(const Placeholder&) {}
+};
+
+enum class RepairMode {
+    Commit,  // each pass commits when it completes, or leaves no trace when it fails
+    DryRun,  // the same run, rolled back at its end: nothing changes
+};
+
+class RepairRun {
+public:
+    explicit RepairRun(TDbConnection& datapath);
+    ~RepairRun();
+    RepairRun(const RepairRun&) = delete;
+    RepairRun& operator=(const RepairRun&) = delete;
+
+    // Runs the ticked steps in order. An error ends the run at once and
+    // propagates: steps not reached are skipped and their lines not written.
+    void Execute(RepairFrontEnd& frontEnd, RepairMode mode = RepairMode::Commit);
+
+private:
+    struct Passes;
+    TDbConnection& FDatapath;
+    std::unique_ptr<Passes> FPasses;
+};

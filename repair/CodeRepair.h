@@ -1,0 +1,34 @@
+// Code tables: inactive placeholder procedure codes for codes transactions
+// use, inactive placeholder carriers for carrier codes cases name, and
+// placeholder providers for attending providers of transactions.
+#pragma once
+
+#include "db/TDbQuery.h"
+#include "repair/RepairRun.h"
+
+#include <functional>
+
+class TDbConnection;
+
+class CodeRepair {
+public:
+    explicit CodeRepair(TDbConnection& datapath);
+
+    // Counts the codes actually inserted: an insert the database rejects is
+    // dropped and the pass goes on with the next row.
+    int RunProcedures(RepairFrontEnd& frontEnd);
+    // Runs each of the three carrier searches whose option is ticked when it
+    // is reached; beginSearch is called before each search that runs.
+    int RunInsurance(RepairFrontEnd& frontEnd, const std::function<void()>& beginSearch);
+    int RunProviders(RepairFrontEnd& frontEnd);
+
+private:
+    TDbQuery qryOrphanProc;
+    TDbQuery qryAddProc;
+    TDbQuery qryOrphanIns1;
+    TDbQuery qryOrphanIns2;
+    TDbQuery qryOrphanIns3;
+    TDbQuery qryAddIns;
+    TDbQuery qryOrphanProv;
+    TDbQuery qryAddProv;
+};

@@ -1,0 +1,20 @@
+#include "repair/PassShape.h"
+
+#include "db/TDbQuery.h"
+
+int RunPass(TDbQuery& search, RepairFrontEnd& frontEnd, const RowHandler& handleRow)
+{
+    int count = 0;
+    search.Open();
+    if (search.RecordCount() >= 1) {
+        search.First();
+        while (!search.Eof()) {
+            if (handleRow(search))
+                ++count;
+            search.Next();
+            frontEnd.ProcessPendingMessages();
+        }
+    }
+    search.Close();
+    return count;
+}

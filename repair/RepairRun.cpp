@@ -1,0 +1,82 @@
+#include "repair/RepairRun.h"
+
+#include "repair/CaseChartRepair.h"
+#include "repair/ClaimRepair.h"
+#include "repair/CodeRepair.h"
+#include "repair/PassTransaction.h"
+
+namespace {
+
+// The text each count line carries after its count.
+const char* const kCasesLine = " orphaned cases and charts corrected.";
+const char* const kProceduresLine = " orphaned Procedures corrected.";
+const char* const kClaimsLine = " orphaned claims corrected.";
+const char* const kInsuranceLine = " orphaned Insurance codes corrected.";
+const char* const kProvidersLine = " orphaned Provider codes corrected.";
+
+void WriteLine(RepairFrontEnd& frontEnd, RepairStep step, int count, const char* text)
+{
+    frontEnd.WriteStatusLine(step, std::to_string(count) + text);
+}
+
+}  // namespace
+
+struct RepairRun::Passes {
+    explicit Passes(TDbConnection& datapath) : cases(datapath), claims(datapath), codes(datapath) {}
+    CaseChartRepair cases;
+    ClaimRepair claims;
+    CodeRepair codes;
+};
+
+RepairRun::RepairRun(TDbConnection& datapath)
+    : FDatapath(datapath), FPasses(std::make_unique<Passes>(datapath))
+{
+}
+
+RepairRun::~RepairRun() = default;
+
+void RepairRun::Execute(RepairFrontEnd& frontEnd, RepairMode mode)
+{
+    RunTransaction run(FDatapath, mode);
+
+    // Runs one pass when its option is ticked, all or nothing; returns its count.
+    auto atomically = [&](RepairStep step, auto&& pass) -> int {
+        if (!frontEnd.IsTicked(step))
+            return 0;
+        PassTransaction transaction(run, FDatapath);
+        transaction.Begin();
+        const int count = pass();
+        transaction.Commit();
+        return count;
+    };
+
+    const int cases = atomically(RepairStep::Cases, [&] { return FPasses->cases.RunCases(frontEnd); });
+    WriteLine(frontEnd, RepairStep::Cases, cases, kCasesLine);
+
+    atomically(RepairStep::Charts, [&] {
+        FPasses->cases.RunCharts(frontEnd);
+        return 0;
+    });
+
+    const int procedures =
+        atomically(RepairStep::ProcedureCodes, [&] { return FPasses->codes.RunProcedures(frontEnd); });
+    WriteLine(frontEnd, RepairStep::ProcedureCodes, procedures, kProceduresLine);
+
+    const int claims = atomically(RepairStep::Claims, [&] { return FPasses->claims.Run(frontEnd); });
+    WriteLine(frontEnd, RepairStep::Claims, claims, kClaimsLine);
+
+    // The insurance option is read before each of its three searches, so its
+    // transaction begins with the first search that runs.
+    int carriers = 0;
+    {
+        PassTransaction transaction(run, FDatapath);
+        carriers = FPasses->codes.RunInsurance(frontEnd, [&] { transaction.Begin(); });
+        transaction.Commit();
+    }
+    WriteLine(frontEnd, RepairStep::Insurance, carriers, kInsuranceLine);
+
+    const int providers = atomically(RepairStep::Providers, [&] { return FPasses->codes.RunProviders(frontEnd); });
+    WriteLine(frontEnd, RepairStep::Providers, providers, kProvidersLine);
+
+    run.Finish();
+}

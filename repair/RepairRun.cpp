@@ -5,6 +5,9 @@
 #include "repair/CodeRepair.h"
 #include "repair/PassTransaction.h"
 
+#include <string>
+#include <vector>
+
 namespace {
 
 // The text each count line carries after its count.
@@ -18,6 +21,30 @@ void WriteLine(RepairFrontEnd& frontEnd, RepairStep step, int count, const char*
 {
     frontEnd.WriteStatusLine(step, std::to_string(count) + text);
 }
+
+// Holds back the placeholders of the pass under way and hands them to the
+// front end only once the pass has committed: a pass that fails leaves no
+// placeholder behind, so none is reported.
+class PlaceholderBuffer : public RepairFrontEnd {
+public:
+    explicit PlaceholderBuffer(RepairFrontEnd& frontEnd) : FFrontEnd(frontEnd) {}
+
+    bool IsTicked(RepairStep step) override { return FFrontEnd.IsTicked(step); }
+    void WriteStatusLine(RepairStep step, const std::string& text) override { FFrontEnd.WriteStatusLine(step, text); }
+    void ProcessPendingMessages() override { FFrontEnd.ProcessPendingMessages(); }
+    void PlaceholderInserted(const Placeholder& placeholder) override { FPending.push_back(placeholder); }
+
+    void Release()
+    {
+        for (const Placeholder& placeholder : FPending)
+            FFrontEnd.PlaceholderInserted(placeholder);
+        FPending.clear();
+    }
+
+private:
+    RepairFrontEnd& FFrontEnd;
+    std::vector<Placeholder> FPending;
+};
 
 }  // namespace
 
@@ -35,9 +62,10 @@ RepairRun::RepairRun(TDbConnection& datapath)
 
 RepairRun::~RepairRun() = default;
 
-void RepairRun::Execute(RepairFrontEnd& frontEnd, RepairMode mode)
+void RepairRun::Execute(RepairFrontEnd& outerFrontEnd, RepairMode mode)
 {
     RunTransaction run(FDatapath, mode);
+    PlaceholderBuffer frontEnd(outerFrontEnd);
 
     // Runs one pass when its option is ticked, all or nothing; returns its count.
     auto atomically = [&](RepairStep step, auto&& pass) -> int {
@@ -47,6 +75,7 @@ void RepairRun::Execute(RepairFrontEnd& frontEnd, RepairMode mode)
         transaction.Begin();
         const int count = pass();
         transaction.Commit();
+        frontEnd.Release();
         return count;
     };
 
@@ -72,6 +101,7 @@ void RepairRun::Execute(RepairFrontEnd& frontEnd, RepairMode mode)
         PassTransaction transaction(run, FDatapath);
         carriers = FPasses->codes.RunInsurance(frontEnd, [&] { transaction.Begin(); });
         transaction.Commit();
+        frontEnd.Release();
     }
     WriteLine(frontEnd, RepairStep::Insurance, carriers, kInsuranceLine);
 

@@ -29,6 +29,8 @@ public:
     virtual void WriteStatusLine(RepairStep step, const std::string& text) = 0;
     // Called after every row a pass processes.
     virtual void ProcessPendingMessages() = 0;
+    // Each placeholder of a pass, reported once the pass has committed (in a
+    // dry run: once it has completed), just before the pass's count line.
     virtual void PlaceholderInserted(const Placeholder&) {}
 };
 

@@ -1,0 +1,24 @@
+// The repair run's front end on a terminal: the ticked steps come from the
+// command line, each count line is printed as the run writes it, and with
+// --list each placeholder is printed as a tab-separated line before it.
+#pragma once
+
+#include "repair/RepairRun.h"
+
+#include <ostream>
+#include <set>
+
+class ConsoleFrontEnd : public RepairFrontEnd {
+public:
+    ConsoleFrontEnd(std::set<RepairStep> ticked, bool listPlaceholders, std::ostream& out);
+
+    bool IsTicked(RepairStep step) override;
+    void WriteStatusLine(RepairStep step, const std::string& text) override;
+    void ProcessPendingMessages() override {}
+    void PlaceholderInserted(const Placeholder& placeholder) override;
+
+private:
+    std::set<RepairStep> FTicked;
+    bool FListPlaceholders;
+    std::ostream& FOut;
+};

@@ -1,0 +1,74 @@
+#include "app/cli/FixCommand.h"
+
+#include "app/cli/Arguments.h"
+#include "app/cli/CliError.h"
+#include "app/cli/ConsoleFrontEnd.h"
+#include "app/cli/PracticeLookup.h"
+#include "db/TDbConnection.h"
+#include "practice/DictionaryPassword.h"
+#include "practice/RootDataPath.h"
+
+#include <utility>
+
+namespace {
+
+// The option of each step, in the order of the run.
+const std::vector<std::pair<std::string, RepairStep>> kStepOptions = {
+    {"--cases", RepairStep::Cases},
+    {"--charts", RepairStep::Charts},
+    {"--procedures", RepairStep::ProcedureCodes},
+    {"--claims", RepairStep::Claims},
+    {"--insurance", RepairStep::Insurance},
+    {"--providers", RepairStep::Providers},
+};
+
+Arguments ReadFixArguments(const std::vector<std::string>& words)
+{
+    std::set<std::string> flags = {"--all", "--dry-run", "--list"};
+    for (const auto& [option, step] : kStepOptions)
+        flags.insert(option);
+    Arguments arguments(words, flags, {"--root", "--practice", "--dictionary"});
+    if (!arguments.Positional().empty())
+        throw UsageError("unexpected word '" + arguments.Positional().front() + "'");
+    if (arguments.Value("--practice").has_value() == arguments.Value("--dictionary").has_value())
+        throw UsageError("give either --practice NAME or --dictionary PATH");
+    if (arguments.Value("--root") && arguments.Value("--dictionary"))
+        throw UsageError("--root goes with --practice");
+    return arguments;
+}
+
+std::string ChosenDictionary(const Arguments& arguments)
+{
+    if (const auto dictionary = arguments.Value("--dictionary"))
+        return *dictionary;
+    const std::string root = arguments.Value("--root").value_or(GetRootDataPath());
+    return DictionaryPathOfPractice(root, *arguments.Value("--practice"));
+}
+
+std::set<RepairStep> TickedSteps(const Arguments& arguments)
+{
+    std::set<RepairStep> ticked;
+    for (const auto& [option, step] : kStepOptions)
+        if (arguments.Flag("--all") || arguments.Flag(option))
+            ticked.insert(step);
+    return ticked;
+}
+
+}  // namespace
+
+void RunFixCommand(const std::vector<std::string>& words, std::ostream& out)
+{
+    const Arguments arguments = ReadFixArguments(words);
+
+    TDbConnection datapath("datapath");
+    datapath.SetServerTypes(stRemote | stLocal);
+    datapath.SetLoginPrompt(false);
+    datapath.SetUserName("user");
+    datapath.SetPassword(ReadDictionaryPassword());
+    datapath.SetConnectPath(ChosenDictionary(arguments));
+
+    ConsoleFrontEnd frontEnd(TickedSteps(arguments), arguments.Flag("--list"), out);
+    RepairRun run(datapath);
+    run.Execute(frontEnd, arguments.Flag("--dry-run") ? RepairMode::DryRun : RepairMode::Commit);
+    out << "Process Completed." << std::endl;
+}

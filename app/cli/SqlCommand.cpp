@@ -1,0 +1,57 @@
+#include "app/cli/SqlCommand.h"
+
+#include "app/cli/Arguments.h"
+#include "app/cli/CliError.h"
+#include "db/TDbConnection.h"
+#include "db/TDbQuery.h"
+#include "practice/DictionaryPassword.h"
+
+#include <sstream>
+
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& statement)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(statement);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// A header line of column names, then one line per row; fields are
+// separated by tabs and NULL prints as the empty text.
+void PrintResult(const TDbQuery& query, std::ostream& out)
+{
+    for (int column = 0; column < query.FieldCount(); ++column)
+        out << (column ? "\t" : "") << query.FieldName(column);
+    out << '\n';
+    for (int row = 0; row < query.RecordCount(); ++row) {
+        for (int column = 0; column < query.FieldCount(); ++column)
+            out << (column ? "\t" : "") << query.CellAsText(row, column);
+        out << '\n';
+    }
+}
+
+}  // namespace
+
+void RunSqlCommand(const std::vector<std::string>& words, std::ostream& out)
+{
+    const Arguments arguments(words, {}, {});
+    if (arguments.Positional().size() != 2)
+        throw UsageError("sql needs a connect path and one statement");
+
+    TDbConnection connection("connection");
+    connection.SetUserName("user");
+    connection.SetPassword(ReadDictionaryPassword());
+    connection.SetConnectPath(arguments.Positional()[0]);
+
+    TDbQuery query("sql", connection, SplitLines(arguments.Positional()[1]));
+    query.Open();
+    if (query.FieldCount() > 0)
+        PrintResult(query, out);
+    out.flush();
+}

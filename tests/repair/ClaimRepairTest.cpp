@@ -1,0 +1,57 @@
+#include "tests/repair/RepairFixture.h"
+
+#include "db/DbValue.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ClaimRepairTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        practice.AddCase(1, "AAA001", "BCBS", "AETNA", "MCARE");
+        practice.AddClaim(100, "AAA001", 1);
+        practice.AddTransaction("AAA001", 1, "99213", "A", "DOC", 100);  // has its claim
+        practice.AddTransaction("AAA001", 1, "99213", "A", "DOC", 982);
+        practice.AddTransaction("ZZZ999", 44, "99213", "A", "DOC", 300);  // case 44 is missing
+        practice.AddTransaction("AAA001", 1, "99213", "A", "DOC", 0);     // on no claim
+        practice.AddTransaction("AAA001", 1, "99213", "A", "DOC", -5);
+    }
+    PracticeDatabase practice;
+};
+
+TEST_F(ClaimRepairTest, PlaceholderClaimsCarryTheirCasesCarriersInClaimNumberOrder)
+{
+    const auto run = RunRepair(practice.Path(), {RepairStep::Claims});
+
+    EXPECT_EQ(run.lines.at(RepairStep::Claims), "2 orphaned claims corrected.");
+    const std::string today = DbDateTime::today().toIso();
+    EXPECT_EQ(practice.Query("Select \"Claim Number\", \"Chart Number\", \"Case Number\", \"Claim Status 1\", "
+                             "\"Claim Status 2\", \"Claim Status 3\", \"Date Created\", \"Insurance Carrier 1\", "
+                             "\"Insurance Carrier 2\", \"Insurance Carrier 3\" From MWCLA "
+                             "Where \"Claim Number\" <> 100 Order By rowid"),
+              (Rows{{"300", "ZZZ999", "44", "0", "0", "0", today, "", "", ""},
+                    {"982", "AAA001", "1", "0", "0", "0", today, "BCBS", "AETNA", "MCARE"}}));
+    ASSERT_EQ(run.placeholders.size(), 2u);
+    EXPECT_EQ(run.placeholders[0].keys, (std::vector<std::string>{"300", "ZZZ999", "44"}));
+}
+
+TEST_F(ClaimRepairTest, ClaimNumbersZeroAndBelowAreNeverSearched)
+{
+    RunRepair(practice.Path(), {RepairStep::Claims});
+    EXPECT_EQ(practice.Query("Select Count(*) From MWCLA Where \"Claim Number\" <= 0"), (Rows{{"0"}}));
+}
+
+TEST_F(ClaimRepairTest, ClaimNumberIsAutoincAgainAndASecondRunFindsNothing)
+{
+    RunRepair(practice.Path(), {RepairStep::Claims});
+    const auto second = RunRepair(practice.Path(), {RepairStep::Claims});
+
+    EXPECT_EQ(second.lines.at(RepairStep::Claims), "0 orphaned claims corrected.");
+    EXPECT_EQ(practice.Connection().ColumnType("MWCLA", "Claim Number"), "Autoinc");
+    practice.Exec("Insert Into MWCLA (\"Chart Number\") Values ('AAA001')");
+    EXPECT_EQ(practice.Query("Select Max(\"Claim Number\") From MWCLA"), (Rows{{"983"}}));
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+#include "tests/repair/RepairFixture.h"
+
+#include "db/DbValue.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ProcedureRepair, OneCodeUnderTwoTypesGivesOnePlaceholderAndACountOfOne)
+{
+    PracticeDatabase practice;
+    practice.Exec("Insert Into MWPRO (\"Code 1\", \"Description\") Values ('99213', 'Office visit')");
+    practice.AddTransaction("AAA001", 1, "99213", "A");
+    practice.AddTransaction("AAA001", 1, "LOST1", "A");
+    practice.AddTransaction("AAA001", 1, "LOST1", "B");
+
+    const auto run = RunRepair(practice.Path(), {RepairStep::ProcedureCodes});
+
+    EXPECT_EQ(run.lines.at(RepairStep::ProcedureCodes), "1 orphaned Procedures corrected.");
+    const Rows placeholders = practice.Query(
+        "Select \"Code 1\", \"Code 2\", \"Code 3\", \"Inactive\", \"Description\", \"Approved\", "
+        "\"Patient Only Responsible\", \"Taxable\", \"Purchased Service\" From MWPRO Where \"Code 1\" = 'LOST1'");
+    EXPECT_EQ(placeholders, (Rows{{"LOST1", "LOST1", "LOST1", "1", "Lost Procedure", "0", "0", "0", "0"}}));
+    const Rows type = practice.Query("Select \"Type\" From MWPRO Where \"Code 1\" = 'LOST1'");
+    EXPECT_TRUE(type == (Rows{{"A"}}) || type == (Rows{{"B"}}));
+    EXPECT_EQ(run.placeholders.size(), 1u);
+}
+
+TEST(ProcedureRepair, EmptyProcedureAndProviderCodesGetPlaceholders)
+{
+    PracticeDatabase practice;
+    practice.AddTransaction("AAA001", 1, "", "A", "");
+
+    const auto run = RunRepair(practice.Path(), {RepairStep::ProcedureCodes, RepairStep::Providers});
+
+    EXPECT_EQ(run.lines.at(RepairStep::ProcedureCodes), "1 orphaned Procedures corrected.");
+    EXPECT_EQ(run.lines.at(RepairStep::Providers), "1 orphaned Provider codes corrected.");
+    EXPECT_EQ(practice.Query("Select \"Code 1\", \"Type\" From MWPRO"), (Rows{{"", "A"}}));
+    EXPECT_EQ(practice.Query("Select \"Code\" From MWPHY"), (Rows{{""}}));
+}
+
+TEST(InsuranceRepair, OneMissingCarrierInTwoColumnsGivesOnePlaceholder)
+{
+    PracticeDatabase practice;
+    practice.Exec("Insert Into MWINS (\"Code\", \"Name\") Values ('BCBS', 'Blue')");
+    practice.AddCase(1, "AAA001", "GONE", "BCBS", "GONE");
+    practice.AddCase(2, "AAA002", "", "", "");
+    practice.Exec("Insert Into MWCAS (\"Chart Number\") Values ('AAA003')");  // carriers NULL
+    practice.AddCase(4, "AAA004", "BCBS", "", "LATE");
+
+    const auto run = RunRepair(practice.Path(), {RepairStep::Insurance});
+
+    EXPECT_EQ(run.lines.at(RepairStep::Insurance), "2 orphaned Insurance codes corrected.");
+    EXPECT_EQ(practice.Query("Select \"Code\", \"Name\", \"Type\", \"Procedure Code Set\", \"Diagnosis Code Set\", "
+                             "\"InActive\", \"Complimentary_Crossover\", \"SendOrderingProvider\", "
+                             "\"SendPracticeTaxonomy\", \"Delay Secondary Billing\", \"Default Billing Method\", "
+                             "\"Default Billing Method 2\", \"Default Billing Method 3\", \"EMC Max Transactions\" "
+                             "From MWINS Where \"Code\" <> 'BCBS' Order By rowid"),
+              (Rows{{"GONE", "Orphaned Insurance", "Other", "1", "2", "1", "0", "0", "0", "0", "Paper", "Paper",
+                     "Paper", "0"},
+                    {"LATE", "Orphaned Insurance", "Other", "1", "2", "1", "0", "0", "0", "0", "Paper", "Paper",
+                     "Paper", "0"}}));
+}
+
+TEST(InsuranceRepair, TheOptionIsReadBeforeEachOfTheThreeSearches)
+{
+    PracticeDatabase practice;
+    const auto run = RunRepair(practice.Path(), {RepairStep::Insurance});
+    EXPECT_EQ(run.reads, (std::vector<RepairStep>{RepairStep::Cases, RepairStep::Charts, RepairStep::ProcedureCodes,
+                                                  RepairStep::Claims, RepairStep::Insurance, RepairStep::Insurance,
+                                                  RepairStep::Insurance, RepairStep::Providers}));
+}
+
+TEST(ProviderRepair, PlaceholderProviderIsStampedWithTheTimeOfItsInsert)
+{
+    PracticeDatabase practice;
+    practice.Exec("Insert Into MWPHY (\"Code\") Values ('DOC')");
+    practice.AddTransaction("AAA001", 1, "99213", "A", "DOC");
+    practice.AddTransaction("AAA001", 1, "99213", "A", "NEWDR");
+    const std::string before = DbDateTime::now().toIso();
+
+    const auto run = RunRepair(practice.Path(), {RepairStep::Providers});
+
+    const std::string after = DbDateTime::now().toIso();
+    EXPECT_EQ(run.lines.at(RepairStep::Providers), "1 orphaned Provider codes corrected.");
+    const Rows rows = practice.Query(
+        "Select \"Code\", \"Inactive\", \"Last Name\", \"First Name\", \"Date Modified\" From MWPHY Where \"Code\" = 'NEWDR'");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ((std::vector<std::string>(rows[0].begin(), rows[0].begin() + 4)),
+              (std::vector<std::string>{"NEWDR", "0", "Lost", "Provider"}));
+    EXPECT_GE(rows[0][4], before);
+    EXPECT_LE(rows[0][4], after);
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// A small practice for repair tests: an empty data dictionary built from the
+// reference schema, a connection to it, and a front end that records what the
+// run asks and writes.
+#pragma once
+
+#include "db/TDbConnection.h"
+#include "repair/RepairRun.h"
+#include "tests/support/TempDir.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class PracticeDatabase {
+public:
+    PracticeDatabase();
+
+    const std::string& Path() const { return FPath; }
+    TDbConnection& Connection() { return FConnection; }
+
+    // Runs one statement given as one text.
+    void Exec(const std::string& sql);
+    // Every row of a query, each field as text.
+    Rows Query(const std::string& sql);
+    // Runs statements that write explicit numbers into an Autoinc column.
+    void WithNumbersWritable(const std::string& table, const std::string& column, const std::vector<std::string>& sqls);
+
+    void AddCase(int number, const std::string& chart, const std::string& carrier1 = "",
+                 const std::string& carrier2 = "", const std::string& carrier3 = "");
+    void AddClaim(int number, const std::string& chart, int caseNumber);
+    void AddTransaction(const std::string& chart, int caseNumber, const std::string& procedure = "99213",
+                        const std::string& type = "A", const std::string& provider = "DOC", int claim = 0);
+
+private:
+    TempDir FDir;
+    std::string FPath;
+    TDbConnection FConnection{"fixture"};
+};
+
+// Ticks the given steps and records the lines, placeholders and option reads.
+class RecordingFrontEnd : public RepairFrontEnd {
+public:
+    explicit RecordingFrontEnd(std::set<RepairStep> ticked = {}) : ticked(std::move(ticked)) {}
+
+    bool IsTicked(RepairStep step) override
+    {
+        reads.push_back(step);
+        return ticked.count(step) > 0;
+    }
+    void WriteStatusLine(RepairStep step, const std::string& text) override { lines[step] = text; order.push_back(step); }
+    void ProcessPendingMessages() override { ++eventTurns; }
+    void PlaceholderInserted(const Placeholder& placeholder) override { placeholders.push_back(placeholder); }
+
+    std::set<RepairStep> ticked;
+    std::vector<RepairStep> reads;
+    std::map<RepairStep, std::string> lines;
+    std::vector<RepairStep> order;
+    std::vector<Placeholder> placeholders;
+    int eventTurns = 0;
+};
+
+// Runs the repair on a fresh connection to the practice, as the window does.
+RecordingFrontEnd RunRepair(const std::string& dictionaryPath, std::set<RepairStep> ticked,
+                            RepairMode mode = RepairMode::Commit);

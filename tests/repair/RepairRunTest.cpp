@@ -1,0 +1,144 @@
+#include "tests/repair/RepairFixture.h"
+
+#include "db/DbError.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+const std::set<RepairStep> kEveryStep = {RepairStep::Cases,  RepairStep::Charts,    RepairStep::ProcedureCodes,
+                                         RepairStep::Claims, RepairStep::Insurance, RepairStep::Providers};
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A practice with one orphan of every kind.
+void AddOneOrphanOfEachKind(PracticeDatabase& practice)
+{
+    practice.AddCase(1, "AAA001", "GONE");
+    practice.AddTransaction("AAA001", 1, "LOST1", "A", "NEWDR", 50);
+    practice.AddTransaction("NOCHART", 8, "99213", "A", "NEWDR", 0);
+}
+
+TEST(RepairRun, NoOptionTickedWritesFiveZeroLinesWithoutTouchingTheDatabase)
+{
+    TempDir nowhere;
+    const auto run = RunRepair(nowhere.file("MISSING/MWDDF.ADD"), {});
+
+    EXPECT_EQ(run.order, (std::vector<RepairStep>{RepairStep::Cases, RepairStep::ProcedureCodes, RepairStep::Claims,
+                                                  RepairStep::Insurance, RepairStep::Providers}));
+    EXPECT_EQ(run.lines.at(RepairStep::Cases), "0 orphaned cases and charts corrected.");
+    EXPECT_EQ(run.lines.at(RepairStep::ProcedureCodes), "0 orphaned Procedures corrected.");
+    EXPECT_EQ(run.lines.at(RepairStep::Claims), "0 orphaned claims corrected.");
+    EXPECT_EQ(run.lines.at(RepairStep::Insurance), "0 orphaned Insurance codes corrected.");
+    EXPECT_EQ(run.lines.at(RepairStep::Providers), "0 orphaned Provider codes corrected.");
+}
+
+TEST(RepairRun, EveryPassRepairsAndASecondRunFindsNothing)
+{
+    PracticeDatabase practice;
+    AddOneOrphanOfEachKind(practice);
+
+    const auto first = RunRepair(practice.Path(), kEveryStep);
+    const auto second = RunRepair(practice.Path(), kEveryStep);
+
+    EXPECT_EQ(first.lines.at(RepairStep::Cases), "1 orphaned cases and charts corrected.");
+    EXPECT_EQ(first.lines.at(RepairStep::ProcedureCodes), "2 orphaned Procedures corrected.");
+    EXPECT_EQ(first.lines.at(RepairStep::Claims), "1 orphaned claims corrected.");
+    EXPECT_EQ(first.lines.at(RepairStep::Insurance), "1 orphaned Insurance codes corrected.");
+    EXPECT_EQ(first.lines.at(RepairStep::Providers), "1 orphaned Provider codes corrected.");
+    EXPECT_EQ(first.eventTurns, 1 + 2 + 2 + 1 + 1 + 1);  // one turn per row, charts' two rows included
+    for (const auto& [step, line] : second.lines)
+        EXPECT_EQ(line.substr(0, 2), "0 ") << line;
+}
+
+TEST(RepairRun, AnErrorEndsTheRunAndLeavesLaterLinesUnwritten)
+{
+    TempDir nowhere;
+    try {
+        RunRepair(nowhere.file("MISSING/MWDDF.ADD"), {RepairStep::ProcedureCodes});
+        FAIL() << "the run went on";
+    } catch (const DbConnectError& error) {
+        // The connection's own message, without a query name in front.
+        EXPECT_EQ(std::string(error.what()).rfind("qry", 0), std::string::npos) << error.what();
+    }
+}
+
+// An insert rejected half-way through a pass undoes the whole pass; the
+// passes before it stay.
+TEST(RepairRun, AFailingPassLeavesTheDatabaseAsItWasBeforeThatPass)
+{
+    struct Case {
+        RepairStep failingStep;
+        std::string trigger;  // makes the second insert of that pass fail
+        std::string failingTable;
+    };
+    const std::vector<Case> cases = {
+        {RepairStep::Cases, "Before Insert On MWCAS When NEW.\"Case Number\" = 8", "MWCAS"},
+        {RepairStep::Claims, "Before Insert On MWCLA When NEW.\"Claim Number\" = 51", "MWCLA"},
+        {RepairStep::Insurance, "Before Insert On MWINS When NEW.\"Code\" = 'GONE2'", "MWINS"},
+        {RepairStep::Providers, "Before Insert On MWPHY When NEW.\"Code\" = 'NEWDR2'", "MWPHY"},
+    };
+    for (const Case& c : cases) {
+        PracticeDatabase practice;
+        practice.AddCase(1, "AAA001", "GONE1", "GONE2");
+        practice.AddTransaction("AAA001", 7, "LOST1", "A", "NEWDR1", 50);
+        practice.AddTransaction("AAA001", 8, "LOST1", "A", "NEWDR2", 51);
+        practice.Exec("Create Trigger Refuse " + c.trigger + " Begin Select Raise(Abort, 'refused'); End");
+        const Rows before = practice.Query("Select Count(*) From " + c.failingTable);
+
+        RecordingFrontEnd frontEnd(kEveryStep);
+        TDbConnection datapath("datapath");
+        datapath.SetConnectPath(practice.Path());
+        RepairRun run(datapath);
+        EXPECT_THROW(run.Execute(frontEnd), DbError);
+        datapath.Disconnect();
+
+        EXPECT_EQ(practice.Query("Select Count(*) From " + c.failingTable), before) << c.failingTable;
+        EXPECT_EQ(practice.Connection().ColumnType("MWCAS", "Case Number"), "Autoinc");
+        EXPECT_EQ(practice.Connection().ColumnType("MWCLA", "Claim Number"), "Autoinc");
+        EXPECT_EQ(frontEnd.lines.count(c.failingStep), 0u) << c.failingTable;
+        if (c.failingStep != RepairStep::Cases)  // the passes before stay
+            EXPECT_EQ(practice.Query("Select Count(*) From MWPRO"), (Rows{{"1"}})) << c.failingTable;
+    }
+}
+
+TEST(RepairRun, ARejectedProcedureInsertIsDroppedAndNotCounted)
+{
+    PracticeDatabase practice;
+    practice.AddTransaction("AAA001", 1, "BAD", "A");
+    practice.AddTransaction("AAA001", 1, "GOOD", "A");
+    practice.Exec("Create Trigger Refuse Before Insert On MWPRO When NEW.\"Code 1\" = 'BAD' "
+                  "Begin Select Raise(Abort, 'refused'); End");
+
+    const auto run = RunRepair(practice.Path(), {RepairStep::ProcedureCodes, RepairStep::Providers});
+
+    EXPECT_EQ(run.lines.at(RepairStep::ProcedureCodes), "1 orphaned Procedures corrected.");
+    EXPECT_EQ(run.lines.at(RepairStep::Providers), "1 orphaned Provider codes corrected.");
+    EXPECT_EQ(practice.Query("Select \"Code 1\" From MWPRO"), (Rows{{"GOOD"}}));
+}
+
+TEST(RepairRun, ADryRunPrintsTheSameLinesAndLeavesTheFileByteForByte)
+{
+    PracticeDatabase practice;
+    AddOneOrphanOfEachKind(practice);
+    practice.Connection().Disconnect();
+    const std::string bytes = FileBytes(practice.Path());
+
+    const auto dry = RunRepair(practice.Path(), kEveryStep, RepairMode::DryRun);
+    EXPECT_EQ(FileBytes(practice.Path()), bytes);
+
+    const auto real = RunRepair(practice.Path(), kEveryStep);
+    EXPECT_EQ(dry.lines, real.lines);
+    ASSERT_EQ(dry.placeholders.size(), real.placeholders.size());
+    for (std::size_t i = 0; i < dry.placeholders.size(); ++i)
+        EXPECT_EQ(dry.placeholders[i].keys, real.placeholders[i].keys);
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// tolvane-cli as a user runs it: a separate process, its output and exit code.
+#include "tests/support/TempDir.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs tolvane-cli with its settings in a private folder, so the user's own
+// root data path and password never leak into a test.
+class Cli {
+public:
+    Outcome Run(const QStringList& arguments, const std::string& input = "") const
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", QString::fromStdString(FSettings.path().string()));
+        environment.insert("TOLVANE_DICTIONARY_PASSWORD", "");
+        process.setProcessEnvironment(environment);
+        process.start(TOLVANE_CLI, arguments);
+        process.write(input.data(), static_cast<qint64>(input.size()));
+        process.closeWriteChannel();
+        process.waitForFinished(120000);
+        return {process.exitCode(), process.readAllStandardOutput().toStdString(),
+                process.readAllStandardError().toStdString()};
+    }
+
+private:
+    TempDir FSettings;
+};
+
+QString Q(const std::filesystem::path& path)
+{
+    return QString::fromStdString(path.string());
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        demoRoot = new TempDir;
+        const Outcome demo = Cli().Run({"demo", Q(demoRoot->path()), "--transactions", "3000", "--seed", "7"});
+        ASSERT_EQ(demo.exitCode, 0) << demo.err;
+    }
+    static void TearDownTestSuite() { delete demoRoot; }
+
+    // The first practice of the demo list, by name, and its data path.
+    static std::vector<std::string> FirstPractice()
+    {
+        const Outcome list = Cli().Run({"sql", Q(demoRoot->path()),
+                                        "Select \"Dataset Name\", \"Data Path\" From MWDBLIST Order By 1"});
+        const std::string row = Lines(list.out).at(1);
+        return {row.substr(0, row.find('\t')), row.substr(row.find('\t') + 1)};
+    }
+
+    static TempDir* demoRoot;
+    Cli cli;
+};
+
+TempDir* CliTest::demoRoot = nullptr;
+
+TEST_F(CliTest, FixWithoutStepsWritesFiveZeroLines)
+{
+    const Outcome fix = cli.Run({"fix", "--root", Q(demoRoot->path()), "--practice", QString::fromStdString(FirstPractice()[0])});
+    EXPECT_EQ(fix.exitCode, 0) << fix.err;
+    EXPECT_EQ(Lines(fix.out), (std::vector<std::string>{
+                                  "0 orphaned cases and charts corrected.", "0 orphaned Procedures corrected.",
+                                  "0 orphaned claims corrected.", "0 orphaned Insurance codes corrected.",
+                                  "0 orphaned Provider codes corrected.", "Process Completed."}));
+}
+
+TEST_F(CliTest, DryRunThenFixAllOnADemoPractice)
+{
+    TempDir copy;
+    // Work on a copy of the dictionary, so the other tests keep their orphans.
+    const std::string dictionaryPath = copy.file("MWDDF.ADD");
+    std::filesystem::path source;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(demoRoot->path()))
+        if (entry.path().filename() == "MWDDF.ADD" && source.empty())
+            source = entry.path();
+    ASSERT_FALSE(source.empty());
+    std::filesystem::copy_file(source, dictionaryPath);
+    std::ifstream before(dictionaryPath, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(before), std::istreambuf_iterator<char>()};
+
+    const Outcome dry = cli.Run({"fix", "--dictionary", QString::fromStdString(dictionaryPath), "--all", "--dry-run", "--list"});
+    ASSERT_EQ(dry.exitCode, 0) << dry.err;
+    std::ifstream after(dictionaryPath, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), std::istreambuf_iterator<char>()), bytes);
+
+    const Outcome fix = cli.Run({"fix", "--dictionary", QString::fromStdString(dictionaryPath), "--all", "--list"});
+    ASSERT_EQ(fix.exitCode, 0) << fix.err;
+    EXPECT_EQ(fix.out, dry.out);
+    for (const char* table : {"MWCAS\t", "MWPAT\t", "MWPRO\t", "MWCLA\t", "MWINS\t", "MWPHY\t"})
+        EXPECT_NE(fix.out.find(std::string("\n") + table), std::string::npos) << table;
+    EXPECT_EQ(Lines(fix.out).back(), "Process Completed.");
+
+    const Outcome again = cli.Run({"fix", "--dictionary", QString::fromStdString(dictionaryPath), "--all"});
+    EXPECT_EQ(again.out.find("\n1"), std::string::npos) << again.out;
+}
+
+TEST_F(CliTest, ErrorsGoToStandardErrorWithExitCodeOne)
+{
+    TempDir empty;
+    struct Case {
+        QStringList arguments;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"fix", "--root", Q(demoRoot->path()), "--practice", "Nobody"}, "No practice named 'Nobody'"},
+        {{"fix", "--practice", "Nobody"}, "Must specify connection string before getting a server connection.\n"},
+        {{"fix", "--root", Q(empty.path() / "gone"), "--practice", "Nobody"}, "gone"},
+        {{"sql", Q(demoRoot->path()), "Select * From NOSUCH"}, "sql: no such table: NOSUCH.\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = cli.Run(c.arguments);
+        EXPECT_EQ(outcome.exitCode, 1) << c.message;
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+    }
+    const Outcome unknown = cli.Run({"fix", "--root", Q(demoRoot->path()), "--practice", "Nobody"});
+    EXPECT_NE(unknown.err.find(FirstPractice()[0]), std::string::npos) << "lists the practices there";
+}
+
+TEST_F(CliTest, UsageErrorsExitWithTwo)
+{
+    for (const QStringList& arguments : std::vector<QStringList>{
+             {}, {"mend"}, {"fix"}, {"fix", "--dictionary", "x", "--practice", "y"}, {"fix", "--bogus"}, {"sql", "x"}}) {
+        const Outcome outcome = cli.Run(arguments);
+        EXPECT_EQ(outcome.exitCode, 2) << arguments.join(' ').toStdString();
+        EXPECT_NE(outcome.err.find("usage: tolvane-cli"), std::string::npos);
+    }
+}
+
+TEST_F(CliTest, SqlPrintsAResultOrNothing)
+{
+    const Outcome noResult = cli.Run({"sql", Q(demoRoot->path()), "Delete From MWDBLIST Where 0 = 1"});
+    EXPECT_EQ(noResult.exitCode, 0) << noResult.err;
+    EXPECT_EQ(noResult.out, "");
+
+    const Outcome result = cli.Run({"sql", Q(demoRoot->path()), "Select 5 As \"Number\", Null As \"Nothing\", 'x  ' As Padded"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "Number\tNothing\tPadded\n5\t\tx\n");
+}
+
+TEST_F(CliTest, DemoIsDeterministicForASeed)
+{
+    TempDir a, b;
+    ASSERT_EQ(cli.Run({"demo", Q(a.path()), "--transactions", "500", "--seed", "3"}).exitCode, 0);
+    ASSERT_EQ(cli.Run({"demo", Q(b.path()), "--transactions", "500", "--seed", "3"}).exitCode, 0);
+    const auto dump = [&](const TempDir& root) {
+        std::string all;
+        const Outcome list = cli.Run({"sql", Q(root.path()), "Select \"Data Path\" From MWDBLIST Order By 1"});
+        for (std::size_t i = 1; i < Lines(list.out).size(); ++i) {
+            std::string path = Lines(list.out)[i];
+            const std::string relative = path.substr(root.path().string().size());
+            for (const char* table : {"MWTRN", "MWCAS", "MWPAT", "MWPRO", "MWINS", "MWPHY", "MWCLA"})
+                all += relative + cli.Run({"sql", QString::fromStdString(path + "/MWDDF.ADD"),
+                                           QString("Select * From %1 Order By rowid").arg(table)}).out;
+        }
+        return all;
+    };
+    const std::string first = dump(a);
+    EXPECT_GT(first.size(), 10000u);
+    EXPECT_EQ(first, dump(b));
+}
+
+}  // namespace

@@ -92,4 +92,5 @@ private:
     std::optional<DbResult> FResult;
     int FRow = 0;
     bool FEof = true;
+    bool FConnectionGone = false;  // set when the connection is destroyed first
 };

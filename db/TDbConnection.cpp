@@ -1,0 +1,106 @@
+#include "db/TDbConnection.h"
+
+#include "db/DbError.h"
+#include "db/SqlLexer.h"
+#include "db/TDbQuery.h"
+
+#include <algorithm>
+
+namespace {
+
+const char* const NoConnectPath = "Must specify connection string before getting a server connection.";
+const char* const NoLocalServer =
+    "No server available: the connection does not permit the local server, and no remote server is configured";
+
+bool NamesDictionary(const std::string& path) {
+    return path.size() >= 4 && EqualsIgnoringCase(std::string_view(path).substr(path.size() - 4), ".add");
+}
+
+}  // namespace
+
+TDbConnection::TDbConnection(std::string name) : FName(std::move(name)) {}
+
+TDbConnection::~TDbConnection() {
+    CloseResults();
+    for (TDbQuery* query : FQueries) query->FConnectionGone = true;
+    if (!FSession) return;
+    try {
+        while (FSession->transactionDepth() > 0) FSession->rollback();
+    } catch (const DbError&) {
+        // Closing the session below ends whatever could not be rolled back.
+    }
+}
+
+void TDbConnection::SetConnectPath(const std::string& path) {
+    if (FConnected || FSession) {
+        throw DbError(FName + ": The connect path cannot be changed while the connection is open");
+    }
+    FConnectPath = path;
+}
+
+DbLogin TDbConnection::PresentedLogin() const {
+    if (!NamesDictionary(FConnectPath)) return {};
+    return {FUserName, FPassword};
+}
+
+bool TDbConnection::Connected() const { return FConnected; }
+
+void TDbConnection::Connect() {
+    if (FConnected) return;
+    if (!FSession) {  // a session kept for an open transaction is taken up again
+        if (FConnectPath.empty()) throw DbConnectError(NoConnectPath);
+        if (!(FServerTypes & stLocal)) throw DbConnectError(NoLocalServer);
+        FSession = OpenLocalSession(FConnectPath, PresentedLogin());
+    }
+    FConnected = true;
+}
+
+void TDbConnection::Disconnect() {
+    CloseResults();
+    FConnected = false;
+    if (FSession && FSession->transactionDepth() == 0) FSession.reset();
+}
+
+void TDbConnection::BeginTransaction() { Session().beginTransaction(); }
+
+void TDbConnection::Commit() {
+    if (!FSession) throw DbError(FName + ": There is no transaction to commit");
+    FSession->commit();
+    ReleaseSessionIfDisconnected();
+}
+
+void TDbConnection::Rollback() {
+    if (!FSession) throw DbError(FName + ": There is no transaction to roll back");
+    try {
+        FSession->rollback();
+    } catch (const DbError&) {
+        ReleaseSessionIfDisconnected();
+        throw;
+    }
+    ReleaseSessionIfDisconnected();
+}
+
+bool TDbConnection::InTransaction() const { return FSession && FSession->transactionDepth() > 0; }
+
+std::string TDbConnection::ColumnType(const std::string& table, const std::string& column) {
+    return Session().columnType(table, column);
+}
+
+DbSession& TDbConnection::Session() {
+    Connect();
+    return *FSession;
+}
+
+void TDbConnection::Attach(TDbQuery* query) { FQueries.push_back(query); }
+
+void TDbConnection::Detach(TDbQuery* query) {
+    FQueries.erase(std::remove(FQueries.begin(), FQueries.end(), query), FQueries.end());
+}
+
+void TDbConnection::CloseResults() {
+    for (TDbQuery* query : FQueries) query->CloseByConnection();
+}
+
+void TDbConnection::ReleaseSessionIfDisconnected() {
+    if (!FConnected && FSession && FSession->transactionDepth() == 0) FSession.reset();
+}

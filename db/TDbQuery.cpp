@@ -1,0 +1,239 @@
+#include "db/TDbQuery.h"
+
+#include "db/DbError.h"
+#include "db/DbValueText.h"
+#include "db/SqlLexer.h"
+#include "db/TDbConnection.h"
+
+#include <cctype>
+#include <limits>
+
+namespace {
+
+const char* const LineEnd = "\r\n";
+
+bool FitsInt32(std::int64_t number) {
+    return number >= std::numeric_limits<std::int32_t>::min() && number <= std::numeric_limits<std::int32_t>::max();
+}
+
+// The width written in parentheses after the type name: 40 for "char(40)".
+int DeclaredWidth(const std::string& type) {
+    std::size_t open = type.find('(');
+    if (open == std::string::npos) return 0;
+    int width = 0;
+    for (std::size_t i = open + 1; i < type.size() && std::isdigit(static_cast<unsigned char>(type[i])); ++i) {
+        width = width * 10 + (type[i] - '0');
+        if (width > 1000000) break;
+    }
+    return width;
+}
+
+}  // namespace
+
+TDbQuery::TDbQuery(std::string name, TDbConnection& connection, std::vector<std::string> sqlLines)
+    : FName(std::move(name)), FConnection(connection), FSqlLines(std::move(sqlLines)) {
+    ScanParams();
+    FConnection.Attach(this);
+}
+
+TDbQuery::~TDbQuery() {
+    if (!FConnectionGone) FConnection.Detach(this);
+}
+
+void TDbQuery::SetSql(std::vector<std::string> lines) {
+    Close();
+    FSqlLines = std::move(lines);
+    ScanParams();
+}
+
+std::string TDbQuery::SqlText() const {
+    std::string text;
+    for (const std::string& line : FSqlLines) text += line + LineEnd;
+    return text;
+}
+
+// The parameters are the :name tokens outside texts and quoted names; a name
+// written more than once is one parameter.
+void TDbQuery::ScanParams() {
+    std::vector<Param> params;
+    for (const SqlToken& token : TokenizeSql(SqlText())) {
+        if (token.kind != SqlToken::Parameter) continue;
+        bool known = false;
+        for (const Param& param : params) known = known || EqualsIgnoringCase(param.name, token.value);
+        if (!known) params.push_back(Param{token.value, DbParamType::Unknown, {}});
+    }
+    FParams = std::move(params);
+}
+
+TDbQuery::Param& TDbQuery::FindParam(const std::string& name) {
+    for (Param& param : FParams) {
+        if (EqualsIgnoringCase(param.name, name)) return param;
+    }
+    Fail("Parameter '" + name + "' not found");
+}
+
+void TDbQuery::DeclareParam(const std::string& name, DbParamType type) { FindParam(name).type = type; }
+
+void TDbQuery::SetParam(const std::string& name, const std::string& text) {
+    Param& param = FindParam(name);
+    if (param.type == DbParamType::Unknown) param.type = DbParamType::Text;
+    switch (param.type) {
+        case DbParamType::Integer: {
+            std::optional<std::int64_t> number = ParseWholeNumber(text);
+            if (!number || !FitsInt32(*number)) {
+                Fail("'" + text + "' is not a valid integer value for parameter '" + param.name + "'");
+            }
+            param.value = *number;
+            break;
+        }
+        case DbParamType::DateTime:
+            if (!DbDateTime::fromIso(text)) {
+                Fail("'" + text + "' is not a valid date and time for parameter '" + param.name + "'");
+            }
+            param.value = DbDateTime::fromIso(text)->toIso();
+            break;
+        default:
+            param.value = text;
+    }
+}
+
+void TDbQuery::SetParam(const std::string& name, std::int32_t value) {
+    Param& param = FindParam(name);
+    if (param.type == DbParamType::Unknown) param.type = DbParamType::Integer;
+    if (param.type == DbParamType::DateTime) {
+        Fail("An integer cannot be given to the date and time parameter '" + param.name + "'");
+    }
+    if (param.type == DbParamType::Text) {
+        param.value = std::to_string(value);
+    } else {
+        param.value = std::int64_t{value};
+    }
+}
+
+void TDbQuery::SetParam(const std::string& name, const DbDateTime& value) {
+    Param& param = FindParam(name);
+    if (param.type == DbParamType::Unknown) param.type = DbParamType::DateTime;
+    if (param.type == DbParamType::Integer) {
+        Fail("A date and time cannot be given to the integer parameter '" + param.name + "'");
+    }
+    param.value = value.toIso();
+}
+
+std::vector<DbNamedValue> TDbQuery::BoundValues() const {
+    std::vector<DbNamedValue> values;
+    for (const Param& param : FParams) values.push_back({param.name, param.value});
+    return values;
+}
+
+void TDbQuery::Open() {
+    if (Active()) return;
+    DbSession& session = FConnection.Session();  // a failed connection carries the engine's message alone
+    try {
+        FResult = session.query(SqlText(), BoundValues());
+    } catch (const DbError& error) {
+        Fail(error.what());
+    }
+    FRow = 0;
+    FEof = FResult->rowCount == 0;
+}
+
+void TDbQuery::Close() {
+    FResult.reset();
+    FRow = 0;
+    FEof = true;
+}
+
+void TDbQuery::ExecSQL() {
+    DbSession& session = FConnection.Session();
+    try {
+        session.execute(SqlText(), BoundValues());
+    } catch (const DbError& error) {
+        Fail(error.what());
+    }
+}
+
+const DbResult& TDbQuery::Result() const {
+    if (!FResult) Fail("The query is not open");
+    return *FResult;
+}
+
+int TDbQuery::RecordCount() const { return static_cast<int>(Result().rowCount); }
+
+void TDbQuery::First() {
+    FRow = 0;
+    FEof = Result().rowCount == 0;
+}
+
+void TDbQuery::Next() {
+    if (static_cast<std::size_t>(FRow) + 1 < Result().rowCount) {
+        ++FRow;
+    } else {
+        FEof = true;
+    }
+}
+
+bool TDbQuery::Eof() const { return !FResult || FEof; }
+
+int TDbQuery::RecNo() const { return FResult ? FRow : 0; }
+
+void TDbQuery::SetRecNo(int row) {
+    if (row < 0 || static_cast<std::size_t>(row) >= Result().rowCount) {
+        Fail("Row " + std::to_string(row) + " is outside the result");
+    }
+    FRow = row;
+    FEof = false;
+}
+
+int TDbQuery::ColumnIndex(const std::string& column) const {
+    const std::vector<std::string>& names = Result().columnNames;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (EqualsIgnoringCase(names[i], column)) return static_cast<int>(i);
+    }
+    Fail("Field '" + column + "' not found");
+}
+
+std::string TDbQuery::FieldAsText(const std::string& column) const {
+    int index = ColumnIndex(column);
+    if (Result().rowCount == 0) return {};
+    return DbValueAsText(Result().cell(static_cast<std::size_t>(FRow), static_cast<std::size_t>(index)));
+}
+
+std::int32_t TDbQuery::FieldAsInteger(const std::string& column) const {
+    int index = ColumnIndex(column);
+    if (Result().rowCount == 0) return 0;
+    const DbValue& value = Result().cell(static_cast<std::size_t>(FRow), static_cast<std::size_t>(index));
+    std::optional<std::int64_t> number;
+    if (std::holds_alternative<std::monostate>(value)) return 0;
+    if (auto integer = std::get_if<std::int64_t>(&value)) number = *integer;
+    if (auto real = std::get_if<double>(&value)) number = static_cast<std::int64_t>(*real);
+    if (auto text = std::get_if<std::string>(&value)) {
+        if (text->find_first_not_of(' ') == std::string::npos) return 0;
+        number = ParseWholeNumber(*text);
+    }
+    if (!number || !FitsInt32(*number)) {
+        Fail("'" + DbValueAsText(value) + "' is not a valid integer value for field '" + column + "'");
+    }
+    return static_cast<std::int32_t>(*number);
+}
+
+int TDbQuery::FieldCount() const { return static_cast<int>(Result().columnNames.size()); }
+
+const std::string& TDbQuery::FieldName(int column) const {
+    if (column < 0 || column >= FieldCount()) Fail("Column " + std::to_string(column) + " does not exist");
+    return Result().columnNames[static_cast<std::size_t>(column)];
+}
+
+int TDbQuery::FieldDisplayWidth(int column) const {
+    FieldName(column);
+    return DeclaredWidth(Result().columnTypes[static_cast<std::size_t>(column)]);
+}
+
+std::string TDbQuery::CellAsText(int row, int column) const {
+    FieldName(column);
+    if (row < 0 || static_cast<std::size_t>(row) >= Result().rowCount) {
+        Fail("Row " + std::to_string(row) + " is outside the result");
+    }
+    return DbValueAsText(Result().cell(static_cast<std::size_t>(row), static_cast<std::size_t>(column)));
+}
+
+void TDbQuery::Fail(const std::string& message) const { throw DbError(FName + ": " + message); }

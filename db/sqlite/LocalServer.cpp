@@ -1,0 +1,65 @@
+// The local server's entry points: opening a session on a connect path,
+// creating an empty database, and adding a dictionary login.
+#include "db/DbEngine.h"
+#include "db/DbError.h"
+#include "db/SqlLexer.h"
+#include "db/sqlite/DictionaryLogin.h"
+#include "db/sqlite/FreeTables.h"
+#include "db/sqlite/PathResolver.h"
+#include "db/sqlite/SqliteSession.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool NamesDictionary(const std::string& path) {
+    return path.size() >= 4 && EqualsIgnoringCase(std::string_view(path).substr(path.size() - 4), ".add");
+}
+
+SqlitePtr OpenDictionary(const std::string& path) {
+    fs::path file = ResolveExistingPath(path);
+    std::error_code error;
+    if (!fs::is_regular_file(file, error)) throw DbConnectError("Not a data dictionary file: " + path);
+    SqlitePtr db = OpenSqlite(file);
+    SqliteSession::Configure(db.get());
+    return db;
+}
+
+}  // namespace
+
+std::unique_ptr<DbSession> OpenLocalSession(const std::string& connectPath, const DbLogin& login) {
+    if (NamesDictionary(connectPath)) {
+        SqlitePtr db = OpenDictionary(connectPath);
+        try {
+            CheckDictionaryLogin(db.get(), login, connectPath);
+        } catch (const DbConnectError&) {
+            throw;
+        } catch (const DbError& error) {  // e.g. "file is not a database"
+            throw DbConnectError(error.what());
+        }
+        return std::make_unique<SqliteSession>(std::move(db), std::nullopt);
+    }
+    fs::path directory = ResolveExistingPath(connectPath);
+    std::error_code error;
+    if (!fs::is_directory(directory, error)) throw DbConnectError("Not a directory of free tables: " + connectPath);
+    SqlitePtr db = OpenSqlite(":memory:");
+    SqliteSession::Configure(db.get());
+    return std::make_unique<SqliteSession>(std::move(db), FreeTableDirectory(directory));
+}
+
+void CreateLocalDatabase(const std::string& connectPath) {
+    fs::path target = ResolveNewPath(connectPath);
+    if (!NamesDictionary(connectPath)) {
+        std::error_code error;
+        if (!fs::create_directory(target, error)) throw DbError("Cannot create " + connectPath + ": " + error.message());
+        return;
+    }
+    SqlitePtr db = OpenSqlite(target, true);
+    ExecSql(db.get(), "PRAGMA user_version = 0");
+}
+
+void AddDictionaryUser(const std::string& dictionaryPath, const std::string& userName, const std::string& password) {
+    if (!NamesDictionary(dictionaryPath)) throw DbError("Only a data dictionary has users: " + dictionaryPath);
+    SqlitePtr db = OpenDictionary(dictionaryPath);
+    StoreDictionaryUser(db.get(), userName, password);
+}

@@ -1,0 +1,114 @@
+#include "db/sqlite/SqliteHandle.h"
+
+#include "db/DbError.h"
+#include "db/SqlLexer.h"
+
+namespace {
+
+// True when what follows the first statement is only semicolons, spaces and comments.
+bool NothingMoreToRun(std::string_view rest) {
+    for (const SqlToken& token : TokenizeSql(rest)) {
+        if (!token.isSymbol(';')) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string SqliteFileName(const std::filesystem::path& file) {
+    auto name = file.u8string();
+    return std::string(name.begin(), name.end());
+}
+
+SqlitePtr OpenSqlite(const std::filesystem::path& file, bool create) {
+    sqlite3* raw = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(SqliteFileName(file).c_str(), &raw, flags, nullptr);
+    SqlitePtr db(raw);
+    if (rc != SQLITE_OK) {
+        throw DbConnectError(raw ? sqlite3_errmsg(raw) : "out of memory");
+    }
+    sqlite3_extended_result_codes(raw, 1);
+    return db;
+}
+
+void ThrowEngineError(sqlite3* db) { throw DbError(sqlite3_errmsg(db)); }
+
+void ExecSql(sqlite3* db, const std::string& sql) {
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) ThrowEngineError(db);
+}
+
+Statement::Statement(sqlite3* db, std::string_view sql, bool persistent) : FDb(db) {
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    unsigned flags = persistent ? SQLITE_PREPARE_PERSISTENT : 0;
+    int rc = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), flags, &raw, &tail);
+    FStmt.reset(raw);
+    if (rc != SQLITE_OK) ThrowEngineError(db);
+    if (!raw) throw DbError("the statement is empty");
+    std::string_view rest(tail, static_cast<std::size_t>(sql.data() + sql.size() - tail));
+    if (!NothingMoreToRun(rest)) throw DbError("only one statement can be run at a time");
+}
+
+bool Statement::step() {
+    int rc = sqlite3_step(FStmt.get());
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    std::string message = sqlite3_errmsg(FDb);
+    sqlite3_reset(FStmt.get());
+    throw DbError(message);
+}
+
+void Statement::reset() {
+    sqlite3_reset(FStmt.get());
+    sqlite3_clear_bindings(FStmt.get());
+}
+
+std::string Statement::parameterName(int index) const {
+    const char* name = sqlite3_bind_parameter_name(FStmt.get(), index);
+    return name && *name ? std::string(name + 1) : std::string();
+}
+
+void Statement::bind(int index, std::string_view text) {
+    sqlite3_bind_text(FStmt.get(), index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+void Statement::bind(int index, const DbValue& value) {
+    sqlite3_stmt* stmt = FStmt.get();
+    if (auto text = std::get_if<std::string>(&value)) {
+        bind(index, std::string_view(*text));
+    } else if (auto number = std::get_if<std::int64_t>(&value)) {
+        sqlite3_bind_int64(stmt, index, *number);
+    } else if (auto real = std::get_if<double>(&value)) {
+        sqlite3_bind_double(stmt, index, *real);
+    } else {
+        sqlite3_bind_null(stmt, index);
+    }
+}
+
+std::string Statement::columnName(int column) const {
+    const char* name = sqlite3_column_name(FStmt.get(), column);
+    return name ? name : "";
+}
+
+std::string Statement::columnDeclaredType(int column) const {
+    const char* type = sqlite3_column_decltype(FStmt.get(), column);
+    return type ? type : "";
+}
+
+DbValue Statement::column(int column) const {
+    sqlite3_stmt* stmt = FStmt.get();
+    switch (sqlite3_column_type(stmt, column)) {
+        case SQLITE_INTEGER: return std::int64_t{sqlite3_column_int64(stmt, column)};
+        case SQLITE_FLOAT: return sqlite3_column_double(stmt, column);
+        case SQLITE_NULL: return std::monostate{};
+        default: return columnText(column);
+    }
+}
+
+std::string Statement::columnText(int column) const {
+    sqlite3_stmt* stmt = FStmt.get();
+    const void* data = sqlite3_column_blob(stmt, column);
+    int size = sqlite3_column_bytes(stmt, column);
+    return data ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(size)) : std::string();
+}

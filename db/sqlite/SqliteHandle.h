@@ -1,0 +1,73 @@
+// Ownership of the engine's two handles: a database link and a prepared
+// statement. Both are released however the scope that holds them is left.
+#pragma once
+
+#include "db/DbValue.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct SqliteCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using SqlitePtr = std::unique_ptr<sqlite3, SqliteCloser>;
+
+// Opens an existing database file (or ":memory:") for reading and writing; the
+// engine never creates the file unless `create` is set. Throws DbConnectError.
+SqlitePtr OpenSqlite(const std::filesystem::path& file, bool create = false);
+std::string SqliteFileName(const std::filesystem::path& file);  // the path as the engine takes it
+
+// Runs statements without parameters or result. Throws DbError with the engine's message.
+void ExecSql(sqlite3* db, const std::string& sql);
+
+[[noreturn]] void ThrowEngineError(sqlite3* db);
+
+// Runs `work` inside a savepoint named `name`: all of it takes effect or none.
+// Works inside a transaction as well as outside one.
+template <typename Work>
+void RunInSavepoint(sqlite3* db, const std::string& name, Work work) {
+    ExecSql(db, "SAVEPOINT " + name);
+    try {
+        work();
+    } catch (...) {
+        std::string undo = "ROLLBACK TO " + name + "; RELEASE " + name;
+        sqlite3_exec(db, undo.c_str(), nullptr, nullptr, nullptr);
+        throw;
+    }
+    ExecSql(db, "RELEASE " + name);
+}
+
+// A prepared statement of one link.
+class Statement {
+public:
+    // Prepares the first statement of `sql`; more than one statement is an error.
+    Statement(sqlite3* db, std::string_view sql, bool persistent = false);
+
+    // Steps once: true while a row is at hand, false when the statement is done.
+    bool step();
+    // Ready to run again, all parameters back to NULL.
+    void reset();
+
+    int parameterCount() const { return sqlite3_bind_parameter_count(FStmt.get()); }
+    // The parameter's name without its leading ':', empty for a nameless one.
+    std::string parameterName(int index) const;
+    void bind(int index, const DbValue& value);
+    void bind(int index, std::string_view text);
+
+    int columnCount() const { return sqlite3_column_count(FStmt.get()); }
+    std::string columnName(int column) const;
+    std::string columnDeclaredType(int column) const;
+    DbValue column(int column) const;
+    std::string columnText(int column) const;
+
+private:
+    struct Finalizer {
+        void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+    };
+    sqlite3* FDb;
+    std::unique_ptr<sqlite3_stmt, Finalizer> FStmt;
+};

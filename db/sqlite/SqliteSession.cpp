@@ -1,0 +1,198 @@
+#include "db/sqlite/SqliteSession.h"
+
+#include "db/DbError.h"
+#include "db/sqlite/AutoincColumns.h"
+#include "db/sqlite/ColumnSwitch.h"
+#include "db/sqlite/CreateTable.h"
+#include "db/sqlite/TableColumns.h"
+
+namespace {
+
+const int BusyTimeoutMs = 5000;
+const std::size_t StatementCacheSize = 64;
+
+std::string SavepointName(int depth) { return "nested_" + std::to_string(depth); }
+
+// Leaves a cached statement ready for its next use, however a run ends.
+class ResetOnExit {
+public:
+    explicit ResetOnExit(Statement& statement) : FStatement(statement) {}
+    ~ResetOnExit() { FStatement.reset(); }
+    ResetOnExit(const ResetOnExit&) = delete;
+    ResetOnExit& operator=(const ResetOnExit&) = delete;
+
+private:
+    Statement& FStatement;
+};
+
+// Parameters match by name regardless of letter case; a name given no value binds NULL.
+void BindByName(Statement& statement, const std::vector<DbNamedValue>& params) {
+    for (int index = 1; index <= statement.parameterCount(); ++index) {
+        std::string name = statement.parameterName(index);
+        for (const DbNamedValue& param : params) {
+            if (EqualsIgnoringCase(param.name, name)) {
+                statement.bind(index, param.value);
+                break;
+            }
+        }
+    }
+}
+
+bool IsMissingTable(const DbError& error) { return std::string_view(error.what()).starts_with("no such table"); }
+
+}  // namespace
+
+SqliteSession::SqliteSession(SqlitePtr db, std::optional<FreeTableDirectory> tables)
+    : FDb(std::move(db)), FTables(std::move(tables)) {}
+
+SqliteSession::~SqliteSession() {
+    FStatements.clear();
+    if (FDepth > 0) sqlite3_exec(FDb.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void SqliteSession::Configure(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
+}
+
+DbResult SqliteSession::query(const std::string& sql, const std::vector<DbNamedValue>& params) {
+    DbResult result;
+    run(sql, params, &result);
+    return result;
+}
+
+void SqliteSession::execute(const std::string& sql, const std::vector<DbNamedValue>& params) {
+    run(sql, params, nullptr);
+}
+
+void SqliteSession::run(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result) {
+    try {
+        std::vector<SqlToken> tokens = TokenizeSql(sql);
+        if (auto change = ParseColumnSwitch(sql, tokens)) {
+            auto [schema, table] = locateTable(change->table);
+            RunColumnSwitch(FDb.get(), schema, table, *change);
+        } else if (auto created = ParseCreateTable(tokens)) {
+            runCreateTable(sql, *created, params);
+        } else {
+            if (FTables) FTables->attachNamedTables(FDb.get(), tokens);
+            try {
+                runPrepared(sql, params, result);
+            } catch (const DbError& error) {
+                if (!FTables || !IsMissingTable(error)) throw;
+                FTables->rescan();  // another program may have added the table
+                FTables->attachNamedTables(FDb.get(), tokens);
+                runPrepared(sql, params, result);
+            }
+        }
+    } catch (const DbError&) {
+        followEngineTransactionState();
+        throw;
+    }
+}
+
+void SqliteSession::runPrepared(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result) {
+    Statement& statement = prepared(sql);
+    ResetOnExit resetAfterwards(statement);
+    BindByName(statement, params);
+    if (!result) {
+        while (statement.step()) {
+        }
+        return;
+    }
+    *result = DbResult{};
+    int columns = statement.columnCount();
+    for (int column = 0; column < columns; ++column) {
+        result->columnNames.push_back(statement.columnName(column));
+        result->columnTypes.push_back(statement.columnDeclaredType(column));
+    }
+    while (statement.step()) {
+        for (int column = 0; column < columns; ++column) result->cells.push_back(statement.column(column));
+        ++result->rowCount;
+    }
+    result->cells.shrink_to_fit();
+}
+
+Statement& SqliteSession::prepared(const std::string& sql) {
+    auto found = FStatements.find(sql);
+    if (found != FStatements.end()) return *found->second;
+    if (FStatements.size() >= StatementCacheSize) FStatements.clear();
+    auto statement = std::make_unique<Statement>(FDb.get(), sql, true);
+    return *FStatements.emplace(sql, std::move(statement)).first->second;
+}
+
+// A free table is created in a file of its own, made first and removed again
+// when the table cannot be created. The Autoinc columns get their numbering
+// in the same unit of work as the table.
+void SqliteSession::runCreateTable(const std::string& sql, const CreateTableName& name,
+                                   const std::vector<DbNamedValue>& params) {
+    std::string schema = name.schema.empty() ? "main" : name.schema;
+    std::string text = sql;
+    bool newFile = false;
+    if (FTables && name.schema.empty()) {
+        schema = FTables->createTableFile(FDb.get(), name.table, newFile);
+        text = sql.substr(0, name.offset) + QuoteName(schema) + "." + sql.substr(name.offset);
+    }
+    try {
+        RunInSavepoint(FDb.get(), "create_table", [&] {
+            Statement create(FDb.get(), text);
+            BindByName(create, params);
+            while (create.step()) {
+            }
+            std::optional<std::string> table = FindTable(FDb.get(), schema, name.table);
+            if (table) InstallDeclaredAutoincColumns(FDb.get(), schema, *table);
+        });
+    } catch (const DbError&) {
+        if (newFile) FTables->removeTableFile(FDb.get(), schema);
+        throw;
+    }
+}
+
+std::pair<std::string, std::string> SqliteSession::locateTable(const std::string& table) {
+    std::string schema = "main";
+    if (FTables) {
+        schema = FTables->schemaOf(FDb.get(), table);
+        if (schema.empty()) throw DbError("no such table: " + table);
+    }
+    std::optional<std::string> name = FindTable(FDb.get(), schema, table);
+    if (!name) throw DbError("no such table: " + table);
+    return {schema, *name};
+}
+
+std::string SqliteSession::columnType(const std::string& table, const std::string& column) {
+    auto [schema, name] = locateTable(table);
+    TableColumn found = FindColumn(ReadTableColumns(FDb.get(), schema, name), column);
+    return EffectiveColumnType(FDb.get(), schema, name, found.name, found.declaredType);
+}
+
+void SqliteSession::beginTransaction() {
+    ExecSql(FDb.get(), FDepth == 0 ? std::string("BEGIN IMMEDIATE") : "SAVEPOINT " + SavepointName(FDepth));
+    ++FDepth;
+}
+
+void SqliteSession::commit() {
+    if (FDepth == 0) throw DbError("There is no transaction to commit");
+    try {
+        ExecSql(FDb.get(), FDepth == 1 ? std::string("COMMIT") : "RELEASE " + SavepointName(FDepth - 1));
+    } catch (const DbError&) {
+        followEngineTransactionState();
+        throw;
+    }
+    --FDepth;
+}
+
+void SqliteSession::rollback() {
+    if (FDepth == 0) throw DbError("There is no transaction to roll back");
+    std::string name = SavepointName(FDepth - 1);
+    try {
+        ExecSql(FDb.get(), FDepth == 1 ? "ROLLBACK" : "ROLLBACK TO " + name + "; RELEASE " + name);
+    } catch (const DbError&) {
+        followEngineTransactionState();
+        throw;
+    }
+    --FDepth;
+}
+
+void SqliteSession::followEngineTransactionState() {
+    if (FDepth > 0 && sqlite3_get_autocommit(FDb.get())) FDepth = 0;
+}

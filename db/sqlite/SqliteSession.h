@@ -1,0 +1,55 @@
+// A session of the local server on SQLite: a link to one data dictionary
+// file, or to a directory of free tables attached table by table. It runs the
+// engine's own statements (the column switch, CREATE TABLE with Autoinc
+// columns and free-table files) and hands every other statement to SQLite.
+#pragma once
+
+#include "db/DbEngine.h"
+#include "db/SqlLexer.h"
+#include "db/sqlite/FreeTables.h"
+#include "db/sqlite/SqliteHandle.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+struct CreateTableName;
+
+class SqliteSession : public DbSession {
+public:
+    // `tables` is set for a directory of free tables, empty for a dictionary.
+    SqliteSession(SqlitePtr db, std::optional<FreeTableDirectory> tables);
+    ~SqliteSession() override;
+
+    DbResult query(const std::string& sql, const std::vector<DbNamedValue>& params) override;
+    void execute(const std::string& sql, const std::vector<DbNamedValue>& params) override;
+
+    void beginTransaction() override;
+    void commit() override;
+    void rollback() override;
+    int transactionDepth() const override { return FDepth; }
+
+    std::string columnType(const std::string& table, const std::string& column) override;
+
+    // Applies the settings every link gets: double-quoted names are names
+    // only, and a database busy with another program is waited for.
+    static void Configure(sqlite3* db);
+
+private:
+    void run(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result);
+    void runPrepared(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result);
+    void runCreateTable(const std::string& sql, const CreateTableName& name, const std::vector<DbNamedValue>& params);
+    Statement& prepared(const std::string& sql);
+    // The schema holding the table and the table's name as created.
+    std::pair<std::string, std::string> locateTable(const std::string& table);
+    // After an error: the engine may have ended the transaction by itself.
+    void followEngineTransactionState();
+
+    SqlitePtr FDb;  // declared first: closed after the statements below are finalized
+    std::unordered_map<std::string, std::unique_ptr<Statement>> FStatements;  // by statement text
+    std::optional<FreeTableDirectory> FTables;
+    int FDepth = 0;
+};

@@ -87,5 +87,5 @@ std::string EffectiveColumnType(sqlite3* db, const std::string& schema, const st
                                 const std::string& column, const std::string& declaredType) {
     if (HasAutoincTriggers(db, schema, table, column)) return AutoincTypeName;
     if (EqualsIgnoringCase(declaredType, AutoincTypeName)) return "integer";
-    return declaredType;
+    return AsciiLower(declaredType);
 }

@@ -33,6 +33,8 @@ void DropAutoincTriggers(sqlite3* db, const std::string& schema, const std::stri
 void InstallDeclaredAutoincColumns(sqlite3* db, const std::string& schema, const std::string& table);
 
 // The column's type as the engine names it: "Autoinc" for an Autoinc column,
-// "integer" for one declared Autoinc but switched to integer, else its declared type.
+// "integer" for one declared Autoinc but switched to integer, else its declared
+// type in lower case ("char(10)", "integer": the engine itself reports the
+// common type names in upper case).
 std::string EffectiveColumnType(sqlite3* db, const std::string& schema, const std::string& table,
                                 const std::string& column, const std::string& declaredType);

@@ -1,0 +1,161 @@
+// The connection: connect on demand, its error texts, disconnect, the login
+// it presents, and nested transactions.
+#include "tests/db/DbFixture.h"
+
+namespace {
+
+class ConnectionTest : public DictionaryTest {
+protected:
+    void SetUp() override {
+        DictionaryTest::SetUp();
+        Exec(db, {"Create Table T (n integer)"});
+    }
+    // What another program sees in the table.
+    std::vector<std::string> committedRows() {
+        TDbConnection other("other");
+        other.SetConnectPath(path);
+        return Column(other, {"Select n From T Order By n"}, "n");
+    }
+};
+
+TEST_F(ConnectionTest, ConnectsOnDemand) {
+    TDbConnection fresh("fresh");
+    fresh.SetConnectPath(path);
+    EXPECT_FALSE(fresh.Connected());
+    TDbQuery query("qry", fresh, {"Select count(*) n From T"});
+    query.Open();
+    EXPECT_TRUE(fresh.Connected());
+}
+
+TEST_F(ConnectionTest, ConnectionFailuresCarryTheEngineMessageAlone) {
+    TDbConnection fresh("fresh");
+    TDbQuery query("qryOrphanCase", fresh, {"Select 1"});
+    EXPECT_EQ(ErrorOf([&] { query.Open(); }), "Must specify connection string before getting a server connection.");
+    EXPECT_EQ(ErrorOf([&] { query.ExecSQL(); }), "Must specify connection string before getting a server connection.");
+
+    std::string missing = dir.file("NOWHERE") + "\\MWDDF.ADD";
+    fresh.SetConnectPath(missing);
+    EXPECT_EQ(ErrorOf([&] { query.Open(); }), "Path not found: " + missing);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "NOWHERE"));
+    EXPECT_FALSE(fresh.Connected());
+}
+
+TEST_F(ConnectionTest, FileThatIsNoDatabaseFailsToConnect) {
+    std::string junk = dir.file("JUNK.ADD");
+    FILE* file = std::fopen(junk.c_str(), "w");
+    std::fputs("not a database at all, but long enough to be read as a header by the engine.....", file);
+    std::fclose(file);
+    TDbConnection fresh("fresh");
+    fresh.SetConnectPath(junk);
+    EXPECT_EQ(ErrorOf([&] { fresh.Connect(); }), "file is not a database");
+}
+
+TEST_F(ConnectionTest, LocalServerMustBePermitted) {
+    TDbConnection remoteOnly("remoteOnly");
+    remoteOnly.SetConnectPath(path);
+    remoteOnly.SetServerTypes(stRemote);
+    std::string error = ErrorOf([&] { remoteOnly.Connect(); });
+    EXPECT_NE(error.find("local server"), std::string::npos) << error;
+}
+
+TEST_F(ConnectionTest, DisconnectClosesEveryResult) {
+    TDbQuery first("qry1", db, {"Select * From T"});
+    TDbQuery second("qry2", db, {"Select * From T"});
+    first.Open();
+    second.Open();
+    db.Disconnect();
+    EXPECT_FALSE(db.Connected());
+    EXPECT_FALSE(first.Active());
+    EXPECT_FALSE(second.Active());
+    first.Close();  // already closed: nothing happens
+    first.Open();
+    EXPECT_TRUE(db.Connected());
+}
+
+TEST_F(ConnectionTest, ConnectPathChangesOnlyWhileDisconnected) {
+    db.Connect();
+    EXPECT_EQ(ErrorOf([&] { db.SetConnectPath(dir.file("OTHER.ADD")); }),
+              "datapath: The connect path cannot be changed while the connection is open");
+    EXPECT_EQ(db.ConnectPath(), path);
+    db.Disconnect();
+    db.SetConnectPath(dir.file("OTHER.ADD"));
+    EXPECT_EQ(db.ConnectPath(), dir.file("OTHER.ADD"));
+}
+
+TEST(ConnectionLogin, PresentedOnlyForDictionaryPaths) {
+    struct Case {
+        const char* path;
+        bool presented;
+    } cases[] = {
+        {"C:\\DATA\\MWDDF.ADD", true}, {"c:\\data\\mwddf.add", true}, {"/data/x.Add", true},
+        {"C:\\DATA\\", false},         {"C:\\DATA\\MWDDF.ADDX", false}, {"", false},
+    };
+    for (const Case& c : cases) {
+        TDbConnection connection("datapath");
+        connection.SetUserName("user");
+        connection.SetPassword("secret");
+        connection.SetConnectPath(c.path);
+        DbLogin login = connection.PresentedLogin();
+        EXPECT_EQ(login.userName, c.presented ? "user" : "") << c.path;
+        EXPECT_EQ(login.password, c.presented ? "secret" : "") << c.path;
+    }
+}
+
+TEST_F(ConnectionTest, NestedTransactionsCommitAndRollBack) {
+    db.BeginTransaction();
+    Exec(db, {"Insert Into T Values (1)"});
+    db.BeginTransaction();
+    Exec(db, {"Insert Into T Values (2)"});
+    db.Rollback();  // the inner one only
+    Exec(db, {"Insert Into T Values (3)"});
+    EXPECT_TRUE(db.InTransaction());
+    db.Commit();
+    EXPECT_FALSE(db.InTransaction());
+    EXPECT_EQ(committedRows(), (std::vector<std::string>{"1", "3"}));
+
+    db.BeginTransaction();
+    Exec(db, {"Insert Into T Values (4)"});
+    db.Rollback();
+    EXPECT_EQ(committedRows(), (std::vector<std::string>{"1", "3"}));
+}
+
+TEST_F(ConnectionTest, TransactionCarriesOverADisconnect) {
+    db.BeginTransaction();
+    Exec(db, {"Insert Into T Values (1)"});
+    TDbQuery open("qryOpen", db, {"Select * From T"});
+    open.Open();
+    db.Disconnect();
+    EXPECT_FALSE(open.Active());
+    EXPECT_FALSE(db.Connected());
+    EXPECT_TRUE(db.InTransaction());
+
+    Exec(db, {"Insert Into T Values (2)"});  // takes up the same transaction
+    EXPECT_TRUE(db.Connected());
+    EXPECT_EQ(Column(db, {"Select n From T Order By n"}, "n"), (std::vector<std::string>{"1", "2"}));
+    db.Disconnect();
+    db.Rollback();
+    EXPECT_FALSE(db.InTransaction());
+    EXPECT_FALSE(db.Connected());
+    EXPECT_TRUE(committedRows().empty());
+    db.SetConnectPath(path);  // the link is closed: the path may change again
+}
+
+TEST_F(ConnectionTest, DestroyedConnectionRollsBack) {
+    {
+        TDbConnection doomed("doomed");
+        doomed.SetConnectPath(path);
+        doomed.BeginTransaction();
+        Exec(doomed, {"Insert Into T Values (9)"});
+    }
+    EXPECT_TRUE(committedRows().empty());
+}
+
+TEST_F(ConnectionTest, ColumnTypeAsTheEngineNamesIt) {
+    Exec(db, {"Create Table U (a char(40), b Autoinc)"});
+    EXPECT_EQ(db.ColumnType("u", "A"), "char(40)");
+    EXPECT_EQ(db.ColumnType("U", "b"), "Autoinc");
+    EXPECT_EQ(ErrorOf([&] { db.ColumnType("U", "c"); }), "no such column: c");
+    EXPECT_EQ(ErrorOf([&] { db.ColumnType("V", "a"); }), "no such table: V");
+}
+
+}  // namespace

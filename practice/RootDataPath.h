@@ -1,0 +1,20 @@
+// Where the practice-management system keeps its practices, and how a
+// practice's data path becomes the path of its data dictionary.
+#pragma once
+
+#include <string>
+
+// The "Root Data Path" value under Software\PracticeManager in the current
+// user's settings: the registry on Windows, the per-user INI file
+// $XDG_CONFIG_HOME/PracticeManager.conf (~/.config/PracticeManager.conf) on
+// Linux. A missing key or value gives the empty text; a value that is not a
+// single string raises "Invalid data type for 'Root Data Path'".
+std::string GetRootDataPath();
+
+// Appends a backslash unless the path is empty or already ends in one, then
+// upper-cases the letters a to z (nothing else, no locale rules).
+std::string NormalizeDataPath(const std::string& path);
+
+// The practice's data dictionary: NormalizeDataPath(dataPath) + "MWDDF.ADD".
+// An empty data path gives "MWDDF.ADD" alone, the sign that no practice was chosen.
+std::string DictionaryPath(const std::string& dataPath);

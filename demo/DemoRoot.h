@@ -1,0 +1,35 @@
+// A complete demo root data directory, for trying Tolvane out and for the
+// benchmarks: a practice list and, next to it, the practices it names, each a
+// data dictionary full of plausible records and of orphans of every kind
+// (see DemoPractice.h).
+//
+//   DIR/                    the root data directory, holding the practice list MWDBLIST
+//   DIR/Aldergrove/MWDDF.ADD   "Aldergrove Family Practice": the requested number of transactions;
+//                              its data path is written as the system writes paths
+//   DIR/Birchwood/MWDDF.ADD    "Birchwood Pediatrics": a tenth as many; its data path is
+//                              upper-cased with backslashes, the way the chooser asks for it
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+inline constexpr int kDemoDefaultTransactions = 10000;
+inline constexpr std::uint64_t kDemoDefaultSeed = 1;
+
+struct DemoPracticeSummary {
+    std::string datasetName;     // as the practice list names it
+    std::string dataPath;        // as the practice list holds it
+    std::string dictionaryPath;  // the practice's MWDDF.ADD, as a path of this system
+    int transactions = 0;
+};
+
+// Creates the demo in `directory`, which must be missing or empty; the same
+// transactions and seed give the same rows. Returns the practices in the
+// order of the practice list. Errors carry a message for the user.
+std::vector<DemoPracticeSummary> CreateDemoRoot(const std::filesystem::path& directory, int transactions,
+                                                std::uint64_t seed);
+
+// A path as the chooser asks the engine for it: '\' as separator, letters upper-cased.
+std::string ChooserStylePath(const std::filesystem::path& path);

@@ -1,0 +1,57 @@
+#include "demo/PracticeSchema.h"
+
+#include "db/DbEngine.h"
+#include "db/SqlLexer.h"
+#include "db/TDbConnection.h"
+#include "demo/RowInserter.h"
+#include "demo/SqlScript.h"
+
+#include <filesystem>
+
+namespace {
+
+bool IsSearchIndex(const std::string& statement)
+{
+    const auto tokens = TokenizeSql(statement);
+    return tokens.size() > 1 && tokens[0].isKeyword("Create") && tokens[1].isKeyword("Index");
+}
+
+// The statements of the practice schema that build search indexes, or all the others.
+std::vector<std::string> PracticeStatements(bool searchIndexes)
+{
+    std::vector<std::string> selected;
+    for (std::string& statement : SplitSqlScript(PracticeSchemaScript()))
+        if (IsSearchIndex(statement) == searchIndexes)
+            selected.push_back(std::move(statement));
+    return selected;
+}
+
+}  // namespace
+
+void CreatePracticeDictionary(const std::string& dictionaryPath, SearchIndexes indexes)
+{
+    CreateLocalDatabase(dictionaryPath);
+    TDbConnection connection("PracticeDictionary");
+    connection.SetConnectPath(dictionaryPath);
+    RunSqlStatements(connection, PracticeStatements(false), "PracticeSchema");
+    if (indexes == SearchIndexes::WithTables)
+        CreateSearchIndexes(connection);
+}
+
+void CreateSearchIndexes(TDbConnection& dictionary)
+{
+    RunSqlStatements(dictionary, PracticeStatements(true), "PracticeSchema");
+}
+
+void CreateRootDataDirectory(const std::string& directory, const std::vector<PracticeListEntry>& practices)
+{
+    if (!std::filesystem::exists(std::filesystem::path(directory)))
+        CreateLocalDatabase(directory);
+    TDbConnection connection("RootDataDirectory");
+    connection.SetConnectPath(directory);
+    RunSqlScript(connection, PracticeListSchemaScript(), "PracticeListSchema");
+
+    RowInserter list(connection, "MWDBLIST", {"Dataset Name", "Data Path"});
+    for (const PracticeListEntry& practice : practices)
+        list.Insert({practice.datasetName, practice.dataPath});
+}

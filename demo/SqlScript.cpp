@@ -1,0 +1,64 @@
+#include "demo/SqlScript.h"
+
+#include "db/SqlLexer.h"
+#include "db/TDbConnection.h"
+#include "db/TDbQuery.h"
+
+namespace {
+
+// A statement's lines, as a query object holds them.
+std::vector<std::string> SplitLines(const std::string& statement)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= statement.size()) {
+        std::size_t end = statement.find('\n', start);
+        if (end == std::string::npos)
+            end = statement.size();
+        std::string line = statement.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitSqlScript(std::string_view script)
+{
+    std::vector<std::string> statements;
+    const SqlToken* first = nullptr;
+    const SqlToken* last = nullptr;
+    const auto tokens = TokenizeSql(script);
+    for (const SqlToken& token : tokens) {
+        if (token.isSymbol(';')) {
+            if (first)
+                statements.emplace_back(script.substr(first->offset, last->offset + last->length - first->offset));
+            first = last = nullptr;
+            continue;
+        }
+        if (!first)
+            first = &token;
+        last = &token;
+    }
+    if (first)
+        statements.emplace_back(script.substr(first->offset, last->offset + last->length - first->offset));
+    return statements;
+}
+
+void RunSqlStatements(TDbConnection& connection, const std::vector<std::string>& statements,
+                      const std::string& queryName)
+{
+    TDbQuery query(queryName, connection);
+    for (const std::string& statement : statements) {
+        query.SetSql(SplitLines(statement));
+        query.ExecSQL();
+    }
+}
+
+void RunSqlScript(TDbConnection& connection, std::string_view script, const std::string& queryName)
+{
+    RunSqlStatements(connection, SplitSqlScript(script), queryName);
+}

@@ -205,7 +205,9 @@ std::int32_t TDbQuery::FieldAsInteger(const std::string& column) const {
     std::optional<std::int64_t> number;
     if (std::holds_alternative<std::monostate>(value)) return 0;
     if (auto integer = std::get_if<std::int64_t>(&value)) number = *integer;
-    if (auto real = std::get_if<double>(&value)) number = static_cast<std::int64_t>(*real);
+    if (auto real = std::get_if<double>(&value)) {
+        if (*real > -2147483649.0 && *real < 2147483648.0) number = static_cast<std::int64_t>(*real);  // toward zero
+    }
     if (auto text = std::get_if<std::string>(&value)) {
         if (text->find_first_not_of(' ') == std::string::npos) return 0;
         number = ParseWholeNumber(*text);

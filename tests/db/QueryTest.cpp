@@ -42,13 +42,15 @@ TEST_F(QueryTest, FieldValuesAsTextAndInteger) {
 }
 
 TEST_F(QueryTest, IntegerFromTextAndOutOfRange) {
-    TDbQuery query("qryNumbers", db, {"Select '  17 ' a, '' b, 'x1' c, 3000000000 d"});
+    TDbQuery query("qryNumbers", db, {"Select '  17 ' a, '' b, 'x1' c, 3000000000 d, -2.9 e, 1e20 f"});
     query.Open();
     EXPECT_EQ(query.FieldAsInteger("a"), 17);
     EXPECT_EQ(query.FieldAsInteger("b"), 0);
     EXPECT_EQ(ErrorOf([&] { query.FieldAsInteger("c"); }), "qryNumbers: 'x1' is not a valid integer value for field 'c'");
     EXPECT_EQ(ErrorOf([&] { query.FieldAsInteger("d"); }),
               "qryNumbers: '3000000000' is not a valid integer value for field 'd'");
+    EXPECT_EQ(query.FieldAsInteger("e"), -2);
+    EXPECT_EQ(ErrorOf([&] { query.FieldAsInteger("f"); }), "qryNumbers: '1e+20' is not a valid integer value for field 'f'");
 }
 
 TEST_F(QueryTest, NavigationStopsOnTheLastRow) {

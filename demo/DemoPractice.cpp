@@ -4,6 +4,7 @@
 #include "db/TDbQuery.h"
 #include "demo/DemoPracticeWriter.h"
 #include "demo/PracticeSchema.h"
+#include "demo/ScopedTransaction.h"
 
 #include <algorithm>
 #include <climits>
@@ -32,33 +33,6 @@ void SwitchNumberColumns(TDbConnection& dictionary, const std::string& type)
         alter.ExecSQL();
     }
 }
-
-class ScopedTransaction {
-public:
-    explicit ScopedTransaction(TDbConnection& connection) : FConnection(connection) { FConnection.BeginTransaction(); }
-    ~ScopedTransaction()
-    {
-        if (!FOpen)
-            return;
-        try {
-            FConnection.Rollback();
-        } catch (...) {
-            // An error is on its way already; the engine drops what is left when the connection closes.
-        }
-    }
-    ScopedTransaction(const ScopedTransaction&) = delete;
-    ScopedTransaction& operator=(const ScopedTransaction&) = delete;
-
-    void Commit()
-    {
-        FConnection.Commit();
-        FOpen = false;
-    }
-
-private:
-    TDbConnection& FConnection;
-    bool FOpen = true;
-};
 
 // What is wrong with a visit's records, if anything.
 enum class Fault {
@@ -275,14 +249,11 @@ int CreateDemoPractice(const std::string& dictionaryPath, int transactions, std:
     CreatePracticeDictionary(dictionaryPath, SearchIndexes::Later);
     TDbConnection dictionary("DemoPractice");
     dictionary.SetConnectPath(dictionaryPath);
+    ScopedTransaction transaction(dictionary);
     SwitchNumberColumns(dictionary, "integer");
-    int written = 0;
-    {
-        ScopedTransaction transaction(dictionary);
-        written = DemoPractice(dictionary, transactions, seed).Fill();
-        CreateSearchIndexes(dictionary);
-        transaction.Commit();
-    }
+    const int written = DemoPractice(dictionary, transactions, seed).Fill();
     SwitchNumberColumns(dictionary, "Autoinc");
+    CreateSearchIndexes(dictionary);
+    transaction.Commit();
     return written;
 }

@@ -4,6 +4,7 @@
 #include "db/SqlLexer.h"
 #include "db/TDbConnection.h"
 #include "demo/RowInserter.h"
+#include "demo/ScopedTransaction.h"
 #include "demo/SqlScript.h"
 
 #include <filesystem>
@@ -33,9 +34,11 @@ void CreatePracticeDictionary(const std::string& dictionaryPath, SearchIndexes i
     CreateLocalDatabase(dictionaryPath);
     TDbConnection connection("PracticeDictionary");
     connection.SetConnectPath(dictionaryPath);
+    ScopedTransaction transaction(connection);
     RunSqlStatements(connection, PracticeStatements(false), "PracticeSchema");
     if (indexes == SearchIndexes::WithTables)
         CreateSearchIndexes(connection);
+    transaction.Commit();
 }
 
 void CreateSearchIndexes(TDbConnection& dictionary)

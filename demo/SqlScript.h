@@ -10,7 +10,7 @@
 class TDbConnection;
 
 // The statements of a script, each without its ';' and without the comments
-// in front of it. A script of comments and blanks alone has no statements.
+// and blanks before and after it. A script of comments and blanks alone has no statements.
 std::vector<std::string> SplitSqlScript(std::string_view script);
 
 // Runs the statements on the connection, in order, as the query object

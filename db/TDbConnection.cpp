@@ -1,7 +1,7 @@
 #include "db/TDbConnection.h"
 
 #include "db/DbError.h"
-#include "db/SqlLexer.h"
+#include "db/ConnectPath.h"
 #include "db/TDbQuery.h"
 
 #include <algorithm>
@@ -11,10 +11,6 @@ namespace {
 const char* const NoConnectPath = "Must specify connection string before getting a server connection.";
 const char* const NoLocalServer =
     "No server available: the connection does not permit the local server, and no remote server is configured";
-
-bool NamesDictionary(const std::string& path) {
-    return path.size() >= 4 && EqualsIgnoringCase(std::string_view(path).substr(path.size() - 4), ".add");
-}
 
 }  // namespace
 
@@ -39,7 +35,7 @@ void TDbConnection::SetConnectPath(const std::string& path) {
 }
 
 DbLogin TDbConnection::PresentedLogin() const {
-    if (!NamesDictionary(FConnectPath)) return {};
+    if (!NamesDataDictionary(FConnectPath)) return {};
     return {FUserName, FPassword};
 }
 

@@ -86,12 +86,12 @@ void TDbQuery::SetParam(const std::string& name, const std::string& text) {
             param.value = *number;
             break;
         }
-        case DbParamType::DateTime:
-            if (!DbDateTime::fromIso(text)) {
-                Fail("'" + text + "' is not a valid date and time for parameter '" + param.name + "'");
-            }
-            param.value = DbDateTime::fromIso(text)->toIso();
+        case DbParamType::DateTime: {
+            std::optional<DbDateTime> stamp = DbDateTime::fromIso(text);
+            if (!stamp) Fail("'" + text + "' is not a valid date and time for parameter '" + param.name + "'");
+            param.value = stamp->toIso();
             break;
+        }
         default:
             param.value = text;
     }

@@ -2,7 +2,7 @@
 // creating an empty database, and adding a dictionary login.
 #include "db/DbEngine.h"
 #include "db/DbError.h"
-#include "db/SqlLexer.h"
+#include "db/ConnectPath.h"
 #include "db/sqlite/DictionaryLogin.h"
 #include "db/sqlite/FreeTables.h"
 #include "db/sqlite/PathResolver.h"
@@ -11,10 +11,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-bool NamesDictionary(const std::string& path) {
-    return path.size() >= 4 && EqualsIgnoringCase(std::string_view(path).substr(path.size() - 4), ".add");
-}
 
 SqlitePtr OpenDictionary(const std::string& path) {
     fs::path file = ResolveExistingPath(path);
@@ -28,7 +24,7 @@ SqlitePtr OpenDictionary(const std::string& path) {
 }  // namespace
 
 std::unique_ptr<DbSession> OpenLocalSession(const std::string& connectPath, const DbLogin& login) {
-    if (NamesDictionary(connectPath)) {
+    if (NamesDataDictionary(connectPath)) {
         SqlitePtr db = OpenDictionary(connectPath);
         try {
             CheckDictionaryLogin(db.get(), login, connectPath);
@@ -49,7 +45,7 @@ std::unique_ptr<DbSession> OpenLocalSession(const std::string& connectPath, cons
 
 void CreateLocalDatabase(const std::string& connectPath) {
     fs::path target = ResolveNewPath(connectPath);
-    if (!NamesDictionary(connectPath)) {
+    if (!NamesDataDictionary(connectPath)) {
         std::error_code error;
         if (!fs::create_directory(target, error)) throw DbError("Cannot create " + connectPath + ": " + error.message());
         return;
@@ -59,7 +55,7 @@ void CreateLocalDatabase(const std::string& connectPath) {
 }
 
 void AddDictionaryUser(const std::string& dictionaryPath, const std::string& userName, const std::string& password) {
-    if (!NamesDictionary(dictionaryPath)) throw DbError("Only a data dictionary has users: " + dictionaryPath);
+    if (!NamesDataDictionary(dictionaryPath)) throw DbError("Only a data dictionary has users: " + dictionaryPath);
     SqlitePtr db = OpenDictionary(dictionaryPath);
     StoreDictionaryUser(db.get(), userName, password);
 }

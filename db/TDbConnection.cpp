@@ -1,7 +1,7 @@
 #include "db/TDbConnection.h"
 
-#include "db/DbError.h"
 #include "db/ConnectPath.h"
+#include "db/DbError.h"
 #include "db/TDbQuery.h"
 
 #include <algorithm>

@@ -104,8 +104,9 @@ TEST(RepairRun, AFailingPassLeavesTheDatabaseAsItWasBeforeThatPass)
         EXPECT_EQ(practice.Connection().ColumnType("MWCAS", "Case Number"), "Autoinc");
         EXPECT_EQ(practice.Connection().ColumnType("MWCLA", "Claim Number"), "Autoinc");
         EXPECT_EQ(frontEnd.lines.count(c.failingStep), 0u) << c.failingTable;
-        if (c.failingStep != RepairStep::Cases)  // the passes before stay
+        if (c.failingStep != RepairStep::Cases) {  // the passes before stay
             EXPECT_EQ(practice.Query("Select Count(*) From MWPRO"), (Rows{{"1"}})) << c.failingTable;
+        }
     }
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kDaysOfBusiness = 3 * 365;
 constexpr std::uint32_t kFaultyVisitsPerMille = 12;  // a visit has 2.4 lines on average; a fault spoils 2 of them
-constexpr int kVisitsUnlimited = INT_MAX;
+constexpr int kNoLineLimit = INT_MAX;
 
 // The columns the engine numbers, which the demo numbers itself.
 const struct {
@@ -46,8 +46,10 @@ enum class Fault {
     EmptyProcedure,    // on the first charge
 };
 
-const Fault kFaults[] = {Fault::DeletedCase,     Fault::DeletedPatient, Fault::DeletedClaim,    Fault::DeletedProvider,
-                         Fault::EmptyProvider,   Fault::DeletedProcedure, Fault::EmptyProcedure};
+const Fault kFaults[] = {
+    Fault::DeletedCase,   Fault::DeletedPatient,   Fault::DeletedClaim,   Fault::DeletedProvider,
+    Fault::EmptyProvider, Fault::DeletedProcedure, Fault::EmptyProcedure,
+};
 
 // The entries of a fixed list that `wanted` accepts.
 template <typename Entry, typename Wanted>
@@ -121,19 +123,19 @@ void DemoPractice::AddEdgeCases()
     // same missing chart and case, on a claim that was removed with the case.
     const DemoCase goneWithPatient =
         FWriter.AddCase(FWriter.AddPatient(Kept::Deleted), {"MCR01", "", ""}, Kept::Deleted);
-    AddVisit(goneWithPatient, Fault::DeletedCase, 1, 3, kVisitsUnlimited);
+    AddVisit(goneWithPatient, Fault::DeletedCase, 1, 3, kNoLineLimit);
     FDeletedCases.push_back(goneWithPatient);
 
     // A removed patient whose case stays, once with and once without transactions.
     FWriter.AddCase(FWriter.AddPatient(Kept::Deleted), {"", "", ""}, Kept::Yes);
     const DemoCase leftBehind = FWriter.AddCase(FWriter.AddPatient(Kept::Deleted), {"CBG01", "", ""}, Kept::Yes);
-    AddVisit(leftBehind, Fault::None, 2, 1, kVisitsUnlimited);
+    AddVisit(leftBehind, Fault::None, 2, 1, kNoLineLimit);
     FCasesOfDeletedPatients.push_back(leftBehind);
 
     // A case removed from a patient who stays.
     const std::string chart = FWriter.AddPatient(Kept::Yes);
     const DemoCase removed = FWriter.AddCase(chart, {"", "", ""}, Kept::Deleted);
-    AddVisit(removed, Fault::DeletedCase, 3, 2, kVisitsUnlimited);
+    AddVisit(removed, Fault::DeletedCase, 3, 2, kNoLineLimit);
     FDeletedCases.push_back(removed);
 
     // Carriers: missing in each column, one missing in the first and the third
@@ -153,7 +155,7 @@ void DemoPractice::AddEdgeCases()
     FWriter.AddTransaction(insured, 4, {kCodeUnderTwoTypes, "A", 2000, "RJP", 0});
     FWriter.AddTransaction(insured, 4, {kCodeUnderTwoTypes, "B", 2000, "RJP", 0});
     for (Fault fault : {Fault::EmptyProcedure, Fault::EmptyProvider, Fault::DeletedProvider, Fault::DeletedClaim})
-        AddVisit(insured, fault, 5, 1, kVisitsUnlimited);
+        AddVisit(insured, fault, 5, 1, kNoLineLimit);
     FWriter.AddTransaction(insured, 6, {"WO", "M", -1500, "MKS", 0});
     FWriter.AddTransaction(insured, 6, {"WO", "M", -500, "MKS", -1});
 }

@@ -1,0 +1,167 @@
+// Fix: the repair run driven from the main window.
+#include "tests/support/PracticeFixture.h"
+#include "tests/ui/Program.h"
+#include "ui/TDbGrid.h"
+#include "ui/ErrorText.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The main window's status lines, top to bottom.
+std::vector<std::string> StatusLines(const TForm1& form) {
+    std::vector<std::string> lines;
+    for (const QLabel* line : {form.Label1, form.Label4, form.Label2, form.Label3, form.Label5, form.Label6, form.Label7})
+        lines.push_back(line->text().toStdString());
+    return lines;
+}
+
+const std::vector<std::string> kUntouchedLines(7, "__");
+
+// Picks the only practice with Enter, then waits for the main window.
+void ChooseThePractice(UserScript& script, Program& program) {
+    script
+        .Then([&] {
+            if (!program.ChooserOpen())
+                return false;
+            QTest::keyClick(program.frmChoosePractice.DBGrid1, Qt::Key_Return);
+            return true;
+        })
+        .Then([&] { return program.MainWindowReady(); });
+}
+
+// Clicks Fix from a later turn of the loop, so that the run's message box
+// leaves the script free to answer it.
+UserScript::Step ClickFix(Program& program) {
+    return [&program] {
+        Soon([&program] { QTest::mouseClick(program.Form1.Button1, Qt::LeftButton); });
+        return true;
+    };
+}
+
+TEST(Fix, WithNoOptionTickedWritesFiveZeroLinesThenCompletes) {
+    Program program;
+    program.root.CreateList({{"Main Street", program.root.CreatePracticeFolder("main")}});
+    TForm1& form = program.Form1;
+    UserScript script;
+    ChooseThePractice(script, program);
+    const std::vector<std::string> zeroLines = {
+        "__",
+        "__",
+        "0 orphaned cases and charts corrected.",
+        "0 orphaned Procedures corrected.",
+        "0 orphaned claims corrected.",
+        "0 orphaned Insurance codes corrected.",
+        "0 orphaned Provider codes corrected.",
+    };
+    // The completion box closes on Esc the first time and on Enter the second.
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        script.Then(ClickFix(program))
+            .Then([&, key] {
+                QMessageBox* box = ActiveMessageBox();
+                if (!box)
+                    return false;
+                EXPECT_EQ(box->text(), "Process Completed.");
+                EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+                EXPECT_EQ(box->windowTitle(), "Tolvane");
+                EXPECT_EQ(box->buttons().size(), 1);
+                EXPECT_FALSE(form.Button1->isEnabled());
+                EXPECT_EQ(StatusLines(form), zeroLines);
+                QTest::keyClick(box, key);
+                return true;
+            })
+            .Then([&] {
+                if (!program.MainWindowReady())
+                    return false;
+                EXPECT_TRUE(form.Button1->isEnabled());
+                return true;
+            });
+    }
+    EXPECT_EQ(program.Run(script), Ending::ScriptDone);
+    EXPECT_EQ(script.StepsPlayed(), 8);
+    EXPECT_FALSE(form.datapath.Connected());  // nothing ticked, nothing asked of the database
+}
+
+TEST(Fix, AnErrorDuringTheRunIsShownAfterFixIsEnabledAgain) {
+    Program program;
+    const std::string folder = program.root.CreateEmptyFolder("no-dictionary");
+    program.root.CreateList({{"Main Street", folder}});
+    TForm1& form = program.Form1;
+    std::string shown;
+    UserScript script;
+    ChooseThePractice(script, program);
+    script
+        .Then([&] {
+            form.CheckBox1->setChecked(true);
+            return ClickFix(program)();
+        })
+        .Then([&] {
+            QMessageBox* box = ActiveMessageBox();
+            if (!box)
+                return false;
+            EXPECT_EQ(box->icon(), QMessageBox::Critical);
+            EXPECT_TRUE(form.Button1->isEnabled());
+            EXPECT_EQ(StatusLines(form), kUntouchedLines);
+            return true;
+        })
+        .AnswerBox(&shown)
+        .Then([&] { return program.MainWindowReady(); });  // no completion box follows
+    EXPECT_EQ(program.Run(script), Ending::ScriptDone);
+
+    // The message of the failed connection to the missing dictionary.
+    TDbConnection missing("missing");
+    missing.SetConnectPath(form.datapath.ConnectPath());
+    std::string expected;
+    try {
+        missing.Connect();
+    } catch (const std::exception& error) {
+        expected = WithFullStop(error.what());
+    }
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(shown, expected);
+}
+
+TEST(Fix, ExitDuringARunLetsTheRunFinishAndEndsTheProgram) {
+    Program program;
+    const std::string folder = program.root.CreatePracticeFolder("main");
+    program.root.CreateList({{"Main Street", folder}});
+    {
+        // One transaction names a case that has no record.
+        TDbConnection practice("practice");
+        practice.SetConnectPath(folder + "/MWDDF.ADD");
+        InsertRow(practice, "MWTRN", {{"Chart Number", std::string("AAAA0001")}, {"Case Number", 7}});
+    }
+    TForm1& form = program.Form1;
+    UserScript script;
+    ChooseThePractice(script, program);
+    script
+        .Then([&] {
+            form.CheckBox1->setChecked(true);
+            // Exit is clicked while the cases pass works on its row; the run
+            // sees the click when it processes pending messages after the row.
+            PostClick(*form.Button1);
+            PostClick(*form.Button2);
+            return true;
+        })
+        .Then([] { return false; });  // the program ends; the completion box is never answered
+    EXPECT_EQ(program.Run(script), Ending::ProgramEnded);
+
+    // The run went on through its later steps after Exit.
+    EXPECT_EQ(form.Label2->text(), "1 orphaned cases and charts corrected.");
+    EXPECT_EQ(form.Label3->text(), "0 orphaned Procedures corrected.");
+    EXPECT_EQ(form.Label7->text(), "0 orphaned Provider codes corrected.");
+    EXPECT_TRUE(form.Button1->isEnabled());
+    form.datapath.Disconnect();
+    TDbConnection practice("practice");
+    practice.SetConnectPath(folder + "/MWDDF.ADD");
+    EXPECT_EQ(SelectRows(practice, "Select \"Description\" From MWCAS Where \"Case Number\" = 7"),
+              (Rows{{"Lost Case"}}));
+}
+
+}  // namespace

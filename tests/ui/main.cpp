@@ -1,0 +1,19 @@
+// The window tests run the real windows under the program's own application
+// object, so errors reach the error box as they do in the program.
+#include "ui/TolvaneApplication.h"
+
+#include <QtGlobal>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    // The tests' practices have no dictionary users: the empty password,
+    // without asking any secret store.
+    qputenv("TOLVANE_DICTIONARY_PASSWORD", "");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tolvane-test-bus");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TolvaneApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

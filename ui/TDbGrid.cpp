@@ -1,0 +1,55 @@
+#include "ui/TDbGrid.h"
+
+#include "ui/TDataSource.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
+
+#include <algorithm>
+
+TDbGrid::TDbGrid(QWidget* parent) : QTableView(parent) {
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setTabKeyNavigation(false);  // Tab moves on to the buttons
+    setWordWrap(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(false);
+    QHeaderView* indicator = verticalHeader();
+    indicator->setSectionsClickable(false);
+    indicator->setHighlightSections(false);
+    indicator->setSectionResizeMode(QHeaderView::Fixed);
+    indicator->setDefaultSectionSize(fontMetrics().height() + 4);
+    indicator->setDefaultAlignment(Qt::AlignCenter);
+    indicator->setFixedWidth(fontMetrics().height() + 2);
+}
+
+void TDbGrid::SetDataSource(TDataSource* dataSource) {
+    FDataSource = dataSource;
+    setModel(dataSource);
+    connect(dataSource, &QAbstractItemModel::modelReset, this, &TDbGrid::DataReset);
+    DataReset();
+}
+
+void TDbGrid::DataReset() {
+    for (int column = 0; column < FDataSource->columnCount(); ++column)
+        setColumnWidth(column, ColumnWidth(column));
+    if (FDataSource->rowCount() > 0)
+        setCurrentIndex(FDataSource->index(0, 0));
+}
+
+int TDbGrid::ColumnWidth(int column) const {
+    const int padding = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    const int declared = fontMetrics().averageCharWidth() * FDataSource->DisplayWidth(column) + padding;
+    const QString title = FDataSource->headerData(column, Qt::Horizontal).toString();
+    const int titleWidth = horizontalHeader()->fontMetrics().horizontalAdvance(title) +
+                           2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + padding;
+    return std::max(declared, titleWidth);
+}
+
+void TDbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (FDataSource && current.isValid())
+        FDataSource->SetCurrentRow(current.row());
+}

@@ -1,0 +1,63 @@
+// The main window: the search options, the status lines, Fix and Exit. At
+// its first show it asks the practice chooser for a practice and points its
+// connection `datapath` at that practice's data dictionary; Fix runs the
+// repair run with this window as its front end.
+#pragma once
+
+#include "db/TDbConnection.h"
+#include "repair/RepairRun.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class TfrmChoosePractice;
+
+class TForm1 : public QWidget, public RepairFrontEnd {
+    Q_OBJECT
+public:
+    TForm1();
+
+    // The chooser asked at first show; it must outlive this window's first show.
+    void UsePracticeChooser(TfrmChoosePractice& chooser);
+
+    QCheckBox* CheckBox1;  // Search for Cases
+    QCheckBox* CheckBox2;  // Search for Charts
+    QCheckBox* CheckBox3;  // Search for Procedure Codes
+    QCheckBox* CheckBox4;  // Search for Diagnosis Codes, disabled at all times
+    QCheckBox* CheckBox5;  // Search for Claims
+    QCheckBox* CheckBox6;  // Search for Insurance
+    QCheckBox* CheckBox7;  // Search for Providers
+    QLabel* Label1;        // the status lines, "__" until a run writes them
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label5;
+    QLabel* Label6;
+    QLabel* Label7;
+    QPushButton* Button1;  // Fix
+    QPushButton* Button2;  // Exit
+    TDbConnection datapath;
+
+    // The repair run's view of this window.
+    bool IsTicked(RepairStep step) override;
+    void WriteStatusLine(RepairStep step, const std::string& text) override;
+    void ProcessPendingMessages() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormShow();
+    void Button1Click();
+    void Button2Click();
+
+    void CreateControls();
+    static void RequestTermination();
+
+    TfrmChoosePractice* FChooser = nullptr;
+    RepairRun FRepairRun;
+    bool FShown = false;
+};

@@ -4,10 +4,7 @@
 #include "db/TDbConnection.h"
 #include "db/TDbQuery.h"
 
-namespace {
-
-// A statement's lines, as a query object holds them.
-std::vector<std::string> SplitLines(const std::string& statement)
+std::vector<std::string> SqlLines(const std::string& statement)
 {
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -23,8 +20,6 @@ std::vector<std::string> SplitLines(const std::string& statement)
     }
     return lines;
 }
-
-}  // namespace
 
 std::vector<std::string> SplitSqlScript(std::string_view script)
 {
@@ -53,7 +48,7 @@ void RunSqlStatements(TDbConnection& connection, const std::vector<std::string>&
 {
     TDbQuery query(queryName, connection);
     for (const std::string& statement : statements) {
-        query.SetSql(SplitLines(statement));
+        query.SetSql(SqlLines(statement));
         query.ExecSQL();
     }
 }

@@ -1,31 +1,17 @@
 #include "tests/support/PracticeFixture.h"
 
 #include "db/TDbQuery.h"
-
-#include <sstream>
-
-namespace {
-
-std::vector<std::string> Lines(const std::string& sql)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(sql);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-}  // namespace
+#include "demo/SqlScript.h"
 
 void ExecSql(TDbConnection& connection, const std::string& sql)
 {
-    TDbQuery query("ExecSql", connection, Lines(sql));
+    TDbQuery query("ExecSql", connection, SqlLines(sql));
     query.ExecSQL();
 }
 
 Rows SelectRows(TDbConnection& connection, const std::string& sql)
 {
-    TDbQuery query("SelectRows", connection, Lines(sql));
+    TDbQuery query("SelectRows", connection, SqlLines(sql));
     query.Open();
     Rows rows;
     for (int row = 0; row < query.RecordCount(); ++row) {

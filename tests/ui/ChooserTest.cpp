@@ -94,7 +94,7 @@ TEST_F(ChooserTest, ShowsEveryColumnOfTheListAndMarksTheCurrentRow) {
     EXPECT_EQ(chooser.DataSourceMWDBLIST->rowCount(), 0);
 }
 
-TEST_F(ChooserTest, EscAndEnterOutsideTheGridDoNothing) {
+TEST_F(ChooserTest, EscAndEnterOutsideTheGridDoNothingALineFeedInTheGridPicks) {
     root.CreateList({{"Main Street", "c:\\medidata\\clinic"}});
     UserScript script;
     script
@@ -110,7 +110,8 @@ TEST_F(ChooserTest, EscAndEnterOutsideTheGridDoNothing) {
         })
         .Then([&] {
             EXPECT_TRUE(ChooserOpen());
-            QTest::keyClick(chooser.DBGrid1, Qt::Key_Return);
+            // A line feed (Ctrl+J) in the grid picks the row as a carriage return does.
+            QTest::sendKeyEvent(QTest::Click, chooser.DBGrid1, Qt::Key_J, QStringLiteral("\n"), Qt::ControlModifier);
             return true;
         });
     EXPECT_EQ(Choose(script).datasetName, "Main Street");

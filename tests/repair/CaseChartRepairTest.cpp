@@ -13,14 +13,14 @@ TEST(CaseRepair, OnePlaceholderCasePerMissingChartAndCasePair)
     practice.AddTransaction("BBB002", 7);
     practice.AddTransaction("BBB002", 7);
 
-    const auto run = RunRepair(practice.Path(), {RepairStep::Cases});
+    const auto run = RunRepair(practice.DictionaryPath(), {RepairStep::Cases});
 
     EXPECT_EQ(run.lines.at(RepairStep::Cases), "1 orphaned cases and charts corrected.");
-    EXPECT_EQ(practice.Query("Select \"Case Number\", \"Chart Number\", \"Description\", \"Guarantor\", "
+    EXPECT_EQ(practice.Select("Select \"Case Number\", \"Chart Number\", \"Description\", \"Guarantor\", "
                              "\"Print Patient Statements\", \"Case Closed\", \"Cash Case\" From MWCAS "
                              "Where \"Case Number\" = 7"),
               (Rows{{"7", "BBB002", "Lost Case", "BBB002", "1", "0", "0"}}));
-    EXPECT_EQ(practice.Query("Select Count(*) From MWCAS"), (Rows{{"2"}}));
+    EXPECT_EQ(practice.Select("Select Count(*) From MWCAS"), (Rows{{"2"}}));
     ASSERT_EQ(run.placeholders.size(), 1u);
     EXPECT_EQ(run.placeholders[0].table, "MWCAS");
     EXPECT_EQ(run.placeholders[0].keys, (std::vector<std::string>{"7", "BBB002"}));
@@ -34,11 +34,11 @@ TEST(CaseRepair, CaseNumberIsAutoincAgainAfterThePassWithOrWithoutOrphans)
         if (withOrphan)
             practice.AddTransaction("AAA001", 9);
 
-        RunRepair(practice.Path(), {RepairStep::Cases});
+        RunRepair(practice.DictionaryPath(), {RepairStep::Cases});
 
         EXPECT_EQ(practice.Connection().ColumnType("MWCAS", "Case Number"), "Autoinc") << withOrphan;
         practice.Exec("Insert Into MWCAS (\"Chart Number\") Values ('AAA001')");
-        EXPECT_EQ(practice.Query("Select Max(\"Case Number\") From MWCAS"),
+        EXPECT_EQ(practice.Select("Select Max(\"Case Number\") From MWCAS"),
                   (Rows{{withOrphan ? "10" : "4"}}));
     }
 }
@@ -48,10 +48,10 @@ TEST(ChartRepair, CasesThenChartsWhenBothAreMissing)
     PracticeDatabase practice;
     practice.AddTransaction("NEW001", 5);
 
-    const auto run = RunRepair(practice.Path(), {RepairStep::Cases, RepairStep::Charts});
+    const auto run = RunRepair(practice.DictionaryPath(), {RepairStep::Cases, RepairStep::Charts});
 
     EXPECT_EQ(run.lines.at(RepairStep::Cases), "1 orphaned cases and charts corrected.");
-    EXPECT_EQ(practice.Query("Select \"Chart Number\", \"Last Name\", \"First Name\", \"EntityType\" From MWPAT"),
+    EXPECT_EQ(practice.Select("Select \"Chart Number\", \"Last Name\", \"First Name\", \"EntityType\" From MWPAT"),
               (Rows{{"NEW001", "Chart", "Lost", "0"}}));
     ASSERT_EQ(run.placeholders.size(), 2u);
     EXPECT_EQ(run.placeholders[1].table, "MWPAT");
@@ -65,9 +65,9 @@ TEST(ChartRepair, FindsChartsBehindTransactionsAndChartsUsedOnlyByCases)
     practice.AddTransaction("BOTH", 2);
     practice.AddTransaction("TRNONLY", 2);
 
-    const auto run = RunRepair(practice.Path(), {RepairStep::Charts});
+    const auto run = RunRepair(practice.DictionaryPath(), {RepairStep::Charts});
 
-    EXPECT_EQ(practice.Query("Select \"Chart Number\" From MWPAT Order By 1"),
+    EXPECT_EQ(practice.Select("Select \"Chart Number\" From MWPAT Order By 1"),
               (Rows{{"BOTH"}, {"CASEONLY"}, {"TRNONLY"}}));
     // The charts step keeps no count and writes no line; the others read 0.
     EXPECT_EQ(run.lines.count(RepairStep::Charts), 0u);

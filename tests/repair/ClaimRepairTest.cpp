@@ -23,11 +23,11 @@ protected:
 
 TEST_F(ClaimRepairTest, PlaceholderClaimsCarryTheirCasesCarriersInClaimNumberOrder)
 {
-    const auto run = RunRepair(practice.Path(), {RepairStep::Claims});
+    const auto run = RunRepair(practice.DictionaryPath(), {RepairStep::Claims});
 
     EXPECT_EQ(run.lines.at(RepairStep::Claims), "2 orphaned claims corrected.");
     const std::string today = DbDateTime::today().toIso();
-    EXPECT_EQ(practice.Query("Select \"Claim Number\", \"Chart Number\", \"Case Number\", \"Claim Status 1\", "
+    EXPECT_EQ(practice.Select("Select \"Claim Number\", \"Chart Number\", \"Case Number\", \"Claim Status 1\", "
                              "\"Claim Status 2\", \"Claim Status 3\", \"Date Created\", \"Insurance Carrier 1\", "
                              "\"Insurance Carrier 2\", \"Insurance Carrier 3\" From MWCLA "
                              "Where \"Claim Number\" <> 100 Order By rowid"),
@@ -39,19 +39,19 @@ TEST_F(ClaimRepairTest, PlaceholderClaimsCarryTheirCasesCarriersInClaimNumberOrd
 
 TEST_F(ClaimRepairTest, ClaimNumbersZeroAndBelowAreNeverSearched)
 {
-    RunRepair(practice.Path(), {RepairStep::Claims});
-    EXPECT_EQ(practice.Query("Select Count(*) From MWCLA Where \"Claim Number\" <= 0"), (Rows{{"0"}}));
+    RunRepair(practice.DictionaryPath(), {RepairStep::Claims});
+    EXPECT_EQ(practice.Select("Select Count(*) From MWCLA Where \"Claim Number\" <= 0"), (Rows{{"0"}}));
 }
 
 TEST_F(ClaimRepairTest, ClaimNumberIsAutoincAgainAndASecondRunFindsNothing)
 {
-    RunRepair(practice.Path(), {RepairStep::Claims});
-    const auto second = RunRepair(practice.Path(), {RepairStep::Claims});
+    RunRepair(practice.DictionaryPath(), {RepairStep::Claims});
+    const auto second = RunRepair(practice.DictionaryPath(), {RepairStep::Claims});
 
     EXPECT_EQ(second.lines.at(RepairStep::Claims), "0 orphaned claims corrected.");
     EXPECT_EQ(practice.Connection().ColumnType("MWCLA", "Claim Number"), "Autoinc");
     practice.Exec("Insert Into MWCLA (\"Chart Number\") Values ('AAA001')");
-    EXPECT_EQ(practice.Query("Select Max(\"Claim Number\") From MWCLA"), (Rows{{"983"}}));
+    EXPECT_EQ(practice.Select("Select Max(\"Claim Number\") From MWCLA"), (Rows{{"983"}}));
 }
 
 }  // namespace

@@ -14,14 +14,14 @@ TEST(ProcedureRepair, OneCodeUnderTwoTypesGivesOnePlaceholderAndACountOfOne)
     practice.AddTransaction("AAA001", 1, "LOST1", "A");
     practice.AddTransaction("AAA001", 1, "LOST1", "B");
 
-    const auto run = RunRepair(practice.Path(), {RepairStep::ProcedureCodes});
+    const auto run = RunRepair(practice.DictionaryPath(), {RepairStep::ProcedureCodes});
 
     EXPECT_EQ(run.lines.at(RepairStep::ProcedureCodes), "1 orphaned Procedures corrected.");
-    const Rows placeholders = practice.Query(
+    const Rows placeholders = practice.Select(
         "Select \"Code 1\", \"Code 2\", \"Code 3\", \"Inactive\", \"Description\", \"Approved\", "
         "\"Patient Only Responsible\", \"Taxable\", \"Purchased Service\" From MWPRO Where \"Code 1\" = 'LOST1'");
     EXPECT_EQ(placeholders, (Rows{{"LOST1", "LOST1", "LOST1", "1", "Lost Procedure", "0", "0", "0", "0"}}));
-    const Rows type = practice.Query("Select \"Type\" From MWPRO Where \"Code 1\" = 'LOST1'");
+    const Rows type = practice.Select("Select \"Type\" From MWPRO Where \"Code 1\" = 'LOST1'");
     EXPECT_TRUE(type == (Rows{{"A"}}) || type == (Rows{{"B"}}));
     EXPECT_EQ(run.placeholders.size(), 1u);
 }
@@ -31,12 +31,12 @@ TEST(ProcedureRepair, EmptyProcedureAndProviderCodesGetPlaceholders)
     PracticeDatabase practice;
     practice.AddTransaction("AAA001", 1, "", "A", "");
 
-    const auto run = RunRepair(practice.Path(), {RepairStep::ProcedureCodes, RepairStep::Providers});
+    const auto run = RunRepair(practice.DictionaryPath(), {RepairStep::ProcedureCodes, RepairStep::Providers});
 
     EXPECT_EQ(run.lines.at(RepairStep::ProcedureCodes), "1 orphaned Procedures corrected.");
     EXPECT_EQ(run.lines.at(RepairStep::Providers), "1 orphaned Provider codes corrected.");
-    EXPECT_EQ(practice.Query("Select \"Code 1\", \"Type\" From MWPRO"), (Rows{{"", "A"}}));
-    EXPECT_EQ(practice.Query("Select \"Code\" From MWPHY"), (Rows{{""}}));
+    EXPECT_EQ(practice.Select("Select \"Code 1\", \"Type\" From MWPRO"), (Rows{{"", "A"}}));
+    EXPECT_EQ(practice.Select("Select \"Code\" From MWPHY"), (Rows{{""}}));
 }
 
 TEST(InsuranceRepair, OneMissingCarrierInTwoColumnsGivesOnePlaceholder)
@@ -48,10 +48,10 @@ TEST(InsuranceRepair, OneMissingCarrierInTwoColumnsGivesOnePlaceholder)
     practice.Exec("Insert Into MWCAS (\"Chart Number\") Values ('AAA003')");  // carriers NULL
     practice.AddCase(4, "AAA004", "BCBS", "", "LATE");
 
-    const auto run = RunRepair(practice.Path(), {RepairStep::Insurance});
+    const auto run = RunRepair(practice.DictionaryPath(), {RepairStep::Insurance});
 
     EXPECT_EQ(run.lines.at(RepairStep::Insurance), "2 orphaned Insurance codes corrected.");
-    EXPECT_EQ(practice.Query("Select \"Code\", \"Name\", \"Type\", \"Procedure Code Set\", \"Diagnosis Code Set\", "
+    EXPECT_EQ(practice.Select("Select \"Code\", \"Name\", \"Type\", \"Procedure Code Set\", \"Diagnosis Code Set\", "
                              "\"InActive\", \"Complimentary_Crossover\", \"SendOrderingProvider\", "
                              "\"SendPracticeTaxonomy\", \"Delay Secondary Billing\", \"Default Billing Method\", "
                              "\"Default Billing Method 2\", \"Default Billing Method 3\", \"EMC Max Transactions\" "
@@ -65,7 +65,7 @@ TEST(InsuranceRepair, OneMissingCarrierInTwoColumnsGivesOnePlaceholder)
 TEST(InsuranceRepair, TheOptionIsReadBeforeEachOfTheThreeSearches)
 {
     PracticeDatabase practice;
-    const auto run = RunRepair(practice.Path(), {RepairStep::Insurance});
+    const auto run = RunRepair(practice.DictionaryPath(), {RepairStep::Insurance});
     EXPECT_EQ(run.reads, (std::vector<RepairStep>{RepairStep::Cases, RepairStep::Charts, RepairStep::ProcedureCodes,
                                                   RepairStep::Claims, RepairStep::Insurance, RepairStep::Insurance,
                                                   RepairStep::Insurance, RepairStep::Providers}));
@@ -79,11 +79,11 @@ TEST(ProviderRepair, PlaceholderProviderIsStampedWithTheTimeOfItsInsert)
     practice.AddTransaction("AAA001", 1, "99213", "A", "NEWDR");
     const std::string before = DbDateTime::now().toIso();
 
-    const auto run = RunRepair(practice.Path(), {RepairStep::Providers});
+    const auto run = RunRepair(practice.DictionaryPath(), {RepairStep::Providers});
 
     const std::string after = DbDateTime::now().toIso();
     EXPECT_EQ(run.lines.at(RepairStep::Providers), "1 orphaned Provider codes corrected.");
-    const Rows rows = practice.Query(
+    const Rows rows = practice.Select(
         "Select \"Code\", \"Inactive\", \"Last Name\", \"First Name\", \"Date Modified\" From MWPHY Where \"Code\" = 'NEWDR'");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ((std::vector<std::string>(rows[0].begin(), rows[0].begin() + 4)),

@@ -3,41 +3,25 @@
 // run asks and writes.
 #pragma once
 
-#include "db/TDbConnection.h"
 #include "repair/RepairRun.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/PracticeFixture.h"
 
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-using Rows = std::vector<std::vector<std::string>>;
-
-class PracticeDatabase {
+// An empty practice with short ways to add the records the passes read.
+class PracticeDatabase : public PracticeFixture {
 public:
-    PracticeDatabase();
-
-    const std::string& Path() const { return FPath; }
-    TDbConnection& Connection() { return FConnection; }
-
-    // Runs one statement given as one text.
-    void Exec(const std::string& sql);
-    // Every row of a query, each field as text.
-    Rows Query(const std::string& sql);
-    // Runs statements that write explicit numbers into an Autoinc column.
-    void WithNumbersWritable(const std::string& table, const std::string& column, const std::vector<std::string>& sqls);
+    // Inserts a row with an explicit number in the table's Autoinc column.
+    void InsertNumbered(const std::string& table, const std::string& column, const ColumnValues& values);
 
     void AddCase(int number, const std::string& chart, const std::string& carrier1 = "",
                  const std::string& carrier2 = "", const std::string& carrier3 = "");
     void AddClaim(int number, const std::string& chart, int caseNumber);
     void AddTransaction(const std::string& chart, int caseNumber, const std::string& procedure = "99213",
                         const std::string& type = "A", const std::string& provider = "DOC", int claim = 0);
-
-private:
-    TempDir FDir;
-    std::string FPath;
-    TDbConnection FConnection{"fixture"};
 };
 
 // Ticks the given steps and records the lines, placeholders and option reads.

@@ -45,8 +45,8 @@ TEST(RepairRun, EveryPassRepairsAndASecondRunFindsNothing)
     PracticeDatabase practice;
     AddOneOrphanOfEachKind(practice);
 
-    const auto first = RunRepair(practice.Path(), kEveryStep);
-    const auto second = RunRepair(practice.Path(), kEveryStep);
+    const auto first = RunRepair(practice.DictionaryPath(), kEveryStep);
+    const auto second = RunRepair(practice.DictionaryPath(), kEveryStep);
 
     EXPECT_EQ(first.lines.at(RepairStep::Cases), "1 orphaned cases and charts corrected.");
     EXPECT_EQ(first.lines.at(RepairStep::ProcedureCodes), "2 orphaned Procedures corrected.");
@@ -91,21 +91,21 @@ TEST(RepairRun, AFailingPassLeavesTheDatabaseAsItWasBeforeThatPass)
         practice.AddTransaction("AAA001", 7, "LOST1", "A", "NEWDR1", 50);
         practice.AddTransaction("AAA001", 8, "LOST1", "A", "NEWDR2", 51);
         practice.Exec("Create Trigger Refuse " + c.trigger + " Begin Select Raise(Abort, 'refused'); End");
-        const Rows before = practice.Query("Select Count(*) From " + c.failingTable);
+        const Rows before = practice.Select("Select Count(*) From " + c.failingTable);
 
         RecordingFrontEnd frontEnd(kEveryStep);
         TDbConnection datapath("datapath");
-        datapath.SetConnectPath(practice.Path());
+        datapath.SetConnectPath(practice.DictionaryPath());
         RepairRun run(datapath);
         EXPECT_THROW(run.Execute(frontEnd), DbError);
         datapath.Disconnect();
 
-        EXPECT_EQ(practice.Query("Select Count(*) From " + c.failingTable), before) << c.failingTable;
+        EXPECT_EQ(practice.Select("Select Count(*) From " + c.failingTable), before) << c.failingTable;
         EXPECT_EQ(practice.Connection().ColumnType("MWCAS", "Case Number"), "Autoinc");
         EXPECT_EQ(practice.Connection().ColumnType("MWCLA", "Claim Number"), "Autoinc");
         EXPECT_EQ(frontEnd.lines.count(c.failingStep), 0u) << c.failingTable;
         if (c.failingStep != RepairStep::Cases) {  // the passes before stay
-            EXPECT_EQ(practice.Query("Select Count(*) From MWPRO"), (Rows{{"1"}})) << c.failingTable;
+            EXPECT_EQ(practice.Select("Select Count(*) From MWPRO"), (Rows{{"1"}})) << c.failingTable;
         }
     }
 }
@@ -118,11 +118,11 @@ TEST(RepairRun, ARejectedProcedureInsertIsDroppedAndNotCounted)
     practice.Exec("Create Trigger Refuse Before Insert On MWPRO When NEW.\"Code 1\" = 'BAD' "
                   "Begin Select Raise(Abort, 'refused'); End");
 
-    const auto run = RunRepair(practice.Path(), {RepairStep::ProcedureCodes, RepairStep::Providers});
+    const auto run = RunRepair(practice.DictionaryPath(), {RepairStep::ProcedureCodes, RepairStep::Providers});
 
     EXPECT_EQ(run.lines.at(RepairStep::ProcedureCodes), "1 orphaned Procedures corrected.");
     EXPECT_EQ(run.lines.at(RepairStep::Providers), "1 orphaned Provider codes corrected.");
-    EXPECT_EQ(practice.Query("Select \"Code 1\" From MWPRO"), (Rows{{"GOOD"}}));
+    EXPECT_EQ(practice.Select("Select \"Code 1\" From MWPRO"), (Rows{{"GOOD"}}));
 }
 
 TEST(RepairRun, ADryRunPrintsTheSameLinesAndLeavesTheFileByteForByte)
@@ -130,12 +130,12 @@ TEST(RepairRun, ADryRunPrintsTheSameLinesAndLeavesTheFileByteForByte)
     PracticeDatabase practice;
     AddOneOrphanOfEachKind(practice);
     practice.Connection().Disconnect();
-    const std::string bytes = FileBytes(practice.Path());
+    const std::string bytes = FileBytes(practice.DictionaryPath());
 
-    const auto dry = RunRepair(practice.Path(), kEveryStep, RepairMode::DryRun);
-    EXPECT_EQ(FileBytes(practice.Path()), bytes);
+    const auto dry = RunRepair(practice.DictionaryPath(), kEveryStep, RepairMode::DryRun);
+    EXPECT_EQ(FileBytes(practice.DictionaryPath()), bytes);
 
-    const auto real = RunRepair(practice.Path(), kEveryStep);
+    const auto real = RunRepair(practice.DictionaryPath(), kEveryStep);
     EXPECT_EQ(dry.lines, real.lines);
     ASSERT_EQ(dry.placeholders.size(), real.placeholders.size());
     for (std::size_t i = 0; i < dry.placeholders.size(); ++i)

@@ -103,11 +103,11 @@ TEST(Startup, OkOnAnEmptyListOrOnAnEmptyDataPathEndsTheProgram) {
     }
 }
 
-// The engine's own message for opening the practice list on `rootPath`.
-std::string ListOpenError(const std::string& rootPath) {
+// The engine's own message for opening the chooser's practice list on `rootPath`.
+std::string ListOpenError(const TfrmChoosePractice& chooser, const std::string& rootPath) {
     TDbConnection connection("DbConnectionRootDataPath");
     connection.SetConnectPath(rootPath);
-    TDbQuery list("MWDBLIST", connection, {"Select *", "From MWDBLIST", "Order By MWDBLIST.\"Dataset Name\""});
+    TDbQuery list("MWDBLIST", connection, chooser.MWDBLIST.SqlLines());
     try {
         list.Open();
     } catch (const std::exception& error) {
@@ -147,7 +147,7 @@ TEST(Startup, AChooserThatCannotListPracticesShowsTheErrorAndLeavesTheWindowWith
             .AnswerBox(&shown)
             .Then([&] { return program.MainWindowReady(); });
         EXPECT_EQ(program.Run(script), Ending::ScriptDone);
-        EXPECT_EQ(shown, c.message ? std::string(c.message) : WithFullStop(ListOpenError(program.root.RootPath())));
+        EXPECT_EQ(shown, c.message ? std::string(c.message) : WithFullStop(ListOpenError(program.frmChoosePractice, program.root.RootPath())));
         ExpectNoPractice(program);
     }
 }

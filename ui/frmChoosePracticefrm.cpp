@@ -1,5 +1,6 @@
 #include "ui/frmChoosePracticefrm.h"
 
+#include "practice/PracticeList.h"
 #include "practice/RootDataPath.h"
 #include "ui/DesignLayout.h"
 #include "ui/TDataSource.h"
@@ -22,12 +23,6 @@ const DesignRect kButton1 = {312, 200, 75, 25};
 const char* const kOkCaption = "&Ok";
 const char* const kCancelCaption = "&Cancel";  // at design
 const char* const kExitCaption = "&Exit";      // once shown
-
-const std::vector<std::string> kPracticeListSql = {
-    "Select *",
-    "From MWDBLIST",
-    "Order By MWDBLIST.\"Dataset Name\"",
-};
 
 // Disconnects the root-directory connection when ChoosePractice ends, which
 // closes the practice list, and lets the grid show the closed list.
@@ -53,7 +48,7 @@ private:
 }  // namespace
 
 TfrmChoosePractice::TfrmChoosePractice()
-    : DbConnectionRootDataPath("DbConnectionRootDataPath"), MWDBLIST("MWDBLIST", DbConnectionRootDataPath, kPracticeListSql) {
+    : DbConnectionRootDataPath("DbConnectionRootDataPath"), MWDBLIST("MWDBLIST", DbConnectionRootDataPath, kPracticeListStatement) {
     DbConnectionRootDataPath.SetServerTypes(stRemote | stLocal);
     DbConnectionRootDataPath.SetLoginPrompt(false);
     CreateControls();

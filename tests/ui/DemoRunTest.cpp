@@ -1,0 +1,81 @@
+// A whole repair run on a demo practice through the window, checked against
+// what tolvane-cli's dry run announces for a copy of the same practice.
+#include "demo/DemoRoot.h"
+#include "tests/ui/Program.h"
+#include "ui/TDbGrid.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+std::vector<std::string> DryRunLines(const std::string& dictionaryPath)
+{
+    QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TOLVANE_DICTIONARY_PASSWORD", "");
+    cli.setProcessEnvironment(environment);
+    cli.start(TOLVANE_CLI, {"fix", "--dictionary", QString::fromStdString(dictionaryPath), "--all", "--dry-run"});
+    cli.waitForFinished(120000);
+    EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    std::vector<std::string> lines;
+    for (const QByteArray& line : cli.readAllStandardOutput().split('\n'))
+        if (!line.isEmpty())
+            lines.push_back(line.toStdString());
+    return lines;
+}
+
+TEST(DemoRun, TheWindowWritesTheLinesTheDryRunAnnounced)
+{
+    Program program;
+    const std::filesystem::path root = std::filesystem::path(program.root.RootPath());
+    const std::vector<DemoPracticeSummary> practices = CreateDemoRoot(root, 3000, 11);
+    program.root.NameRoot(root.string());
+    const std::string copy = (root / "copy.ADD").string();
+    std::filesystem::copy_file(practices.front().dictionaryPath, copy);
+
+    std::vector<std::string> expected = DryRunLines(copy);
+    ASSERT_EQ(expected.size(), 6u);
+    EXPECT_EQ(expected.back(), "Process Completed.");
+    expected.pop_back();
+    EXPECT_NE(expected.front(), "0 orphaned cases and charts corrected.");
+
+    TForm1& form = program.Form1;
+    std::string completion;
+    UserScript script;
+    script
+        .Then([&] {
+            if (!program.ChooserOpen())
+                return false;
+            QTest::keyClick(program.frmChoosePractice.DBGrid1, Qt::Key_Return);  // the first practice
+            return true;
+        })
+        .Then([&] { return program.MainWindowReady(); })
+        .Then([&] {
+            for (QCheckBox* box : {form.CheckBox1, form.CheckBox2, form.CheckBox3, form.CheckBox5, form.CheckBox6,
+                                   form.CheckBox7})
+                QTest::mouseClick(box, Qt::LeftButton);
+            Soon([&] { QTest::mouseClick(form.Button1, Qt::LeftButton); });
+            return true;
+        })
+        .AnswerBox(&completion);
+    EXPECT_EQ(program.Run(script), Ending::ScriptDone);
+
+    EXPECT_EQ(completion, "Process Completed.");
+    const std::vector<std::string> written = {
+        form.Label2->text().toStdString(), form.Label3->text().toStdString(), form.Label5->text().toStdString(),
+        form.Label6->text().toStdString(), form.Label7->text().toStdString()};
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(form.windowTitle().toStdString(), "Tolvane... " + practices.front().datasetName);
+}
+
+}  // namespace

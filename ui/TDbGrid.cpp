@@ -16,6 +16,8 @@ TDbGrid::TDbGrid(QWidget* parent) : QTableView(parent) {
     setWordWrap(false);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(false);
+    // Titles stand at the left of their column, where a wide column still shows them.
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QHeaderView* indicator = verticalHeader();
     indicator->setSectionsClickable(false);
     indicator->setHighlightSections(false);

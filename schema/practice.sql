@@ -139,8 +139,11 @@ Create Table MWTRN (
   "Date Created" timestamp
 );
 Create Unique Index MWTRN_EntryNumber On MWTRN ("Entry Number");
-Create Index MWTRN_ChartNumber On MWTRN ("Chart Number");
+-- The transaction indexes also carry the columns the orphan searches read
+-- next to their key, so a search reads an index alone and never visits the
+-- table row by row.
+Create Index MWTRN_ChartNumber On MWTRN ("Chart Number", "Case Number");
 Create Index MWTRN_CaseNumber On MWTRN ("Case Number");
-Create Index MWTRN_ClaimNumber On MWTRN ("Claim Number");
-Create Index MWTRN_ProcedureCode On MWTRN ("Procedure Code");
+Create Index MWTRN_ClaimNumber On MWTRN ("Claim Number", "Chart Number", "Case Number");
+Create Index MWTRN_ProcedureCode On MWTRN ("Procedure Code", "Transaction Type");
 Create Index MWTRN_AttendingProvider On MWTRN ("Attending Provider");

@@ -4,24 +4,13 @@
 // it, in db/sqlite/.
 #pragma once
 
+#include "db/DbResult.h"
 #include "db/DbValue.h"
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
-
-// A result taken whole when its statement ran: later changes never show in it.
-struct DbResult {
-    std::vector<std::string> columnNames;
-    std::vector<std::string> columnTypes;  // declared type per column ("char(40)"), empty when unknown
-    std::vector<DbValue> cells;            // row after row
-    std::size_t rowCount = 0;
-
-    const DbValue& cell(std::size_t row, std::size_t column) const {
-        return cells[row * columnNames.size() + column];
-    }
-};
 
 // A parameter value, by the name written after the colon in the statement.
 struct DbNamedValue {

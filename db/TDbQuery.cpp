@@ -16,6 +16,13 @@ bool FitsInt32(std::int64_t number) {
     return number >= std::numeric_limits<std::int32_t>::min() && number <= std::numeric_limits<std::int32_t>::max();
 }
 
+// The statement as sent: each line followed by CR LF, the last line too.
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + LineEnd;
+    return text;
+}
+
 // The width written in parentheses after the type name: 40 for "char(40)".
 int DeclaredWidth(const std::string& type) {
     std::size_t open = type.find('(');
@@ -31,7 +38,7 @@ int DeclaredWidth(const std::string& type) {
 }  // namespace
 
 TDbQuery::TDbQuery(std::string name, TDbConnection& connection, std::vector<std::string> sqlLines)
-    : FName(std::move(name)), FConnection(connection), FSqlLines(std::move(sqlLines)) {
+    : FName(std::move(name)), FConnection(connection), FSqlLines(std::move(sqlLines)), FSqlText(JoinLines(FSqlLines)) {
     ScanParams();
     FConnection.Attach(this);
 }
@@ -43,31 +50,27 @@ TDbQuery::~TDbQuery() {
 void TDbQuery::SetSql(std::vector<std::string> lines) {
     Close();
     FSqlLines = std::move(lines);
+    FSqlText = JoinLines(FSqlLines);
     ScanParams();
-}
-
-std::string TDbQuery::SqlText() const {
-    std::string text;
-    for (const std::string& line : FSqlLines) text += line + LineEnd;
-    return text;
 }
 
 // The parameters are the :name tokens outside texts and quoted names; a name
 // written more than once is one parameter.
 void TDbQuery::ScanParams() {
-    std::vector<Param> params;
-    for (const SqlToken& token : TokenizeSql(SqlText())) {
+    std::vector<DbNamedValue> params;
+    for (const SqlToken& token : TokenizeSql(FSqlText)) {
         if (token.kind != SqlToken::Parameter) continue;
         bool known = false;
-        for (const Param& param : params) known = known || EqualsIgnoringCase(param.name, token.value);
-        if (!known) params.push_back(Param{token.value, DbParamType::Unknown, {}});
+        for (const DbNamedValue& param : params) known = known || EqualsIgnoringCase(param.name, token.value);
+        if (!known) params.push_back(DbNamedValue{token.value, {}});
     }
     FParams = std::move(params);
+    FParamTypes.assign(FParams.size(), DbParamType::Unknown);
 }
 
-TDbQuery::Param& TDbQuery::FindParam(const std::string& name) {
-    for (Param& param : FParams) {
-        if (EqualsIgnoringCase(param.name, name)) return param;
+TDbQuery::Param TDbQuery::FindParam(const std::string& name) {
+    for (std::size_t i = 0; i < FParams.size(); ++i) {
+        if (EqualsIgnoringCase(FParams[i].name, name)) return Param{FParams[i].name, FParamTypes[i], FParams[i].value};
     }
     Fail("Parameter '" + name + "' not found");
 }
@@ -75,7 +78,7 @@ TDbQuery::Param& TDbQuery::FindParam(const std::string& name) {
 void TDbQuery::DeclareParam(const std::string& name, DbParamType type) { FindParam(name).type = type; }
 
 void TDbQuery::SetParam(const std::string& name, const std::string& text) {
-    Param& param = FindParam(name);
+    Param param = FindParam(name);
     if (param.type == DbParamType::Unknown) param.type = DbParamType::Text;
     switch (param.type) {
         case DbParamType::Integer: {
@@ -98,7 +101,7 @@ void TDbQuery::SetParam(const std::string& name, const std::string& text) {
 }
 
 void TDbQuery::SetParam(const std::string& name, std::int32_t value) {
-    Param& param = FindParam(name);
+    Param param = FindParam(name);
     if (param.type == DbParamType::Unknown) param.type = DbParamType::Integer;
     if (param.type == DbParamType::DateTime) {
         Fail("An integer cannot be given to the date and time parameter '" + param.name + "'");
@@ -111,7 +114,7 @@ void TDbQuery::SetParam(const std::string& name, std::int32_t value) {
 }
 
 void TDbQuery::SetParam(const std::string& name, const DbDateTime& value) {
-    Param& param = FindParam(name);
+    Param param = FindParam(name);
     if (param.type == DbParamType::Unknown) param.type = DbParamType::DateTime;
     if (param.type == DbParamType::Integer) {
         Fail("A date and time cannot be given to the integer parameter '" + param.name + "'");
@@ -119,17 +122,11 @@ void TDbQuery::SetParam(const std::string& name, const DbDateTime& value) {
     param.value = value.toIso();
 }
 
-std::vector<DbNamedValue> TDbQuery::BoundValues() const {
-    std::vector<DbNamedValue> values;
-    for (const Param& param : FParams) values.push_back({param.name, param.value});
-    return values;
-}
-
 void TDbQuery::Open() {
     if (Active()) return;
     DbSession& session = FConnection.Session();  // a failed connection carries the engine's message alone
     try {
-        FResult = session.query(SqlText(), BoundValues());
+        FResult = session.query(FSqlText, FParams);
     } catch (const DbError& error) {
         Fail(error.what());
     }
@@ -146,7 +143,7 @@ void TDbQuery::Close() {
 void TDbQuery::ExecSQL() {
     DbSession& session = FConnection.Session();
     try {
-        session.execute(SqlText(), BoundValues());
+        session.execute(FSqlText, FParams);
     } catch (const DbError& error) {
         Fail(error.what());
     }
@@ -201,7 +198,7 @@ std::string TDbQuery::FieldAsText(const std::string& column) const {
 std::int32_t TDbQuery::FieldAsInteger(const std::string& column) const {
     int index = ColumnIndex(column);
     if (Result().rowCount == 0) return 0;
-    const DbValue& value = Result().cell(static_cast<std::size_t>(FRow), static_cast<std::size_t>(index));
+    const DbValue value = Result().cell(static_cast<std::size_t>(FRow), static_cast<std::size_t>(index));
     std::optional<std::int64_t> number;
     if (std::holds_alternative<std::monostate>(value)) return 0;
     if (auto integer = std::get_if<std::int64_t>(&value)) number = *integer;

@@ -26,7 +26,7 @@ public:
     // by CR LF, the last line too.
     void SetSql(std::vector<std::string> lines);
     const std::vector<std::string>& SqlLines() const { return FSqlLines; }
-    std::string SqlText() const;
+    const std::string& SqlText() const { return FSqlText; }
 
     // Parameters, by name (letter case ignored). A declared type stays; an
     // undeclared parameter takes the kind of the first value given to it and
@@ -72,23 +72,27 @@ private:
     friend class TDbConnection;
     void CloseByConnection() { FResult.reset(); }
 
+    // One parameter: its name as first written in the statement, its kind, and what is bound.
     struct Param {
-        std::string name;       // as first written in the statement
-        DbParamType type = DbParamType::Unknown;
-        DbValue value;          // what is bound
+        const std::string& name;
+        DbParamType& type;
+        DbValue& value;
     };
 
     const DbResult& Result() const;
     int ColumnIndex(const std::string& column) const;
-    Param& FindParam(const std::string& name);
+    Param FindParam(const std::string& name);
     void ScanParams();
-    std::vector<DbNamedValue> BoundValues() const;
     [[noreturn]] void Fail(const std::string& message) const;
 
     std::string FName;
     TDbConnection& FConnection;
     std::vector<std::string> FSqlLines;
-    std::vector<Param> FParams;
+    std::string FSqlText;  // the lines as sent, made once per statement rather than per run
+    // The parameters in the form the engine binds them, handed over as they
+    // stand on every run, and the kind of each.
+    std::vector<DbNamedValue> FParams;
+    std::vector<DbParamType> FParamTypes;
     std::optional<DbResult> FResult;
     int FRow = 0;
     bool FEof = true;

@@ -48,6 +48,10 @@ Statement::Statement(sqlite3* db, std::string_view sql, bool persistent) : FDb(d
     if (!raw) throw DbError("the statement is empty");
     std::string_view rest(tail, static_cast<std::size_t>(sql.data() + sql.size() - tail));
     if (!NothingMoreToRun(rest)) throw DbError("only one statement can be run at a time");
+    for (int index = 1; index <= sqlite3_bind_parameter_count(raw); ++index) {
+        const char* name = sqlite3_bind_parameter_name(raw, index);
+        FParameterNames.push_back(name && *name ? std::string(name + 1) : std::string());
+    }
 }
 
 bool Statement::step() {
@@ -64,10 +68,6 @@ void Statement::reset() {
     sqlite3_clear_bindings(FStmt.get());
 }
 
-std::string Statement::parameterName(int index) const {
-    const char* name = sqlite3_bind_parameter_name(FStmt.get(), index);
-    return name && *name ? std::string(name + 1) : std::string();
-}
 
 void Statement::bind(int index, std::string_view text) {
     sqlite3_bind_text(FStmt.get(), index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
@@ -104,6 +104,20 @@ DbValue Statement::column(int column) const {
         case SQLITE_NULL: return std::monostate{};
         default: return columnText(column);
     }
+}
+
+void Statement::appendColumn(int column, DbResult& result) const {
+    sqlite3_stmt* stmt = FStmt.get();
+    switch (sqlite3_column_type(stmt, column)) {
+        case SQLITE_INTEGER: return result.appendInteger(sqlite3_column_int64(stmt, column));
+        case SQLITE_FLOAT: return result.appendReal(sqlite3_column_double(stmt, column));
+        case SQLITE_NULL: return result.appendNull();
+        default: break;
+    }
+    const void* data = sqlite3_column_blob(stmt, column);
+    int size = sqlite3_column_bytes(stmt, column);
+    result.appendText(data ? std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(size))
+                           : std::string_view());
 }
 
 std::string Statement::columnText(int column) const {

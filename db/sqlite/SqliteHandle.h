@@ -2,6 +2,7 @@
 // statement. Both are released however the scope that holds them is left.
 #pragma once
 
+#include "db/DbResult.h"
 #include "db/DbValue.h"
 
 #include <sqlite3.h>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct SqliteCloser {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -52,9 +54,9 @@ public:
     // Ready to run again, all parameters back to NULL.
     void reset();
 
-    int parameterCount() const { return sqlite3_bind_parameter_count(FStmt.get()); }
-    // The parameter's name without its leading ':', empty for a nameless one.
-    std::string parameterName(int index) const;
+    int parameterCount() const { return static_cast<int>(FParameterNames.size()); }
+    // The parameter's name without its leading ':', empty for a nameless one (index from 1).
+    const std::string& parameterName(int index) const { return FParameterNames[static_cast<std::size_t>(index) - 1]; }
     void bind(int index, const DbValue& value);
     void bind(int index, std::string_view text);
 
@@ -62,6 +64,8 @@ public:
     std::string columnName(int column) const;
     std::string columnDeclaredType(int column) const;
     DbValue column(int column) const;
+    // Adds the column's value to the result, a text straight from the engine's buffer.
+    void appendColumn(int column, DbResult& result) const;
     std::string columnText(int column) const;
 
 private:
@@ -70,4 +74,5 @@ private:
     };
     sqlite3* FDb;
     std::unique_ptr<sqlite3_stmt, Finalizer> FStmt;
+    std::vector<std::string> FParameterNames;  // read once: a statement is bound again and again
 };

@@ -28,7 +28,7 @@ private:
 // Parameters match by name regardless of letter case; a name given no value binds NULL.
 void BindByName(Statement& statement, const std::vector<DbNamedValue>& params) {
     for (int index = 1; index <= statement.parameterCount(); ++index) {
-        std::string name = statement.parameterName(index);
+        const std::string& name = statement.parameterName(index);
         for (const DbNamedValue& param : params) {
             if (EqualsIgnoringCase(param.name, name)) {
                 statement.bind(index, param.value);
@@ -68,6 +68,15 @@ void SqliteSession::execute(const std::string& sql, const std::vector<DbNamedVal
 
 void SqliteSession::run(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result) {
     try {
+        // A statement found prepared has run before as a plain statement. On a
+        // dictionary nothing needs attaching first, so it runs at once: a
+        // statement run once per row is not taken apart again on every row.
+        if (!FTables) {
+            if (auto found = FStatements.find(sql); found != FStatements.end()) {
+                runStatement(*found->second, params, result);
+                return;
+            }
+        }
         std::vector<SqlToken> tokens = TokenizeSql(sql);
         if (auto change = ParseColumnSwitch(sql, tokens)) {
             auto [schema, table] = locateTable(change->table);
@@ -92,7 +101,10 @@ void SqliteSession::run(const std::string& sql, const std::vector<DbNamedValue>&
 }
 
 void SqliteSession::runPrepared(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result) {
-    Statement& statement = prepared(sql);
+    runStatement(prepared(sql), params, result);
+}
+
+void SqliteSession::runStatement(Statement& statement, const std::vector<DbNamedValue>& params, DbResult* result) {
     ResetOnExit resetAfterwards(statement);
     BindByName(statement, params);
     if (!result) {
@@ -107,10 +119,9 @@ void SqliteSession::runPrepared(const std::string& sql, const std::vector<DbName
         result->columnTypes.push_back(statement.columnDeclaredType(column));
     }
     while (statement.step()) {
-        for (int column = 0; column < columns; ++column) result->cells.push_back(statement.column(column));
+        for (int column = 0; column < columns; ++column) statement.appendColumn(column, *result);
         ++result->rowCount;
     }
-    result->cells.shrink_to_fit();
 }
 
 Statement& SqliteSession::prepared(const std::string& sql) {

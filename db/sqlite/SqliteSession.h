@@ -41,6 +41,7 @@ public:
 private:
     void run(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result);
     void runPrepared(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result);
+    void runStatement(Statement& statement, const std::vector<DbNamedValue>& params, DbResult* result);
     void runCreateTable(const std::string& sql, const CreateTableName& name, const std::vector<DbNamedValue>& params);
     Statement& prepared(const std::string& sql);
     // The schema holding the table and the table's name as created.

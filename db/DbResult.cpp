@@ -1,0 +1,54 @@
+#include "db/DbResult.h"
+
+#include <cstring>
+
+template <typename Number>
+void DbResult::appendNumber(Kind kind, Number value) {
+    static_assert(sizeof(Number) <= kShortTextSize);
+    Cell cell{kind, 0, {}};
+    std::memcpy(cell.bytes, &value, sizeof value);
+    FCells.push_back(cell);
+}
+
+template <typename Number>
+Number DbResult::numberOf(const Cell& cell) {
+    Number value;
+    std::memcpy(&value, cell.bytes, sizeof value);
+    return value;
+}
+
+void DbResult::appendNull() { FCells.push_back(Cell{Kind::Null, 0, {}}); }
+
+void DbResult::appendInteger(std::int64_t value) { appendNumber(Kind::Integer, value); }
+
+void DbResult::appendReal(double value) { appendNumber(Kind::Real, value); }
+
+void DbResult::appendText(std::string_view text) {
+    if (text.size() > kShortTextSize) {
+        appendNumber(Kind::LongText, static_cast<std::uint64_t>(FLongTexts.size()));
+        FLongTexts.emplace_back(text);
+        return;
+    }
+    Cell cell{Kind::ShortText, static_cast<std::uint8_t>(text.size()), {}};
+    std::memcpy(cell.bytes, text.data(), text.size());
+    FCells.push_back(cell);
+}
+
+void DbResult::append(const DbValue& value) {
+    if (auto text = std::get_if<std::string>(&value)) return appendText(*text);
+    if (auto number = std::get_if<std::int64_t>(&value)) return appendInteger(*number);
+    if (auto real = std::get_if<double>(&value)) return appendReal(*real);
+    appendNull();
+}
+
+DbValue DbResult::cell(std::size_t row, std::size_t column) const {
+    const Cell& cell = FCells[row * columnNames.size() + column];
+    switch (cell.kind) {
+        case Kind::Integer: return numberOf<std::int64_t>(cell);
+        case Kind::Real: return numberOf<double>(cell);
+        case Kind::ShortText: return std::string(cell.bytes, cell.size);
+        case Kind::LongText: return FLongTexts[numberOf<std::uint64_t>(cell)];
+        case Kind::Null: break;
+    }
+    return std::monostate{};
+}

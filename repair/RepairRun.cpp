@@ -4,9 +4,9 @@
 #include "repair/ClaimRepair.h"
 #include "repair/CodeRepair.h"
 #include "repair/PassTransaction.h"
+#include "repair/PlaceholderBuffer.h"
 
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -21,30 +21,6 @@ void WriteLine(RepairFrontEnd& frontEnd, RepairStep step, int count, const char*
 {
     frontEnd.WriteStatusLine(step, std::to_string(count) + text);
 }
-
-// Holds back the placeholders of the pass under way and hands them to the
-// front end only once the pass has committed: a pass that fails leaves no
-// placeholder behind, so none is reported.
-class PlaceholderBuffer : public RepairFrontEnd {
-public:
-    explicit PlaceholderBuffer(RepairFrontEnd& frontEnd) : FFrontEnd(frontEnd) {}
-
-    bool IsTicked(RepairStep step) override { return FFrontEnd.IsTicked(step); }
-    void WriteStatusLine(RepairStep step, const std::string& text) override { FFrontEnd.WriteStatusLine(step, text); }
-    void ProcessPendingMessages() override { FFrontEnd.ProcessPendingMessages(); }
-    void PlaceholderInserted(const Placeholder& placeholder) override { FPending.push_back(placeholder); }
-
-    void Release()
-    {
-        for (const Placeholder& placeholder : FPending)
-            FFrontEnd.PlaceholderInserted(placeholder);
-        FPending.clear();
-    }
-
-private:
-    RepairFrontEnd& FFrontEnd;
-    std::vector<Placeholder> FPending;
-};
 
 }  // namespace
 

@@ -1,0 +1,21 @@
+// What one invocation of tolvane-bench measures: the practice sizes, how many
+// times each way runs on each, the demo seed and where practices are kept.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct BenchOptions {
+    std::vector<int> sizes = {100000, 1000000};  // transactions of the demo practices, smallest first
+    int repeats = 5;                             // runs of each way per practice
+    int bareRepeats = 3;                         // runs of each way on the practice with every parent emptied
+    bool bare = true;                            // also measure that practice (built from the largest size)
+    std::uint64_t seed = 1;
+    std::filesystem::path workDir;  // demo practices are kept here between invocations
+};
+
+// Reads the command line (without the program name). Throws
+// std::invalid_argument carrying the usage text on a wrong word.
+BenchOptions ParseBenchOptions(const std::vector<std::string>& words, const std::filesystem::path& defaultWorkDir);

@@ -1,0 +1,111 @@
+#include "bench/BenchPractices.h"
+
+#include "db/TDbConnection.h"
+#include "db/TDbQuery.h"
+#include "demo/DemoRoot.h"
+#include "demo/PracticeSchema.h"
+
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The tables the passes insert into: emptied, they make the bare practice.
+const char* const kPlaceholderTables[] = {"MWCAS", "MWPAT", "MWPRO", "MWCLA", "MWINS", "MWPHY"};
+
+std::string SchemaFingerprint()
+{
+    char text[17];
+    std::snprintf(text, sizeof text, "%016zx", std::hash<std::string_view>{}(PracticeSchemaScript()));
+    return text;
+}
+
+// Writes the file's data out to the disk.
+void FlushToDisk(const fs::path& file)
+{
+#ifndef _WIN32
+    const int fd = ::open(file.c_str(), O_RDWR);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        throw std::runtime_error("cannot flush " + file.string() + " to disk");
+    }
+    ::close(fd);
+#else
+    (void)file;
+#endif
+}
+
+// Makes `target` by calling `make` on a temporary path beside it (with the
+// same extension), renamed into place once complete: an interrupted run
+// leaves nothing half made.
+void MakeOnce(const fs::path& target, const std::function<void(const fs::path&)>& make)
+{
+    if (fs::exists(target))
+        return;
+    const fs::path partial = target.parent_path() / ("partial-" + target.filename().string());
+    fs::remove_all(partial);
+    make(partial);
+    fs::rename(partial, target);
+}
+
+}  // namespace
+
+BenchPractices::BenchPractices(fs::path workDir, std::uint64_t seed) : FWorkDir(std::move(workDir)), FSeed(seed)
+{
+    fs::create_directories(FWorkDir);
+}
+
+fs::path BenchPractices::Kept(const std::string& kind, int transactions) const
+{
+    return FWorkDir / (kind + "-" + std::to_string(transactions) + "-seed" + std::to_string(FSeed) + "-schema" +
+                       SchemaFingerprint());
+}
+
+fs::path BenchPractices::Demo(int transactions)
+{
+    const fs::path folder = Kept("demo", transactions);
+    MakeOnce(folder, [&](const fs::path& partial) {
+        std::cout << "Generating the demo practice of " << transactions << " transactions (kept in " << folder.string()
+                  << ")..." << std::endl;
+        CreateDemoRoot(partial, transactions, FSeed);
+    });
+    return folder / "Aldergrove" / std::string(kDictionaryFileName);
+}
+
+fs::path BenchPractices::Bare(int transactions)
+{
+    const fs::path demo = Demo(transactions);
+    const fs::path file = Kept("bare", transactions).replace_extension(".ADD");
+    MakeOnce(file, [&](const fs::path& partial) {
+        std::cout << "Emptying the parent tables of a copy of it..." << std::endl;
+        fs::copy_file(demo, partial);
+        TDbConnection connection("bare");
+        connection.SetConnectPath(partial.string());
+        connection.BeginTransaction();
+        for (const char* table : kPlaceholderTables)
+            TDbQuery("empty", connection, {std::string("Delete From ") + table}).ExecSQL();
+        connection.Commit();
+        connection.Disconnect();
+    });
+    return file;
+}
+
+fs::path BenchPractices::FreshCopy(const fs::path& practice)
+{
+    const fs::path copy = FWorkDir / "run" / std::string(kDictionaryFileName);
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(practice, copy, fs::copy_options::overwrite_existing);
+    FlushToDisk(copy);
+    return copy;
+}

@@ -1,0 +1,30 @@
+// The practices the benchmark runs on. Demo practices take a while to
+// generate (about 15 s for a million transactions), so each is made once and
+// kept in the work folder under a name that holds its size, its seed and a
+// fingerprint of the reference schema: a schema change makes new ones.
+// Every timed run gets a fresh copy, flushed to disk first so that writing
+// the copy out does not land inside the run's first commit.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+class BenchPractices {
+public:
+    BenchPractices(std::filesystem::path workDir, std::uint64_t seed);
+
+    // The data dictionary of the first demo practice of that size.
+    std::filesystem::path Demo(int transactions);
+    // The same practice with every table the passes insert into emptied, so
+    // that every transaction and every case is an orphan several times over.
+    std::filesystem::path Bare(int transactions);
+
+    // Copies the practice over the working copy and returns the copy's path.
+    std::filesystem::path FreshCopy(const std::filesystem::path& practice);
+
+private:
+    std::filesystem::path Kept(const std::string& kind, int transactions) const;
+
+    std::filesystem::path FWorkDir;
+    std::uint64_t FSeed;
+};

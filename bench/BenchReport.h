@@ -1,0 +1,32 @@
+// The figures of one invocation and how they are printed: per practice the
+// medians of each way, the ratio of the run to the set-based SQL, the cost
+// of the event processing and the peak memory; then how time grows with the
+// practice, the targets, and the table rows for the README.
+#pragma once
+
+#include "bench/ChildRun.h"
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+struct PracticeFigures {
+    std::string label;  // e.g. "1,000,000"
+    int transactions = 0;
+    std::map<Way, std::vector<Sample>> samples;
+    LineCounts counts{};  // the same for every run, or the benchmark stops
+
+    double Median(Way way) const;
+    long long PeakKiB(Way way) const;    // the highest peak of any run of that way
+    long long GrowthKiB(Way way) const;  // the most a run of that way grew beyond its start
+    double Ratio() const;                // run / set-based SQL, medians
+    double EventShare() const;           // what the event processing adds to the run, as a fraction
+};
+
+// Thousands separated by commas: 1000000 gives "1,000,000".
+std::string WithThousands(long long number);
+
+void PrintPractice(std::ostream& out, const PracticeFigures& figures);
+// Growth from the smallest to the largest demo practice, the targets, and the README rows.
+void PrintSummary(std::ostream& out, const std::vector<PracticeFigures>& demos, const PracticeFigures* bare);

@@ -1,0 +1,25 @@
+// Each timed run happens in a child process of its own (this program, started
+// again with --child), so that its peak memory is its own and no run warms
+// anything up for the next one but the system's file cache.
+#pragma once
+
+#include "bench/RepairWays.h"
+
+#include <string>
+
+struct Sample {
+    double seconds = 0;       // the repair alone, from opening the connection to its end
+    long long startKiB = 0;   // the child's resident memory before the repair began
+    long long peakKiB = 0;    // the child's peak resident memory
+    LineCounts counts{};
+};
+
+// Parent side: runs `way` on the practice in a child process and returns what it measured.
+Sample RunInChild(Way way, const std::string& dictionaryFile);
+
+// Whether the command line asks for a child run: --child WAY DICTIONARY.
+bool IsChildCommand(int argc, char** argv);
+
+// Child side: runs the way, prints the measurements on standard output and
+// returns the exit code. Needs a QCoreApplication alive.
+int ChildMain(const std::string& wayName, const std::string& dictionaryFile);

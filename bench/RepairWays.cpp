@@ -1,0 +1,116 @@
+#include "bench/RepairWays.h"
+
+#include "bench/SetBasedRepair.h"
+#include "db/TDbConnection.h"
+#include "repair/RepairRun.h"
+
+#include <QCoreApplication>
+
+#include <stdexcept>
+
+namespace {
+
+const struct {
+    Way way;
+    const char* name;
+    const char* caption;
+} kWayNames[] = {
+    {Way::Run, "run", "repair run"},
+    {Way::RunQuiet, "run-quiet", "run, no event processing"},
+    {Way::SetBased, "sql", "set-based SQL"},
+};
+
+// Every option ticked; the count lines kept as numbers; pending events
+// processed after every row like the window does, or not at all.
+class BenchFrontEnd : public RepairFrontEnd {
+public:
+    explicit BenchFrontEnd(bool processEvents) : FProcessEvents(processEvents) {}
+
+    bool IsTicked(RepairStep) override { return true; }
+
+    void WriteStatusLine(RepairStep, const std::string& text) override
+    {
+        if (FLines == FCounts.size())
+            throw std::logic_error("the run wrote more than five count lines");
+        FCounts[FLines++] = std::stoll(text);
+    }
+
+    void ProcessPendingMessages() override
+    {
+        if (FProcessEvents)
+            QCoreApplication::processEvents();
+    }
+
+    LineCounts Counts() const
+    {
+        if (FLines != FCounts.size())
+            throw std::logic_error("the run wrote " + std::to_string(FLines) + " count lines, not five");
+        return FCounts;
+    }
+
+private:
+    bool FProcessEvents;
+    LineCounts FCounts{};
+    std::size_t FLines = 0;
+};
+
+// The main window's connection, set up as the window sets it up.
+void SetUpDatapath(TDbConnection& datapath, const std::string& dictionaryPath)
+{
+    datapath.SetServerTypes(stRemote | stLocal);
+    datapath.SetLoginPrompt(false);
+    datapath.SetUserName("user");
+    datapath.SetConnectPath(dictionaryPath);
+}
+
+LineCounts RunRepairRun(const std::string& dictionaryPath, bool processEvents)
+{
+    TDbConnection datapath("datapath");
+    SetUpDatapath(datapath, dictionaryPath);
+    BenchFrontEnd frontEnd(processEvents);
+    RepairRun run(datapath);
+    run.Execute(frontEnd, RepairMode::Commit);
+    return frontEnd.Counts();
+}
+
+}  // namespace
+
+const char* WayName(Way way)
+{
+    for (const auto& entry : kWayNames)
+        if (entry.way == way)
+            return entry.name;
+    return "?";
+}
+
+const char* WayCaption(Way way)
+{
+    for (const auto& entry : kWayNames)
+        if (entry.way == way)
+            return entry.caption;
+    return "?";
+}
+
+std::optional<Way> WayNamed(std::string_view name)
+{
+    for (const auto& entry : kWayNames)
+        if (name == entry.name)
+            return entry.way;
+    return std::nullopt;
+}
+
+LineCounts RepairWay(Way way, const std::string& dictionaryPath)
+{
+    switch (way) {
+    case Way::Run:
+        return RunRepairRun(dictionaryPath, true);
+    case Way::RunQuiet:
+        return RunRepairRun(dictionaryPath, false);
+    case Way::SetBased: {
+        TDbConnection connection("datapath");
+        SetUpDatapath(connection, dictionaryPath);
+        return RunSetBasedRepair(connection);
+    }
+    }
+    throw std::logic_error("unknown way");
+}

@@ -1,0 +1,31 @@
+// The ways of repairing a practice that the benchmark compares, each run on
+// its own fresh copy of the practice:
+//   run        the repair run with every option ticked, through the same code
+//              the window uses, processing pending events after every row as
+//              the window does;
+//   run-quiet  the same run with a front end that processes nothing, which
+//              tells what the event processing costs;
+//   sql        the same repairs written by hand as set-based SQL on the same
+//              engine, through the same database layer.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+enum class Way { Run, RunQuiet, SetBased };
+
+inline constexpr Way kWays[] = {Way::Run, Way::RunQuiet, Way::SetBased};
+
+const char* WayName(Way way);     // as the child process is told: "run", "run-quiet", "sql"
+const char* WayCaption(Way way);  // as the report shows it
+std::optional<Way> WayNamed(std::string_view name);
+
+// The five counts in the order of the run's status lines: cases, procedure
+// codes, claims, insurance carriers, providers.
+using LineCounts = std::array<long long, 5>;
+
+// Repairs the practice whose data dictionary is at `dictionaryPath`, every
+// kind of orphan. Needs a QCoreApplication alive.
+LineCounts RepairWay(Way way, const std::string& dictionaryPath);

@@ -1,0 +1,146 @@
+#include "bench/SetBasedRepair.h"
+
+#include "db/DbValue.h"
+#include "db/TDbConnection.h"
+#include "db/TDbQuery.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// What fills the statement's :stamp parameter, if it has one.
+enum class Stamp { None, Today, Now };
+
+struct SetStatement {
+    std::vector<std::string> lines;
+    bool counted = false;  // its inserted rows count toward the pass's line
+    Stamp stamp = Stamp::None;
+};
+
+struct SetPass {
+    int line;  // index into LineCounts; -1 for the charts, which keep no count
+    std::vector<SetStatement> statements;
+};
+
+std::vector<std::string> ColumnSwitch(const std::string& table, const std::string& column, const std::string& type)
+{
+    return {"Alter Table " + table, "Alter Column [" + column + "] [" + column + "] " + type};
+}
+
+// The placeholder carriers of one carrier column; INSERT ... SELECT sees the
+// carriers the previous column's statement inserted, as the run's searches do.
+std::vector<std::string> AddCarriers(const std::string& column)
+{
+    return {
+        "Insert Into MWINS (\"Code\", \"Name\", \"Type\", \"Procedure Code Set\", \"Diagnosis Code Set\", "
+        "InActive, Complimentary_Crossover, SendOrderingProvider, SendPracticeTaxonomy, "
+        "\"Delay Secondary Billing\", \"Default Billing Method\", \"Default Billing Method 2\", "
+        "\"Default Billing Method 3\", \"EMC Max Transactions\")",
+        "Select Distinct \"" + column + "\", 'Orphaned Insurance', 'Other', '1', '2', True, False, False, False, "
+        "False, 'Paper', 'Paper', 'Paper', 0",
+        "From MWCAS",
+        "Where \"" + column + "\" <> '' and \"" + column + "\" not in (Select \"Code\" From MWINS)",
+    };
+}
+
+const std::vector<SetPass>& Passes()
+{
+    static const std::vector<SetPass> passes = {
+        {0,
+         {
+             {ColumnSwitch("MWCAS", "Case Number", "integer")},
+             {{"Insert Into MWCAS (\"Chart Number\", \"Case Number\", \"Description\", \"Guarantor\", "
+               "\"Print Patient Statements\", \"Case Closed\", \"Cash Case\")",
+               "Select Distinct \"Chart Number\", \"Case Number\", 'Lost Case', \"Chart Number\", True, False, False",
+               "From MWTRN",
+               "Where \"Case Number\" not in (Select \"Case Number\" From MWCAS)"},
+              true},
+             {ColumnSwitch("MWCAS", "Case Number", "Autoinc")},
+         }},
+        {-1,
+         {
+             {{"Insert Into MWPAT (\"Chart Number\", \"Last Name\", \"First Name\", \"EntityType\")",
+               "Select Distinct \"Chart Number\", 'Chart', 'Lost', 0",
+               "From MWTRN",
+               "Where \"Chart Number\" not in (Select \"Chart Number\" From MWPAT)"}},
+             {{"Insert Into MWPAT (\"Chart Number\", \"Last Name\", \"First Name\", \"EntityType\")",
+               "Select Distinct \"Chart Number\", 'Chart', 'Lost', 0",
+               "From MWCAS",
+               "Where \"Chart Number\" not in (Select \"Chart Number\" From MWPAT)"}},
+         }},
+        // A code missing under several transaction types: the first type in
+        // the search's order wins, the others are ignored, as the run drops
+        // the inserts the database rejects.
+        {1,
+         {
+             {{"Insert Or Ignore Into MWPRO (\"Code 1\", \"Code 2\", \"Code 3\", \"Inactive\", \"Description\", "
+               "\"Type\", \"Approved\", \"Patient Only Responsible\", \"Taxable\", \"Purchased Service\")",
+               "Select Distinct \"Procedure Code\", \"Procedure Code\", \"Procedure Code\", True, 'Lost Procedure', "
+               "\"Transaction Type\", False, False, False, False",
+               "From MWTRN",
+               "Where \"Procedure Code\" not in (Select \"Code 1\" From MWPRO)"},
+              true},
+         }},
+        {2,
+         {
+             {ColumnSwitch("MWCLA", "Claim Number", "integer")},
+             {{"Insert Into MWCLA (\"Chart Number\", \"Claim Number\", \"Case Number\", \"Claim Status 1\", "
+               "\"Claim Status 2\", \"Claim Status 3\", \"Date Created\", \"Insurance Carrier 1\", "
+               "\"Insurance Carrier 2\", \"Insurance Carrier 3\")",
+               "Select t.\"Chart Number\", t.\"Claim Number\", t.\"Case Number\", '0', '0', '0', :stamp,",
+               " coalesce(c.\"Insurance Carrier #1\", ''), coalesce(c.\"Insurance Carrier #2\", ''), "
+               "coalesce(c.\"Insurance Carrier #3\", '')",
+               "From (Select Distinct \"Chart Number\", \"Case Number\", \"Claim Number\" From MWTRN",
+               "      Where \"Claim Number\" > 0 and \"Claim Number\" not in (Select \"Claim Number\" From MWCLA)) t",
+               "Left Join MWCAS c On c.\"Case Number\" = t.\"Case Number\"",
+               "Order By t.\"Claim Number\""},
+              true,
+              Stamp::Today},
+             {ColumnSwitch("MWCLA", "Claim Number", "Autoinc")},
+         }},
+        {3,
+         {
+             {AddCarriers("Insurance Carrier #1"), true},
+             {AddCarriers("Insurance Carrier #2"), true},
+             {AddCarriers("Insurance Carrier #3"), true},
+         }},
+        {4,
+         {
+             {{"Insert Into MWPHY (\"Code\", \"Inactive\", \"Last Name\", \"First Name\", [Date Modified])",
+               "Select Distinct \"Attending Provider\", False, 'Lost', 'Provider', :stamp",
+               "From MWTRN",
+               "Where \"Attending Provider\" not in (Select \"Code\" From MWPHY)"},
+              true,
+              Stamp::Now},
+         }},
+    };
+    return passes;
+}
+
+long long RowsInserted(TDbConnection& connection)
+{
+    TDbQuery changes("changes", connection, {"Select changes() As n"});
+    changes.Open();
+    return changes.FieldAsInteger("n");
+}
+
+}  // namespace
+
+LineCounts RunSetBasedRepair(TDbConnection& connection)
+{
+    LineCounts counts{};
+    for (const SetPass& pass : Passes()) {
+        connection.BeginTransaction();
+        for (const SetStatement& statement : pass.statements) {
+            TDbQuery query("setBased", connection, statement.lines);
+            if (statement.stamp != Stamp::None)
+                query.SetParam("stamp", statement.stamp == Stamp::Today ? DbDateTime::today() : DbDateTime::now());
+            query.ExecSQL();
+            if (statement.counted)
+                counts[static_cast<std::size_t>(pass.line)] += RowsInserted(connection);
+        }
+        connection.Commit();
+    }
+    return counts;
+}

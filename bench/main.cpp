@@ -1,0 +1,119 @@
+// tolvane-bench: times the repair run against the same repairs written as
+// set-based SQL, on demo practices of growing size, and checks that both
+// leave the same rows. Run it through scripts/bench; see the README's
+// Performance section for what it prints and what it is held to.
+#include "bench/BenchOptions.h"
+#include "bench/BenchPractices.h"
+#include "bench/BenchReport.h"
+#include "bench/ChildRun.h"
+#include "bench/PlaceholderDigest.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string CountsText(const LineCounts& counts)
+{
+    std::string text;
+    for (long long count : counts)
+        text += (text.empty() ? "" : " ") + std::to_string(count);
+    return text;
+}
+
+// Stops the benchmark when a run left other rows (or other counts) than the
+// first run on the same practice did: the comparison would not be honest.
+void RequireSameOutcome(Way way, const Sample& sample, const PlaceholderDigest& digest, Way firstWay,
+                        const LineCounts& firstCounts, const PlaceholderDigest& firstDigest)
+{
+    if (sample.counts == firstCounts && digest == firstDigest)
+        return;
+    throw std::runtime_error(std::string("the ") + WayCaption(way) + " and the " + WayCaption(firstWay) +
+                             " left different rows.\n" + WayCaption(firstWay) + ": counts " + CountsText(firstCounts) +
+                             "\n" + firstDigest.Describe() + WayCaption(way) + ": counts " +
+                             CountsText(sample.counts) + "\n" + digest.Describe());
+}
+
+// Runs every way `repeats` times on fresh copies of the practice, alternating
+// the ways and reversing their order every other round.
+PracticeFigures Measure(BenchPractices& practices, const fs::path& practice, const std::string& label,
+                        int transactions, int repeats)
+{
+    std::cout << "\n" << label << ": " << practice.string() << std::endl;
+    PracticeFigures figures{label, transactions, {}, {}};
+    std::optional<PlaceholderDigest> firstDigest;
+    Way firstWay = Way::Run;
+    const int wayCount = static_cast<int>(std::size(kWays));
+    for (int round = 0; round < repeats; ++round) {
+        for (int i = 0; i < wayCount; ++i) {
+            const Way way = kWays[round % 2 == 0 ? i : wayCount - 1 - i];
+            const fs::path copy = practices.FreshCopy(practice);
+            const Sample sample = RunInChild(way, copy.string());
+            const PlaceholderDigest digest = DigestPlaceholderTables(copy.string());
+            if (!firstDigest) {
+                firstDigest = digest;
+                firstWay = way;
+                figures.counts = sample.counts;
+            }
+            RequireSameOutcome(way, sample, digest, firstWay, figures.counts, *firstDigest);
+            figures.samples[way].push_back(sample);
+            std::printf("  round %d/%d  %-26s %7.3f s   peak %.1f MiB\n", round + 1, repeats, WayCaption(way),
+                        sample.seconds, static_cast<double>(sample.peakKiB) / 1024);
+            std::fflush(stdout);
+        }
+    }
+    return figures;
+}
+
+int RunBenchmark(const BenchOptions& options)
+{
+    BenchPractices practices(options.workDir, options.seed);
+    std::cout << "Each way runs " << options.repeats << " times per practice on a fresh copy, in a process of its own;"
+              << " the ways alternate." << std::endl;
+
+    std::vector<PracticeFigures> demos;
+    for (int size : options.sizes) {
+        const std::string label = WithThousands(size) + " transactions";
+        demos.push_back(Measure(practices, practices.Demo(size), label, size, options.repeats));
+    }
+    std::optional<PracticeFigures> bare;
+    if (options.bare) {
+        const int size = options.sizes.back();
+        const std::string label = WithThousands(size) + " transactions, every parent missing";
+        bare = Measure(practices, practices.Bare(size), label, size, options.bareRepeats);
+    }
+
+    std::cout << "\nBoth ways left the same rows in every run (time stamps aside).\n";
+    for (const PracticeFigures& figures : demos)
+        PrintPractice(std::cout, figures);
+    if (bare)
+        PrintPractice(std::cout, *bare);
+    PrintSummary(std::cout, demos, bare ? &*bare : nullptr);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (IsChildCommand(argc, argv))
+        return ChildMain(argv[2], argv[3]);
+    try {
+        const std::vector<std::string> words(argv + 1, argv + argc);
+        const fs::path defaultWorkDir = fs::path(QCoreApplication::applicationDirPath().toStdString()) / "practices";
+        return RunBenchmark(ParseBenchOptions(words, defaultWorkDir));
+    } catch (const std::invalid_argument& usage) {
+        std::cerr << usage.what() << std::endl;
+        return 2;
+    } catch (const std::exception& error) {
+        std::cerr << "\ntolvane-bench: " << error.what() << std::endl;
+        return 1;
+    }
+}

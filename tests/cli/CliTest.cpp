@@ -1,9 +1,5 @@
 // tolvane-cli as a user runs it: a separate process, its output and exit code.
-#include "tests/support/TempDir.h"
-
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStringList>
+#include "tests/cli/CliRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -11,49 +7,6 @@
 #include <iterator>
 
 namespace {
-
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs tolvane-cli with its settings in a private folder, so the user's own
-// root data path and password never leak into a test.
-class Cli {
-public:
-    Outcome Run(const QStringList& arguments, const std::string& input = "") const
-    {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("XDG_CONFIG_HOME", QString::fromStdString(FSettings.path().string()));
-        environment.insert("TOLVANE_DICTIONARY_PASSWORD", "");
-        process.setProcessEnvironment(environment);
-        process.start(TOLVANE_CLI, arguments);
-        process.write(input.data(), static_cast<qint64>(input.size()));
-        process.closeWriteChannel();
-        process.waitForFinished(120000);
-        return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-                process.readAllStandardError().toStdString()};
-    }
-
-private:
-    TempDir FSettings;
-};
-
-QString Q(const std::filesystem::path& path)
-{
-    return QString::fromStdString(path.string());
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
 
 class CliTest : public ::testing::Test {
 protected:

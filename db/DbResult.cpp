@@ -2,12 +2,20 @@
 
 #include <cstring>
 
+DbResult::DbResult(std::shared_ptr<const DbColumns> columns) : FColumns(std::move(columns)) {}
+
+void DbResult::push(const Cell& cell) {
+    if (FCellCount == FBlocks.size() * kCellsPerBlock) FBlocks.push_back(std::make_unique_for_overwrite<Cell[]>(kCellsPerBlock));
+    FBlocks.back()[FCellCount % kCellsPerBlock] = cell;
+    ++FCellCount;
+}
+
 template <typename Number>
 void DbResult::appendNumber(Kind kind, Number value) {
     static_assert(sizeof(Number) <= kShortTextSize);
     Cell cell{kind, 0, {}};
     std::memcpy(cell.bytes, &value, sizeof value);
-    FCells.push_back(cell);
+    push(cell);
 }
 
 template <typename Number>
@@ -17,7 +25,7 @@ Number DbResult::numberOf(const Cell& cell) {
     return value;
 }
 
-void DbResult::appendNull() { FCells.push_back(Cell{Kind::Null, 0, {}}); }
+void DbResult::appendNull() { push(Cell{Kind::Null, 0, {}}); }
 
 void DbResult::appendInteger(std::int64_t value) { appendNumber(Kind::Integer, value); }
 
@@ -31,7 +39,7 @@ void DbResult::appendText(std::string_view text) {
     }
     Cell cell{Kind::ShortText, static_cast<std::uint8_t>(text.size()), {}};
     std::memcpy(cell.bytes, text.data(), text.size());
-    FCells.push_back(cell);
+    push(cell);
 }
 
 void DbResult::append(const DbValue& value) {
@@ -42,7 +50,8 @@ void DbResult::append(const DbValue& value) {
 }
 
 DbValue DbResult::cell(std::size_t row, std::size_t column) const {
-    const Cell& cell = FCells[row * columnNames.size() + column];
+    const std::size_t index = row * FColumns->names.size() + column;
+    const Cell& cell = FBlocks[index / kCellsPerBlock][index % kCellsPerBlock];
     switch (cell.kind) {
         case Kind::Integer: return numberOf<std::int64_t>(cell);
         case Kind::Real: return numberOf<double>(cell);

@@ -131,7 +131,7 @@ void TDbQuery::Open() {
         Fail(error.what());
     }
     FRow = 0;
-    FEof = FResult->rowCount == 0;
+    FEof = FResult->rowCount() == 0;
 }
 
 void TDbQuery::Close() {
@@ -154,15 +154,15 @@ const DbResult& TDbQuery::Result() const {
     return *FResult;
 }
 
-int TDbQuery::RecordCount() const { return static_cast<int>(Result().rowCount); }
+int TDbQuery::RecordCount() const { return static_cast<int>(Result().rowCount()); }
 
 void TDbQuery::First() {
     FRow = 0;
-    FEof = Result().rowCount == 0;
+    FEof = Result().rowCount() == 0;
 }
 
 void TDbQuery::Next() {
-    if (static_cast<std::size_t>(FRow) + 1 < Result().rowCount) {
+    if (static_cast<std::size_t>(FRow) + 1 < Result().rowCount()) {
         ++FRow;
     } else {
         FEof = true;
@@ -174,7 +174,7 @@ bool TDbQuery::Eof() const { return !FResult || FEof; }
 int TDbQuery::RecNo() const { return FResult ? FRow : 0; }
 
 void TDbQuery::SetRecNo(int row) {
-    if (row < 0 || static_cast<std::size_t>(row) >= Result().rowCount) {
+    if (row < 0 || static_cast<std::size_t>(row) >= Result().rowCount()) {
         Fail("Row " + std::to_string(row) + " is outside the result");
     }
     FRow = row;
@@ -182,7 +182,7 @@ void TDbQuery::SetRecNo(int row) {
 }
 
 int TDbQuery::ColumnIndex(const std::string& column) const {
-    const std::vector<std::string>& names = Result().columnNames;
+    const std::vector<std::string>& names = Result().columnNames();
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (EqualsIgnoringCase(names[i], column)) return static_cast<int>(i);
     }
@@ -191,13 +191,13 @@ int TDbQuery::ColumnIndex(const std::string& column) const {
 
 std::string TDbQuery::FieldAsText(const std::string& column) const {
     int index = ColumnIndex(column);
-    if (Result().rowCount == 0) return {};
+    if (Result().rowCount() == 0) return {};
     return DbValueAsText(Result().cell(static_cast<std::size_t>(FRow), static_cast<std::size_t>(index)));
 }
 
 std::int32_t TDbQuery::FieldAsInteger(const std::string& column) const {
     int index = ColumnIndex(column);
-    if (Result().rowCount == 0) return 0;
+    if (Result().rowCount() == 0) return 0;
     const DbValue value = Result().cell(static_cast<std::size_t>(FRow), static_cast<std::size_t>(index));
     std::optional<std::int64_t> number;
     if (std::holds_alternative<std::monostate>(value)) return 0;
@@ -215,21 +215,21 @@ std::int32_t TDbQuery::FieldAsInteger(const std::string& column) const {
     return static_cast<std::int32_t>(*number);
 }
 
-int TDbQuery::FieldCount() const { return static_cast<int>(Result().columnNames.size()); }
+int TDbQuery::FieldCount() const { return static_cast<int>(Result().columnNames().size()); }
 
 const std::string& TDbQuery::FieldName(int column) const {
     if (column < 0 || column >= FieldCount()) Fail("Column " + std::to_string(column) + " does not exist");
-    return Result().columnNames[static_cast<std::size_t>(column)];
+    return Result().columnNames()[static_cast<std::size_t>(column)];
 }
 
 int TDbQuery::FieldDisplayWidth(int column) const {
     FieldName(column);
-    return DeclaredWidth(Result().columnTypes[static_cast<std::size_t>(column)]);
+    return DeclaredWidth(Result().columnTypes()[static_cast<std::size_t>(column)]);
 }
 
 std::string TDbQuery::CellAsText(int row, int column) const {
     FieldName(column);
-    if (row < 0 || static_cast<std::size_t>(row) >= Result().rowCount) {
+    if (row < 0 || static_cast<std::size_t>(row) >= Result().rowCount()) {
         Fail("Row " + std::to_string(row) + " is outside the result");
     }
     return DbValueAsText(Result().cell(static_cast<std::size_t>(row), static_cast<std::size_t>(column)));

@@ -106,6 +106,29 @@ DbValue Statement::column(int column) const {
     }
 }
 
+bool Statement::columnsAre(const DbColumns& known) const {
+    const int count = columnCount();
+    if (known.names.size() != static_cast<std::size_t>(count)) return false;
+    for (int column = 0; column < count; ++column) {
+        const char* name = sqlite3_column_name(FStmt.get(), column);
+        const char* type = sqlite3_column_decltype(FStmt.get(), column);
+        const auto at = static_cast<std::size_t>(column);
+        if (known.names[at] != (name ? name : "") || known.types[at] != (type ? type : "")) return false;
+    }
+    return true;
+}
+
+std::shared_ptr<const DbColumns> Statement::columns() {
+    if (FColumns && columnsAre(*FColumns)) return FColumns;
+    auto columns = std::make_shared<DbColumns>();
+    for (int column = 0; column < columnCount(); ++column) {
+        columns->names.push_back(columnName(column));
+        columns->types.push_back(columnDeclaredType(column));
+    }
+    FColumns = std::move(columns);
+    return FColumns;
+}
+
 void Statement::appendColumn(int column, DbResult& result) const {
     sqlite3_stmt* stmt = FStmt.get();
     switch (sqlite3_column_type(stmt, column)) {

@@ -63,16 +63,23 @@ public:
     int columnCount() const { return sqlite3_column_count(FStmt.get()); }
     std::string columnName(int column) const;
     std::string columnDeclaredType(int column) const;
+    // The names and declared types of all columns, shared from one run to
+    // the next as long as the engine reports the same ones (a statement the
+    // engine prepared afresh after a schema change may report others).
+    std::shared_ptr<const DbColumns> columns();
     DbValue column(int column) const;
     // Adds the column's value to the result, a text straight from the engine's buffer.
     void appendColumn(int column, DbResult& result) const;
     std::string columnText(int column) const;
 
 private:
+    bool columnsAre(const DbColumns& known) const;
+
     struct Finalizer {
         void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
     };
     sqlite3* FDb;
     std::unique_ptr<sqlite3_stmt, Finalizer> FStmt;
     std::vector<std::string> FParameterNames;  // read once: a statement is bound again and again
+    std::shared_ptr<const DbColumns> FColumns;
 };

@@ -112,15 +112,14 @@ void SqliteSession::runStatement(Statement& statement, const std::vector<DbNamed
         }
         return;
     }
-    *result = DbResult{};
-    int columns = statement.columnCount();
-    for (int column = 0; column < columns; ++column) {
-        result->columnNames.push_back(statement.columnName(column));
-        result->columnTypes.push_back(statement.columnDeclaredType(column));
-    }
-    while (statement.step()) {
+    // The columns are read after the first step: a statement the engine had
+    // to prepare afresh reports its new columns only from then on.
+    bool row = statement.step();
+    *result = DbResult(statement.columns());
+    const int columns = static_cast<int>(result->columnNames().size());
+    for (; row; row = statement.step()) {
         for (int column = 0; column < columns; ++column) statement.appendColumn(column, *result);
-        ++result->rowCount;
+        result->endRow();
     }
 }
 

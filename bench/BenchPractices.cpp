@@ -64,6 +64,20 @@ void MakeOnce(const fs::path& target, const std::function<void(const fs::path&)>
 BenchPractices::BenchPractices(fs::path workDir, std::uint64_t seed) : FWorkDir(std::move(workDir)), FSeed(seed)
 {
     fs::create_directories(FWorkDir);
+    RemoveOutdated();
+}
+
+// Whatever this class keeps that another schema made, or that an interrupted run left.
+void BenchPractices::RemoveOutdated() const
+{
+    const std::string current = "-schema" + SchemaFingerprint();
+    for (const fs::directory_entry& entry : fs::directory_iterator(FWorkDir)) {
+        const std::string name = entry.path().stem().string();
+        const bool kept = name.rfind("demo-", 0) == 0 || name.rfind("bare-", 0) == 0;
+        const bool outdated = kept && !name.ends_with(current);
+        if (outdated || name.rfind("partial-", 0) == 0)
+            fs::remove_all(entry.path());
+    }
 }
 
 fs::path BenchPractices::Kept(const std::string& kind, int transactions) const
@@ -108,4 +122,9 @@ fs::path BenchPractices::FreshCopy(const fs::path& practice)
     fs::copy_file(practice, copy, fs::copy_options::overwrite_existing);
     FlushToDisk(copy);
     return copy;
+}
+
+void BenchPractices::RemoveCopy()
+{
+    fs::remove_all(FWorkDir / "run");
 }

@@ -1,7 +1,8 @@
 // The practices the benchmark runs on. Demo practices take a while to
 // generate (about 15 s for a million transactions), so each is made once and
 // kept in the work folder under a name that holds its size, its seed and a
-// fingerprint of the reference schema: a schema change makes new ones.
+// fingerprint of the reference schema: a schema change makes new ones, and
+// the ones made from another schema are removed.
 // Every timed run gets a fresh copy, flushed to disk first so that writing
 // the copy out does not land inside the run's first commit.
 #pragma once
@@ -21,9 +22,12 @@ public:
 
     // Copies the practice over the working copy and returns the copy's path.
     std::filesystem::path FreshCopy(const std::filesystem::path& practice);
+    // Removes the working copy.
+    void RemoveCopy();
 
 private:
     std::filesystem::path Kept(const std::string& kind, int transactions) const;
+    void RemoveOutdated() const;
 
     std::filesystem::path FWorkDir;
     std::uint64_t FSeed;

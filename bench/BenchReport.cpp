@@ -120,7 +120,7 @@ void PrintSummary(std::ostream& out, const std::vector<PracticeFigures>& demos, 
 {
     const PracticeFigures& small = demos.front();
     const PracticeFigures& large = demos.back();
-    out << "\nTargets\n";
+    out << "\nTargets (on the demo practices; memory on every practice)\n";
     if (demos.size() > 1) {
         const double sizeFactor = static_cast<double>(large.transactions) / small.transactions;
         const double runGrowth = large.Median(Way::Run) / small.Median(Way::Run);
@@ -133,26 +133,28 @@ void PrintSummary(std::ostream& out, const std::vector<PracticeFigures>& demos, 
     }
     out << "  run within " << Format("%.2fx", kMaxRatio) << " the set-based SQL at " << large.label << ": "
         << Format("%.2fx", large.Ratio()) << ": " << Verdict(large.Ratio() <= kMaxRatio) << "\n";
+
+    double eventShare = 0;
+    for (const PracticeFigures& figures : demos)
+        eventShare = std::max(eventShare, figures.EventShare());
+    out << "  event processing after every row, at most " << Format("%.0f %%", 100 * kMaxEventShare) << ": "
+        << Format("%+.1f %%", 100 * eventShare) << ": " << Verdict(eventShare <= kMaxEventShare) << "\n";
+
     std::vector<const PracticeFigures*> all;
     for (const PracticeFigures& figures : demos)
         all.push_back(&figures);
     if (bare)
         all.push_back(bare);
     long long growth = 0;
-    double eventShare = 0;
-    for (const PracticeFigures* figures : all) {
+    for (const PracticeFigures* figures : all)
         growth = std::max(growth, figures->GrowthKiB(Way::Run));
-        eventShare = std::max(eventShare, figures->EventShare());
-    }
     out << "  memory the run adds, at most " << MiB(kMaxGrowthKiB) << " (64 MiB above the page cache): "
         << MiB(growth) << ": " << Verdict(growth <= kMaxGrowthKiB) << "\n";
-    out << "  event processing after every row, at most " << Format("%.0f %%", 100 * kMaxEventShare) << ": "
-        << Format("%+.1f %%", 100 * eventShare) << ": " << Verdict(eventShare <= kMaxEventShare) << "\n";
 
     out << "\nFor the README (practice size, run, set-based, ratio, peak memory):\n";
     for (const PracticeFigures* figures : all) {
         out << "| " << figures->label << " | " << Format("%.2f s", figures->Median(Way::Run)) << " | "
             << Format("%.2f s", figures->Median(Way::SetBased)) << " | " << Format("%.2f", figures->Ratio()) << " | "
-            << MiB(figures->PeakKiB(Way::Run)) << " |\n";
+            << MiB(figures->PeakKiB(Way::Run)) << " (+" << MiB(figures->GrowthKiB(Way::Run)) << ") |\n";
     }
 }

@@ -4,13 +4,12 @@
 #include <QProcess>
 
 #include <chrono>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
-
-#include <fstream>
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "bench/BenchPractices.h"
 #include "bench/BenchReport.h"
 #include "bench/ChildRun.h"
+#include "bench/Machine.h"
 #include "bench/PlaceholderDigest.h"
 
 #include <QCoreApplication>
@@ -74,6 +75,7 @@ PracticeFigures Measure(BenchPractices& practices, const fs::path& practice, con
 int RunBenchmark(const BenchOptions& options)
 {
     BenchPractices practices(options.workDir, options.seed);
+    std::cout << "tolvane-bench on " << DescribeMachine() << "\n";
     std::cout << "Each way runs " << options.repeats << " times per practice on a fresh copy, in a process of its own;"
               << " the ways alternate." << std::endl;
 
@@ -88,6 +90,8 @@ int RunBenchmark(const BenchOptions& options)
         const std::string label = WithThousands(size) + " transactions, every parent missing";
         bare = Measure(practices, practices.Bare(size), label, size, options.bareRepeats);
     }
+
+    practices.RemoveCopy();
 
     std::cout << "\nBoth ways left the same rows in every run (time stamps aside).\n";
     for (const PracticeFigures& figures : demos)

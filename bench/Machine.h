@@ -1,0 +1,7 @@
+// The machine the figures were measured on, as the README gives it.
+#pragma once
+
+#include <string>
+
+// E.g. "2 processors, AMD EPYC, Debian 12.11"; parts the system does not tell are left out.
+std::string DescribeMachine();

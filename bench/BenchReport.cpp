@@ -80,6 +80,15 @@ double PracticeFigures::Ratio() const
 
 double PracticeFigures::EventShare() const
 {
+    std::vector<double> shares;
+    if (auto found = samples.find(Way::Run); found != samples.end())
+        for (const Sample& sample : found->second)
+            shares.push_back(sample.eventSeconds / sample.seconds);
+    return ::Median(shares);
+}
+
+double PracticeFigures::QuietShare() const
+{
     return Median(Way::Run) / Median(Way::RunQuiet) - 1;
 }
 
@@ -113,7 +122,8 @@ void PrintPractice(std::ostream& out, const PracticeFigures& figures)
         out << line;
     }
     out << "  run / set-based SQL: " << Format("%.2f", figures.Ratio())
-        << "   event processing: " << Format("%+.1f %%", 100 * figures.EventShare()) << " of the run\n";
+        << "   event processing: " << Format("%.1f %%", 100 * figures.EventShare())
+        << " of the run (run against the run without it: " << Format("%+.1f %%", 100 * figures.QuietShare()) << ")\n";
 }
 
 void PrintSummary(std::ostream& out, const std::vector<PracticeFigures>& demos, const PracticeFigures* bare)
@@ -138,7 +148,7 @@ void PrintSummary(std::ostream& out, const std::vector<PracticeFigures>& demos, 
     for (const PracticeFigures& figures : demos)
         eventShare = std::max(eventShare, figures.EventShare());
     out << "  event processing after every row, at most " << Format("%.0f %%", 100 * kMaxEventShare) << ": "
-        << Format("%+.1f %%", 100 * eventShare) << ": " << Verdict(eventShare <= kMaxEventShare) << "\n";
+        << Format("%.1f %%", 100 * eventShare) << ": " << Verdict(eventShare <= kMaxEventShare) << "\n";
 
     std::vector<const PracticeFigures*> all;
     for (const PracticeFigures& figures : demos)

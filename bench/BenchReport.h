@@ -21,7 +21,8 @@ struct PracticeFigures {
     long long PeakKiB(Way way) const;    // the highest peak of any run of that way
     long long GrowthKiB(Way way) const;  // the most a run of that way grew beyond its start
     double Ratio() const;                // run / set-based SQL, medians
-    double EventShare() const;           // what the event processing adds to the run, as a fraction
+    double EventShare() const;           // of the run's time, spent processing events (median)
+    double QuietShare() const;           // what the run takes beyond the run without event processing
 };
 
 // Thousands separated by commas: 1000000 gives "1,000,000".

@@ -29,7 +29,8 @@ long long ResidentKiB(const std::string& field)
     throw std::runtime_error("no " + field + " in /proc/self/status");
 }
 
-// Reads the lines ChildMain prints: "seconds X", "start_kib N", "peak_kib N", "counts N N N N N".
+// Reads the lines ChildMain prints: "seconds X", "events X", "start_kib N",
+// "peak_kib N", "counts N N N N N".
 Sample ParseReport(const std::string& report)
 {
     Sample sample;
@@ -38,6 +39,8 @@ Sample ParseReport(const std::string& report)
     for (std::string key; lines >> key;) {
         if (key == "seconds")
             lines >> sample.seconds;
+        else if (key == "events")
+            lines >> sample.eventSeconds;
         else if (key == "start_kib")
             lines >> sample.startKiB;
         else if (key == "peak_kib")
@@ -49,7 +52,7 @@ Sample ParseReport(const std::string& report)
             throw std::runtime_error("unexpected report from a child run: " + report);
         ++fields;
     }
-    if (fields != 4 || !lines.eof())
+    if (fields != 5 || !lines.eof())
         throw std::runtime_error("incomplete report from a child run: " + report);
     return sample;
 }
@@ -82,13 +85,13 @@ int ChildMain(const std::string& wayName, const std::string& dictionaryFile)
         QCoreApplication::processEvents();
         const long long startKiB = ResidentKiB("VmRSS:");
         const auto begin = std::chrono::steady_clock::now();
-        const LineCounts counts = RepairWay(*way, dictionaryFile);
+        const WayOutcome outcome = RepairWay(*way, dictionaryFile);
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin;
         const long long peakKiB = ResidentKiB("VmHWM:");
 
-        std::cout << "seconds " << elapsed.count() << "\nstart_kib " << startKiB << "\npeak_kib " << peakKiB
+        std::cout << "seconds " << elapsed.count() << "\nevents " << outcome.eventSeconds << "\nstart_kib " << startKiB << "\npeak_kib " << peakKiB
                   << "\ncounts";
-        for (long long count : counts)
+        for (long long count : outcome.counts)
             std::cout << ' ' << count;
         std::cout << std::endl;
         return 0;

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace {
@@ -21,7 +22,8 @@ const struct {
 };
 
 // Every option ticked; the count lines kept as numbers; pending events
-// processed after every row like the window does, or not at all.
+// processed after every row like the window does, and the time that takes
+// summed up, or not processed at all.
 class BenchFrontEnd : public RepairFrontEnd {
 public:
     explicit BenchFrontEnd(bool processEvents) : FProcessEvents(processEvents) {}
@@ -37,21 +39,25 @@ public:
 
     void ProcessPendingMessages() override
     {
-        if (FProcessEvents)
-            QCoreApplication::processEvents();
+        if (!FProcessEvents)
+            return;
+        const auto begin = std::chrono::steady_clock::now();
+        QCoreApplication::processEvents();
+        FEventTime += std::chrono::steady_clock::now() - begin;
     }
 
-    LineCounts Counts() const
+    WayOutcome Outcome() const
     {
         if (FLines != FCounts.size())
             throw std::logic_error("the run wrote " + std::to_string(FLines) + " count lines, not five");
-        return FCounts;
+        return {FCounts, FEventTime.count()};
     }
 
 private:
     bool FProcessEvents;
     LineCounts FCounts{};
     std::size_t FLines = 0;
+    std::chrono::duration<double> FEventTime{};
 };
 
 // The main window's connection, set up as the window sets it up.
@@ -63,14 +69,14 @@ void SetUpDatapath(TDbConnection& datapath, const std::string& dictionaryPath)
     datapath.SetConnectPath(dictionaryPath);
 }
 
-LineCounts RunRepairRun(const std::string& dictionaryPath, bool processEvents)
+WayOutcome RunRepairRun(const std::string& dictionaryPath, bool processEvents)
 {
     TDbConnection datapath("datapath");
     SetUpDatapath(datapath, dictionaryPath);
     BenchFrontEnd frontEnd(processEvents);
     RepairRun run(datapath);
     run.Execute(frontEnd, RepairMode::Commit);
-    return frontEnd.Counts();
+    return frontEnd.Outcome();
 }
 
 }  // namespace
@@ -99,7 +105,7 @@ std::optional<Way> WayNamed(std::string_view name)
     return std::nullopt;
 }
 
-LineCounts RepairWay(Way way, const std::string& dictionaryPath)
+WayOutcome RepairWay(Way way, const std::string& dictionaryPath)
 {
     switch (way) {
     case Way::Run:
@@ -109,7 +115,7 @@ LineCounts RepairWay(Way way, const std::string& dictionaryPath)
     case Way::SetBased: {
         TDbConnection connection("datapath");
         SetUpDatapath(connection, dictionaryPath);
-        return RunSetBasedRepair(connection);
+        return {RunSetBasedRepair(connection), 0};
     }
     }
     throw std::logic_error("unknown way");

@@ -26,6 +26,11 @@ std::optional<Way> WayNamed(std::string_view name);
 // codes, claims, insurance carriers, providers.
 using LineCounts = std::array<long long, 5>;
 
+struct WayOutcome {
+    LineCounts counts{};
+    double eventSeconds = 0;  // spent processing pending events between rows
+};
+
 // Repairs the practice whose data dictionary is at `dictionaryPath`, every
 // kind of orphan. Needs a QCoreApplication alive.
-LineCounts RepairWay(Way way, const std::string& dictionaryPath);
+WayOutcome RepairWay(Way way, const std::string& dictionaryPath);

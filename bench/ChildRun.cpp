@@ -89,8 +89,8 @@ int ChildMain(const std::string& wayName, const std::string& dictionaryFile)
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin;
         const long long peakKiB = ResidentKiB("VmHWM:");
 
-        std::cout << "seconds " << elapsed.count() << "\nevents " << outcome.eventSeconds << "\nstart_kib " << startKiB << "\npeak_kib " << peakKiB
-                  << "\ncounts";
+        std::cout << "seconds " << elapsed.count() << "\nevents " << outcome.eventSeconds << "\nstart_kib " << startKiB
+                  << "\npeak_kib " << peakKiB << "\ncounts";
         for (long long count : outcome.counts)
             std::cout << ' ' << count;
         std::cout << std::endl;

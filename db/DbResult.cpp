@@ -5,7 +5,9 @@
 DbResult::DbResult(std::shared_ptr<const DbColumns> columns) : FColumns(std::move(columns)) {}
 
 void DbResult::push(const Cell& cell) {
-    if (FCellCount == FBlocks.size() * kCellsPerBlock) FBlocks.push_back(std::make_unique_for_overwrite<Cell[]>(kCellsPerBlock));
+    if (FCellCount == FBlocks.size() * kCellsPerBlock) {
+        FBlocks.push_back(std::make_unique_for_overwrite<Cell[]>(kCellsPerBlock));
+    }
     FBlocks.back()[FCellCount % kCellsPerBlock] = cell;
     ++FCellCount;
 }
@@ -40,13 +42,6 @@ void DbResult::appendText(std::string_view text) {
     Cell cell{Kind::ShortText, static_cast<std::uint8_t>(text.size()), {}};
     std::memcpy(cell.bytes, text.data(), text.size());
     push(cell);
-}
-
-void DbResult::append(const DbValue& value) {
-    if (auto text = std::get_if<std::string>(&value)) return appendText(*text);
-    if (auto number = std::get_if<std::int64_t>(&value)) return appendInteger(*number);
-    if (auto real = std::get_if<double>(&value)) return appendReal(*real);
-    appendNull();
 }
 
 DbValue DbResult::cell(std::size_t row, std::size_t column) const {

@@ -36,7 +36,6 @@ public:
     void appendInteger(std::int64_t value);
     void appendReal(double value);
     void appendText(std::string_view text);
-    void append(const DbValue& value);
     void endRow() { ++FRowCount; }
 
     DbValue cell(std::size_t row, std::size_t column) const;

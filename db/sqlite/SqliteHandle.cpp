@@ -68,7 +68,6 @@ void Statement::reset() {
     sqlite3_clear_bindings(FStmt.get());
 }
 
-
 void Statement::bind(int index, std::string_view text) {
     sqlite3_bind_text(FStmt.get(), index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }

@@ -2,65 +2,7 @@
 
 #include "db/TDbConnection.h"
 #include "repair/PassShape.h"
-
-namespace {
-
-// The statements, line by line, exactly as they are sent.
-
-const std::vector<std::string> kAlterCaseNumber1 = {
-    "Alter Table MWCAS",
-    "Alter Column [Case Number] [Case Number] integer",
-};
-
-const std::vector<std::string> kAlterCaseNumber2 = {
-    "Alter Table MWCAS",
-    "Alter Column [Case Number] [Case Number] Autoinc",
-};
-
-const std::vector<std::string> kOrphanCase = {
-    "Select Distinct",
-    " \"Chart Number\",",
-    " \"Case Number\"",
-    "From MWTRN",
-    "Where",
-    " \"Case Number\" not in",
-    "(Select \"Case Number\" From MWCAS)",
-};
-
-const std::vector<std::string> kAddCase = {
-    "Insert Into MWCAS",
-    " (\"Chart Number\", \"Case Number\", \"Description\", \"Guarantor\", \"Print Patient Statements\", "
-    "\"Case Closed\",\"Cash Case\")",
-    "Values",
-    " (:chart, :cas, 'Lost Case', :chart, True, False,False)",
-};
-
-const std::vector<std::string> kOrphanChart = {
-    "Select Distinct",
-    " \"Chart Number\"",
-    "From MWTRN",
-    "Where",
-    " \"Chart Number\" not in",
-    "(Select \"Chart Number\" From MWPAT)",
-};
-
-const std::vector<std::string> kOrphanCaseChart = {
-    "Select Distinct",
-    " \"Chart Number\"",
-    "From MWCAS",
-    "Where",
-    " \"Chart Number\" not in",
-    "(Select \"Chart Number\" From MWPAT)",
-};
-
-const std::vector<std::string> kAddChart = {
-    "Insert Into MWPAT",
-    " (\"Chart Number\", \"Last Name\", \"First Name\",\"EntityType\")",
-    "Values",
-    " (:chart, 'Chart', 'Lost',0)",
-};
-
-}  // namespace
+#include "repair/CaseChartStatements.h"
 
 CaseChartRepair::CaseChartRepair(TDbConnection& datapath)
     : FDatapath(datapath),

@@ -2,52 +2,7 @@
 
 #include "db/TDbConnection.h"
 #include "repair/PassShape.h"
-
-namespace {
-
-// The statements, line by line, exactly as they are sent.
-
-const std::vector<std::string> kAlterClaimNumber1 = {
-    "Alter Table MWCLA",
-    "Alter Column [Claim Number] [Claim Number] integer",
-};
-
-const std::vector<std::string> kAlterClaimNumber2 = {
-    "Alter Table MWCLA",
-    "Alter Column [Claim Number] [Claim Number] Autoinc",
-};
-
-const std::vector<std::string> kOrphanClaim = {
-    "Select Distinct",
-    " \"Chart Number\",",
-    " \"Case Number\",",
-    " \"Claim Number\"",
-    "From MWTRN",
-    "Where",
-    " \"Claim Number\" > 0",
-    " and",
-    " \"Claim Number\" not in",
-    "(Select \"Claim Number\" From MWCLA)",
-    "Order By",
-    " \"Claim Number\"",
-};
-
-const std::vector<std::string> kCase = {
-    "Select * from mwcas",
-    "where",
-    " [case number] = :cas",
-};
-
-const std::vector<std::string> kAddClaim = {
-    "Insert Into MWCLA",
-    " (\"Chart Number\", \"Claim Number\", \"Case Number\", \"Claim Status 1\", \"Claim Status 2\", "
-    "\"Claim Status 3\", \"Date Created\", \"Insurance Carrier 1\", \"Insurance Carrier 2\", "
-    "\"Insurance Carrier 3\")",
-    "Values",
-    " (:chart, :clm, :cas, '0', '0', '0', :cdat, :ins1, :ins2, :ins3)",
-};
-
-}  // namespace
+#include "repair/ClaimStatements.h"
 
 ClaimRepair::ClaimRepair(TDbConnection& datapath)
     : FDatapath(datapath),

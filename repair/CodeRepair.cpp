@@ -2,81 +2,14 @@
 
 #include "db/DbError.h"
 #include "repair/PassShape.h"
-
-namespace {
-
-// The statements, line by line, exactly as they are sent.
-
-const std::vector<std::string> kOrphanProc = {
-    "Select Distinct",
-    " \"Procedure Code\",",
-    " \"Transaction Type\"",
-    "From MWTRN",
-    "Where",
-    " \"Procedure Code\" not in",
-    "(Select \"Code 1\" From MWPRO)",
-};
-
-const std::vector<std::string> kAddProc = {
-    "Insert Into MWPRO",
-    " (\"Code 1\", \"Code 2\", \"Code 3\", \"Inactive\", Description, \"Type\", \"Approved\", "
-    "\"Patient Only Responsible\", \"Taxable\", \"Purchased Service\")",
-    "Values",
-    " (:cod, :cod, :cod, True, 'Lost Procedure', :typ, False, False, False, False)",
-};
-
-// The three carrier searches differ only in the carrier column they read.
-std::vector<std::string> OrphanInsurance(const std::string& column)
-{
-    return {
-        "Select Distinct",
-        " \"" + column + "\" Code",
-        "From MWCAS",
-        "Where",
-        " \"" + column + "\" <> ''",
-        " and",
-        " \"" + column + "\" is not null",
-        " and ",
-        " \"" + column + "\" not in",
-        "(Select \"Code\" From MWINS)",
-    };
-}
-
-const std::vector<std::string> kAddIns = {
-    "Insert Into MWINS",
-    " (\"Code\", \"Name\", \"Type\", \"Procedure Code Set\", \"Diagnosis Code Set\", InActive, "
-    "Complimentary_Crossover, SendOrderingProvider, SendPracticeTaxonomy, \"Delay Secondary Billing\", "
-    "\"Default Billing Method\", \"Default Billing Method 2\", \"Default Billing Method 3\", "
-    "\"EMC Max Transactions\")",
-    "Values",
-    " (:cod, 'Orphaned Insurance', 'Other', '1', '2', True, False, False, False, False, 'Paper', "
-    "'Paper', 'Paper', 0)",
-};
-
-const std::vector<std::string> kOrphanProv = {
-    "Select Distinct",
-    " \"Attending Provider\"",
-    "From MWTRN",
-    "Where",
-    " \"Attending Provider\" not in",
-    "(Select \"Code\" From MWPHY)",
-};
-
-const std::vector<std::string> kAddProv = {
-    "Insert Into MWPHY",
-    " (\"Code\", \"Inactive\", \"Last Name\", \"First Name\", [Date Modified])",
-    " Values",
-    " (:cod, False, 'Lost', 'Provider', :dat)",
-};
-
-}  // namespace
+#include "repair/CodeStatements.h"
 
 CodeRepair::CodeRepair(TDbConnection& datapath)
     : qryOrphanProc("qryOrphanProc", datapath, kOrphanProc),
       qryAddProc("qryAddProc", datapath, kAddProc),
-      qryOrphanIns1("qryOrphanIns1", datapath, OrphanInsurance("Insurance Carrier #1")),
-      qryOrphanIns2("qryOrphanIns2", datapath, OrphanInsurance("Insurance Carrier #2")),
-      qryOrphanIns3("qryOrphanIns3", datapath, OrphanInsurance("Insurance Carrier #3")),
+      qryOrphanIns1("qryOrphanIns1", datapath, kOrphanIns1),
+      qryOrphanIns2("qryOrphanIns2", datapath, kOrphanIns2),
+      qryOrphanIns3("qryOrphanIns3", datapath, kOrphanIns3),
       qryAddIns("qryAddIns", datapath, kAddIns),
       qryOrphanProv("qryOrphanProv", datapath, kOrphanProv),
       qryAddProv("qryAddProv", datapath, kAddProv)

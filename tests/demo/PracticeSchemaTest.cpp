@@ -76,13 +76,13 @@ TEST(PracticeSchemaTest, PlaceholdersInsertedAsThePassesDoSatisfyTheSearches)
         EXPECT_EQ(RowCount(connection, search), 1) << search.name;
 
     TDbQuery alter("qryAlter", connection);
-    alter.SetSql(ColumnSwitch("MWCAS", "Case Number", "integer"));
+    alter.SetSql(kAlterCaseNumber1);
     alter.ExecSQL();
     TDbQuery addCase("qryAddCase", connection, kAddCase);
     addCase.SetParam("chart", "LOSTC000");
     addCase.SetParam("cas", "12");
     addCase.ExecSQL();
-    alter.SetSql(ColumnSwitch("MWCAS", "Case Number", "Autoinc"));
+    alter.SetSql(kAlterCaseNumber2);
     alter.ExecSQL();
 
     TDbQuery addChart("qryAddChart", connection, kAddChart);
@@ -106,9 +106,9 @@ TEST(PracticeSchemaTest, PlaceholdersInsertedAsThePassesDoSatisfyTheSearches)
     addProv.SetParam("dat", DbDateTime{2024, 2, 29, 13, 5, 9});
     addProv.ExecSQL();
 
-    alter.SetSql(ColumnSwitch("MWCLA", "Claim Number", "integer"));
+    alter.SetSql(kAlterClaimNumber1);
     alter.ExecSQL();
-    TDbQuery lookUp("qryCase", connection, kCaseLookUp);
+    TDbQuery lookUp("qryCase", connection, kCase);
     lookUp.SetParam("cas", std::int32_t{12});
     lookUp.Open();
     TDbQuery addClaim("qryAddClaim", connection, kAddClaim);
@@ -120,7 +120,7 @@ TEST(PracticeSchemaTest, PlaceholdersInsertedAsThePassesDoSatisfyTheSearches)
     addClaim.SetParam("ins2", lookUp.FieldAsText("Insurance Carrier #2"));
     addClaim.SetParam("ins3", lookUp.FieldAsText("Insurance Carrier #3"));
     addClaim.ExecSQL();
-    alter.SetSql(ColumnSwitch("MWCLA", "Claim Number", "Autoinc"));
+    alter.SetSql(kAlterClaimNumber2);
     alter.ExecSQL();
 
     for (const NamedStatement& search : kOrphanSearches)

@@ -1,12 +1,10 @@
 #include "repair/CaseChartRepair.h"
 
-#include "db/TDbConnection.h"
-#include "repair/PassShape.h"
 #include "repair/CaseChartStatements.h"
+#include "repair/PassShape.h"
 
 CaseChartRepair::CaseChartRepair(TDbConnection& datapath)
-    : FDatapath(datapath),
-      qryAlterCaseNumber1("qryAlterCaseNumber1", datapath, kAlterCaseNumber1),
+    : qryAlterCaseNumber1("qryAlterCaseNumber1", datapath, kAlterCaseNumber1),
       qryAlterCaseNumber2("qryAlterCaseNumber2", datapath, kAlterCaseNumber2),
       qryOrphanCase("qryOrphanCase", datapath, kOrphanCase),
       qryAddCase("qryAddCase", datapath, kAddCase),
@@ -19,8 +17,7 @@ CaseChartRepair::CaseChartRepair(TDbConnection& datapath)
 
 int CaseChartRepair::RunCases(RepairFrontEnd& frontEnd)
 {
-    qryAlterCaseNumber1.ExecSQL();
-    const int count = RunPass(qryOrphanCase, frontEnd, [&](TDbQuery& row) {
+    const RowHandler addPlaceholder = [&](TDbQuery& row) {
         const std::string chart = row.FieldAsText("Chart Number");
         const std::string cas = row.FieldAsText("Case Number");
         qryAddCase.SetParam("chart", chart);
@@ -28,11 +25,8 @@ int CaseChartRepair::RunCases(RepairFrontEnd& frontEnd)
         qryAddCase.ExecSQL();
         frontEnd.PlaceholderInserted({"MWCAS", {cas, chart}});
         return true;
-    });
-    FDatapath.Disconnect();
-    qryOrphanCase.Close();
-    qryAlterCaseNumber2.ExecSQL();
-    return count;
+    };
+    return RunWithNumbersWritable(qryAlterCaseNumber1, qryOrphanCase, qryAlterCaseNumber2, frontEnd, addPlaceholder);
 }
 
 void CaseChartRepair::RunCharts(RepairFrontEnd& frontEnd)

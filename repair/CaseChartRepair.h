@@ -17,7 +17,6 @@ public:
     void RunCharts(RepairFrontEnd& frontEnd);  // keeps no count
 
 private:
-    TDbConnection& FDatapath;
     TDbQuery qryAlterCaseNumber1;
     TDbQuery qryAlterCaseNumber2;
     TDbQuery qryOrphanCase;

@@ -1,12 +1,10 @@
 #include "repair/ClaimRepair.h"
 
-#include "db/TDbConnection.h"
-#include "repair/PassShape.h"
 #include "repair/ClaimStatements.h"
+#include "repair/PassShape.h"
 
 ClaimRepair::ClaimRepair(TDbConnection& datapath)
-    : FDatapath(datapath),
-      qryAlterClaimNumber1("qryAlterClaimNumber1", datapath, kAlterClaimNumber1),
+    : qryAlterClaimNumber1("qryAlterClaimNumber1", datapath, kAlterClaimNumber1),
       qryAlterClaimNumber2("qryAlterClaimNumber2", datapath, kAlterClaimNumber2),
       qryOrphanClaim("qryOrphanClaim", datapath, kOrphanClaim),
       qryCase("qryCase", datapath, kCase),
@@ -16,8 +14,7 @@ ClaimRepair::ClaimRepair(TDbConnection& datapath)
 
 int ClaimRepair::Run(RepairFrontEnd& frontEnd)
 {
-    qryAlterClaimNumber1.ExecSQL();
-    const int count = RunPass(qryOrphanClaim, frontEnd, [&](TDbQuery& row) {
+    const RowHandler addPlaceholder = [&](TDbQuery& row) {
         qryCase.Close();
         qryCase.SetParam("cas", row.FieldAsInteger("Case Number"));
         qryCase.Open();
@@ -35,9 +32,6 @@ int ClaimRepair::Run(RepairFrontEnd& frontEnd)
         qryAddClaim.ExecSQL();
         frontEnd.PlaceholderInserted({"MWCLA", {claim, chart, cas}});
         return true;
-    });
-    FDatapath.Disconnect();
-    qryOrphanClaim.Close();
-    qryAlterClaimNumber2.ExecSQL();
-    return count;
+    };
+    return RunWithNumbersWritable(qryAlterClaimNumber1, qryOrphanClaim, qryAlterClaimNumber2, frontEnd, addPlaceholder);
 }

@@ -16,7 +16,6 @@ public:
     int Run(RepairFrontEnd& frontEnd);  // returns the claims count
 
 private:
-    TDbConnection& FDatapath;
     TDbQuery qryAlterClaimNumber1;
     TDbQuery qryAlterClaimNumber2;
     TDbQuery qryOrphanClaim;

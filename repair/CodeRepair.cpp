@@ -1,8 +1,8 @@
 #include "repair/CodeRepair.h"
 
 #include "db/DbError.h"
-#include "repair/PassShape.h"
 #include "repair/CodeStatements.h"
+#include "repair/PassShape.h"
 
 CodeRepair::CodeRepair(TDbConnection& datapath)
     : qryOrphanProc("qryOrphanProc", datapath, kOrphanProc),

@@ -1,5 +1,6 @@
 #include "repair/PassShape.h"
 
+#include "db/TDbConnection.h"
 #include "db/TDbQuery.h"
 
 int RunPass(TDbQuery& search, RepairFrontEnd& frontEnd, const RowHandler& handleRow)
@@ -16,5 +17,16 @@ int RunPass(TDbQuery& search, RepairFrontEnd& frontEnd, const RowHandler& handle
         }
     }
     search.Close();
+    return count;
+}
+
+int RunWithNumbersWritable(TDbQuery& toInteger, TDbQuery& search, TDbQuery& toAutoinc, RepairFrontEnd& frontEnd,
+                           const RowHandler& handleRow)
+{
+    toInteger.ExecSQL();
+    const int count = RunPass(search, frontEnd, handleRow);
+    search.Connection().Disconnect();
+    search.Close();
+    toAutoinc.ExecSQL();
     return count;
 }

@@ -15,3 +15,11 @@ using RowHandler = std::function<bool(TDbQuery& search)>;
 
 // Returns the number of rows counted.
 int RunPass(TDbQuery& search, RepairFrontEnd& frontEnd, const RowHandler& handleRow);
+
+// The shape of the cases and claims passes, which write their own numbers
+// into an Autoinc column: switch the column to a plain integer, run the pass,
+// disconnect (closing every result on the connection), close the search, and
+// switch the column back to Autoinc, which connects again. The switch back
+// happens also when the search found nothing.
+int RunWithNumbersWritable(TDbQuery& toInteger, TDbQuery& search, TDbQuery& toAutoinc, RepairFrontEnd& frontEnd,
+                           const RowHandler& handleRow);

@@ -4,23 +4,10 @@
 #include "app/cli/CliError.h"
 #include "db/TDbConnection.h"
 #include "db/TDbQuery.h"
+#include "demo/SqlScript.h"
 #include "practice/DictionaryPassword.h"
 
-#include <sstream>
-
 namespace {
-
-std::vector<std::string> SplitLines(const std::string& statement)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(statement);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 // A header line of column names, then one line per row; fields are
 // separated by tabs and NULL prints as the empty text.
@@ -49,7 +36,7 @@ void RunSqlCommand(const std::vector<std::string>& words, std::ostream& out)
     connection.SetPassword(ReadDictionaryPassword());
     connection.SetConnectPath(arguments.Positional()[0]);
 
-    TDbQuery query("sql", connection, SplitLines(arguments.Positional()[1]));
+    TDbQuery query("sql", connection, SqlLines(arguments.Positional()[1]));
     query.Open();
     if (query.FieldCount() > 0)
         PrintResult(query, out);

@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "db/sqlite/SqliteHandle.h"
+#include "db/sqlite/TypedColumns.h"
 
 #include <algorithm>
 
@@ -50,6 +51,7 @@ void FreeTableDirectory::attach(sqlite3* db, const TableFile& table, const std::
     makeRoom(db, keep);
     ExecSql(db, "ATTACH " + QuoteText(SqliteFileName(table.file)) + " AS " + QuoteName(table.schema));
     FAttached.push_back(AsciiLower(table.schema));
+    InstallTypeChecksOfSchema(db, table.schema);  // a detached file's checks went with it
 }
 
 // Detaches the oldest tables not in `keep` until one more file fits.

@@ -54,6 +54,9 @@ public:
     // Ready to run again, all parameters back to NULL.
     void reset();
 
+    // Whether the statement only reads.
+    bool readOnly() const { return sqlite3_stmt_readonly(FStmt.get()) != 0; }
+
     int parameterCount() const { return static_cast<int>(FParameterNames.size()); }
     // The parameter's name without its leading ':', empty for a nameless one (index from 1).
     const std::string& parameterName(int index) const { return FParameterNames[static_cast<std::size_t>(index) - 1]; }

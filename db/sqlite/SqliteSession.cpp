@@ -2,9 +2,11 @@
 
 #include "db/DbError.h"
 #include "db/sqlite/AutoincColumns.h"
+#include "db/sqlite/CharacterColumns.h"
 #include "db/sqlite/ColumnSwitch.h"
 #include "db/sqlite/CreateTable.h"
 #include "db/sqlite/TableColumns.h"
+#include "db/sqlite/TypedColumns.h"
 
 namespace {
 
@@ -43,7 +45,12 @@ bool IsMissingTable(const DbError& error) { return std::string_view(error.what()
 }  // namespace
 
 SqliteSession::SqliteSession(SqlitePtr db, std::optional<FreeTableDirectory> tables)
-    : FDb(std::move(db)), FTables(std::move(tables)) {}
+    : FDb(std::move(db)), FTables(std::move(tables)) {
+    if (FTables) return;  // free tables get their checks as they are attached
+    InstallTypeChecksOfSchema(FDb.get(), "main");
+    // A file opened read-only cannot be upgraded; its comparisons stay as they were.
+    FCharactersUpgraded = sqlite3_db_readonly(FDb.get(), "main") == 1 || !NeedsCharacterUpgrade(FDb.get(), "main");
+}
 
 SqliteSession::~SqliteSession() {
     FStatements.clear();
@@ -54,6 +61,7 @@ void SqliteSession::Configure(sqlite3* db) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_timeout(db, BusyTimeoutMs);
+    RegisterTypeCheckFunction(db);
 }
 
 DbResult SqliteSession::query(const std::string& sql, const std::vector<DbNamedValue>& params) {
@@ -67,6 +75,10 @@ void SqliteSession::execute(const std::string& sql, const std::vector<DbNamedVal
 }
 
 void SqliteSession::run(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result) {
+    if (FDepth == 0 && !FCharactersUpgraded) {
+        runUpgradingCharacters(sql, params, result);
+        return;
+    }
     try {
         // A statement found prepared has run before as a plain statement. On a
         // dictionary nothing needs attaching first, so it runs at once: a
@@ -81,6 +93,8 @@ void SqliteSession::run(const std::string& sql, const std::vector<DbNamedValue>&
         if (auto change = ParseColumnSwitch(sql, tokens)) {
             auto [schema, table] = locateTable(change->table);
             RunColumnSwitch(FDb.get(), schema, table, *change);
+            InstallTypeChecks(FDb.get(), schema, table);
+            FWrote = true;
         } else if (auto created = ParseCreateTable(tokens)) {
             runCreateTable(sql, *created, params);
         } else {
@@ -100,6 +114,29 @@ void SqliteSession::run(const std::string& sql, const std::vector<DbNamedValue>&
     }
 }
 
+// A statement outside any transaction on a dictionary whose character
+// columns are not upgraded yet runs inside a transaction that upgrades them
+// first: committed when the statement writes, rolled back when it only reads,
+// so that reading never changes the file.
+void SqliteSession::runUpgradingCharacters(const std::string& sql, const std::vector<DbNamedValue>& params,
+                                           DbResult* result) {
+    beginTransaction();
+    FWrote = false;
+    try {
+        run(sql, params, result);
+    } catch (const DbError&) {
+        if (FDepth > 0) sqlite3_exec(FDb.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        FDepth = 0;
+        FCharactersUpgradeOpen = false;
+        throw;
+    }
+    if (FWrote) {
+        commit();
+    } else {
+        rollback();
+    }
+}
+
 void SqliteSession::runPrepared(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result) {
     runStatement(prepared(sql), params, result);
 }
@@ -107,6 +144,7 @@ void SqliteSession::runPrepared(const std::string& sql, const std::vector<DbName
 void SqliteSession::runStatement(Statement& statement, const std::vector<DbNamedValue>& params, DbResult* result) {
     ResetOnExit resetAfterwards(statement);
     BindByName(statement, params);
+    if (!statement.readOnly()) FWrote = true;
     if (!result) {
         while (statement.step()) {
         }
@@ -143,6 +181,8 @@ void SqliteSession::runCreateTable(const std::string& sql, const CreateTableName
         schema = FTables->createTableFile(FDb.get(), name.table, newFile);
         text = sql.substr(0, name.offset) + QuoteName(schema) + "." + sql.substr(name.offset);
     }
+    text = WithCharacterCollation(text);
+    FWrote = true;
     try {
         RunInSavepoint(FDb.get(), "create_table", [&] {
             Statement create(FDb.get(), text);
@@ -151,6 +191,7 @@ void SqliteSession::runCreateTable(const std::string& sql, const CreateTableName
             }
             std::optional<std::string> table = FindTable(FDb.get(), schema, name.table);
             if (table) InstallDeclaredAutoincColumns(FDb.get(), schema, *table);
+            if (table) InstallTypeChecks(FDb.get(), schema, *table);
         });
     } catch (const DbError&) {
         if (newFile) FTables->removeTableFile(FDb.get(), schema);
@@ -176,8 +217,22 @@ std::string SqliteSession::columnType(const std::string& table, const std::strin
 }
 
 void SqliteSession::beginTransaction() {
-    ExecSql(FDb.get(), FDepth == 0 ? std::string("BEGIN IMMEDIATE") : "SAVEPOINT " + SavepointName(FDepth));
-    ++FDepth;
+    if (FDepth > 0) {
+        ExecSql(FDb.get(), "SAVEPOINT " + SavepointName(FDepth));
+        ++FDepth;
+        return;
+    }
+    ExecSql(FDb.get(), "BEGIN IMMEDIATE");
+    FDepth = 1;
+    if (FCharactersUpgraded) return;
+    try {
+        UpgradeCharacterColumns(FDb.get(), "main");
+    } catch (const DbError&) {
+        sqlite3_exec(FDb.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        FDepth = 0;
+        throw;
+    }
+    FCharactersUpgradeOpen = true;
 }
 
 void SqliteSession::commit() {
@@ -188,7 +243,10 @@ void SqliteSession::commit() {
         followEngineTransactionState();
         throw;
     }
-    --FDepth;
+    if (--FDepth == 0 && FCharactersUpgradeOpen) {
+        FCharactersUpgraded = true;
+        FCharactersUpgradeOpen = false;
+    }
 }
 
 void SqliteSession::rollback() {
@@ -200,9 +258,12 @@ void SqliteSession::rollback() {
         followEngineTransactionState();
         throw;
     }
-    --FDepth;
+    if (--FDepth == 0) FCharactersUpgradeOpen = false;
 }
 
 void SqliteSession::followEngineTransactionState() {
-    if (FDepth > 0 && sqlite3_get_autocommit(FDb.get())) FDepth = 0;
+    if (FDepth > 0 && sqlite3_get_autocommit(FDb.get())) {
+        FDepth = 0;
+        FCharactersUpgradeOpen = false;
+    }
 }

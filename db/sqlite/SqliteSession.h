@@ -40,6 +40,7 @@ public:
 
 private:
     void run(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result);
+    void runUpgradingCharacters(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result);
     void runPrepared(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result);
     void runStatement(Statement& statement, const std::vector<DbNamedValue>& params, DbResult* result);
     void runCreateTable(const std::string& sql, const CreateTableName& name, const std::vector<DbNamedValue>& params);
@@ -53,4 +54,10 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Statement>> FStatements;  // by statement text
     std::optional<FreeTableDirectory> FTables;
     int FDepth = 0;
+    // Whether the dictionary's character columns ignore trailing blanks
+    // (always so for free tables, whose tables get it when created), and
+    // whether the transaction under way has upgraded them.
+    bool FCharactersUpgraded = true;
+    bool FCharactersUpgradeOpen = false;
+    bool FWrote = false;  // whether a statement run since the flag was cleared may have written
 };

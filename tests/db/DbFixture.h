@@ -8,6 +8,7 @@
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 #include <vector>
@@ -37,6 +38,17 @@ std::string ErrorOf(Action action) {
         return error.what();
     }
     return "no error";
+}
+
+// Runs SQL on a file with the plain engine, as another program would (no
+// checks, no collation of its own).
+inline void RawSql(const std::string& file, const std::string& sql) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(raw);
 }
 
 class DictionaryTest : public ::testing::Test {

@@ -1,5 +1,6 @@
 #include "bench/BenchPractices.h"
 
+#include "db/DbEngine.h"
 #include "db/TDbConnection.h"
 #include "db/TDbQuery.h"
 #include "demo/DemoRoot.h"
@@ -26,7 +27,8 @@ const char* const kPlaceholderTables[] = {"MWCAS", "MWPAT", "MWPRO", "MWCLA", "M
 std::string SchemaFingerprint()
 {
     char text[17];
-    std::snprintf(text, sizeof text, "%016zx", std::hash<std::string_view>{}(PracticeSchemaScript()));
+    const std::string made = std::string(PracticeSchemaScript()) + std::to_string(LocalTableFormat);
+    std::snprintf(text, sizeof text, "%016zx", std::hash<std::string>{}(made));
     return text;
 }
 

@@ -54,6 +54,11 @@ public:
 // is created on connect: a missing path is an error.
 std::unique_ptr<DbSession> OpenLocalSession(const std::string& connectPath, const DbLogin& login);
 
+// Changes whenever the local server makes new tables differently (version 2:
+// character columns ignore trailing blanks), so that files kept for reuse,
+// such as the benchmark's practices, are made afresh.
+inline constexpr int LocalTableFormat = 2;
+
 // Creates an empty data dictionary file or free-table directory; the path must not exist yet.
 void CreateLocalDatabase(const std::string& connectPath);
 

@@ -48,13 +48,13 @@ TEST(RepeatedMissingNumber, TheFirstSearchRowNamingANumberGivesItsOnlyPlaceholde
         std::size_t placeholders;
         std::string lineText;
     };
-    const std::string cases = " orphaned cases and charts corrected.";
-    const std::string claims = " orphaned claims corrected.";
+    const std::string casesLine = " orphaned cases and charts corrected.";
+    const std::string claimsLine = " orphaned claims corrected.";
     const std::string caseColumns = "\"Chart Number\", \"Case Number\"";
     const std::string claimColumns = "\"Chart Number\", \"Case Number\", \"Claim Number\"";
     const std::vector<Case> table = {
         {"a case under two charts", RepairStep::Cases, {{"AAA001", 7, 0}, {"BBB002", 7, 0}}, kOrphanCase, "MWCAS",
-         caseColumns, 1, cases},
+         caseColumns, 1, casesLine},
         {"cases under several charts, their rows apart",
          RepairStep::Cases,
          {{"BBB002", 7, 0}, {"AAA001", 8, 0}, {"AAA001", 7, 0}, {"CCC003", 8, 0}, {"CCC003", 7, 0}},
@@ -62,9 +62,9 @@ TEST(RepeatedMissingNumber, TheFirstSearchRowNamingANumberGivesItsOnlyPlaceholde
          "MWCAS",
          caseColumns,
          2,
-         cases},
+         casesLine},
         {"a claim under two chart and case pairs", RepairStep::Claims, {{"AAA001", 1, 982}, {"BBB002", 2, 982}},
-         kOrphanClaim, "MWCLA", claimColumns, 1, claims},
+         kOrphanClaim, "MWCLA", claimColumns, 1, claimsLine},
         {"claims under several pairs, between others",
          RepairStep::Claims,
          {{"AAA001", 1, 983}, {"AAA001", 2, 982}, {"BBB002", 2, 982}, {"AAA001", 1, 982}, {"CCC003", 3, 981},
@@ -73,7 +73,7 @@ TEST(RepeatedMissingNumber, TheFirstSearchRowNamingANumberGivesItsOnlyPlaceholde
          "MWCLA",
          claimColumns,
          3,
-         claims},
+         claimsLine},
     };
     for (const Case& c : table) {
         SCOPED_TRACE(c.name);

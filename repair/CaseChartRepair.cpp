@@ -1,13 +1,18 @@
 #include "repair/CaseChartRepair.h"
 
 #include "repair/CaseChartStatements.h"
+#include "repair/ParentKeyCheck.h"
 #include "repair/PassShape.h"
 
+#include <unordered_set>
+
 CaseChartRepair::CaseChartRepair(TDbConnection& datapath)
-    : qryAlterCaseNumber1("qryAlterCaseNumber1", datapath, kAlterCaseNumber1),
+    : qryNullCaseNumber("qryNullCaseNumber", datapath, kNullCaseNumber),
+      qryAlterCaseNumber1("qryAlterCaseNumber1", datapath, kAlterCaseNumber1),
       qryAlterCaseNumber2("qryAlterCaseNumber2", datapath, kAlterCaseNumber2),
       qryOrphanCase("qryOrphanCase", datapath, kOrphanCase),
       qryAddCase("qryAddCase", datapath, kAddCase),
+      qryNullChartNumber("qryNullChartNumber", datapath, kNullChartNumber),
       qryOrphanChart("qryOrphanChart", datapath, kOrphanChart),
       qryOrphanCaseChart("qryOrphanCaseChart", datapath, kOrphanCaseChart),
       qryAddChart("qryAddChart", datapath, kAddChart)
@@ -17,9 +22,14 @@ CaseChartRepair::CaseChartRepair(TDbConnection& datapath)
 
 int CaseChartRepair::RunCases(RepairFrontEnd& frontEnd)
 {
+    RequireParentKey(qryNullCaseNumber, kCaseNumberKey);
+    // The search has no order, so the case numbers placed so far are kept.
+    std::unordered_set<std::string> placed;
     const RowHandler addPlaceholder = [&](TDbQuery& row) {
-        const std::string chart = row.FieldAsText("Chart Number");
         const std::string cas = row.FieldAsText("Case Number");
+        if (!placed.insert(cas).second)
+            return false;  // named again under another chart: the first row's case stands
+        const std::string chart = row.FieldAsText("Chart Number");
         qryAddCase.SetParam("chart", chart);
         qryAddCase.SetParam("cas", cas);
         qryAddCase.ExecSQL();
@@ -38,6 +48,8 @@ void CaseChartRepair::RunCharts(RepairFrontEnd& frontEnd)
         frontEnd.PlaceholderInserted({"MWPAT", {chart}});
         return true;
     };
+    RequireParentKey(qryNullChartNumber, kChartNumberKey);
     RunPass(qryOrphanChart, frontEnd, addChart);
+    RequireParentKey(qryNullChartNumber, kChartNumberKey);
     RunPass(qryOrphanCaseChart, frontEnd, addChart);
 }

@@ -1,7 +1,8 @@
 // Cases and charts: placeholder cases for transactions whose case is missing
 // (with the case-number column switched to a plain integer around the
 // inserts), then placeholder patients for charts missing behind transactions
-// and behind cases.
+// and behind cases. Each search is preceded by the check of the parent key it
+// reads; the cases pass checks before its column switch.
 #pragma once
 
 #include "db/TDbQuery.h"
@@ -13,14 +14,19 @@ class CaseChartRepair {
 public:
     explicit CaseChartRepair(TDbConnection& datapath);
 
-    int RunCases(RepairFrontEnd& frontEnd);    // returns the cases count
+    // Returns the cases count: one per placeholder case. Transactions may name
+    // one missing case under several charts; the first search row that names
+    // it gives the placeholder, the later ones are skipped and not counted.
+    int RunCases(RepairFrontEnd& frontEnd);
     void RunCharts(RepairFrontEnd& frontEnd);  // keeps no count
 
 private:
+    TDbQuery qryNullCaseNumber;
     TDbQuery qryAlterCaseNumber1;
     TDbQuery qryAlterCaseNumber2;
     TDbQuery qryOrphanCase;
     TDbQuery qryAddCase;
+    TDbQuery qryNullChartNumber;
     TDbQuery qryOrphanChart;
     TDbQuery qryOrphanCaseChart;
     TDbQuery qryAddChart;

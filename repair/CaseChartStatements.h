@@ -3,6 +3,8 @@
 // followed by CR LF.
 #pragma once
 
+#include "repair/ParentKey.h"
+
 #include <string>
 #include <vector>
 
@@ -15,6 +17,10 @@ inline const std::vector<std::string> kAlterCaseNumber2 = {
     "Alter Table MWCAS",
     "Alter Column [Case Number] [Case Number] Autoinc",
 };
+
+// The key the cases search reads, and the check that runs before the pass.
+inline const ParentKey kCaseNumberKey = {"MWCAS", "Case Number", "MWTRN"};
+inline const std::vector<std::string> kNullCaseNumber = NullKeyCount(kCaseNumberKey);
 
 inline const std::vector<std::string> kOrphanCase = {
     "Select Distinct",
@@ -33,6 +39,10 @@ inline const std::vector<std::string> kAddCase = {
     "Values",
     " (:chart, :cas, 'Lost Case', :chart, True, False,False)",
 };
+
+// The key both charts searches read, and the check that runs before each.
+inline const ParentKey kChartNumberKey = {"MWPAT", "Chart Number", "MWTRN and MWCAS"};
+inline const std::vector<std::string> kNullChartNumber = NullKeyCount(kChartNumberKey);
 
 inline const std::vector<std::string> kOrphanChart = {
     "Select Distinct",

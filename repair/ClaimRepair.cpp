@@ -1,10 +1,12 @@
 #include "repair/ClaimRepair.h"
 
 #include "repair/ClaimStatements.h"
+#include "repair/ParentKeyCheck.h"
 #include "repair/PassShape.h"
 
 ClaimRepair::ClaimRepair(TDbConnection& datapath)
-    : qryAlterClaimNumber1("qryAlterClaimNumber1", datapath, kAlterClaimNumber1),
+    : qryNullClaimNumber("qryNullClaimNumber", datapath, kNullClaimNumber),
+      qryAlterClaimNumber1("qryAlterClaimNumber1", datapath, kAlterClaimNumber1),
       qryAlterClaimNumber2("qryAlterClaimNumber2", datapath, kAlterClaimNumber2),
       qryOrphanClaim("qryOrphanClaim", datapath, kOrphanClaim),
       qryCase("qryCase", datapath, kCase),
@@ -14,13 +16,21 @@ ClaimRepair::ClaimRepair(TDbConnection& datapath)
 
 int ClaimRepair::Run(RepairFrontEnd& frontEnd)
 {
+    RequireParentKey(qryNullClaimNumber, kClaimNumberKey);
+    // The search returns its rows in claim-number order, so the rows that
+    // name one claim come together and only the last claim placed is kept.
+    std::string lastPlaced;
     const RowHandler addPlaceholder = [&](TDbQuery& row) {
+        const std::string claim = row.FieldAsText("Claim Number");
+        if (claim == lastPlaced)
+            return false;  // named again under another chart and case: the first row's claim stands
+        lastPlaced = claim;
+
         qryCase.Close();
         qryCase.SetParam("cas", row.FieldAsInteger("Case Number"));
         qryCase.Open();
 
         const std::string chart = row.FieldAsText("Chart Number");
-        const std::string claim = row.FieldAsText("Claim Number");
         const std::string cas = row.FieldAsText("Case Number");
         qryAddClaim.SetParam("chart", chart);
         qryAddClaim.SetParam("clm", claim);

@@ -1,7 +1,8 @@
 // Claims: a placeholder claim for every positive claim number that
 // transactions use but the claim table lacks, inserted in ascending claim
 // number with the carriers of the transaction's case, with the claim-number
-// column switched to a plain integer around the inserts.
+// column switched to a plain integer around the inserts. The check of the
+// claim-number key comes first, before the column switch.
 #pragma once
 
 #include "db/TDbQuery.h"
@@ -13,9 +14,14 @@ class ClaimRepair {
 public:
     explicit ClaimRepair(TDbConnection& datapath);
 
-    int Run(RepairFrontEnd& frontEnd);  // returns the claims count
+    // Returns the claims count: one per placeholder claim. Transactions may
+    // name one missing claim under several chart and case pairs; the first
+    // search row that names it gives the placeholder, the later ones are
+    // skipped and not counted.
+    int Run(RepairFrontEnd& frontEnd);
 
 private:
+    TDbQuery qryNullClaimNumber;
     TDbQuery qryAlterClaimNumber1;
     TDbQuery qryAlterClaimNumber2;
     TDbQuery qryOrphanClaim;

@@ -3,6 +3,8 @@
 // followed by CR LF.
 #pragma once
 
+#include "repair/ParentKey.h"
+
 #include <string>
 #include <vector>
 
@@ -15,6 +17,10 @@ inline const std::vector<std::string> kAlterClaimNumber2 = {
     "Alter Table MWCLA",
     "Alter Column [Claim Number] [Claim Number] Autoinc",
 };
+
+// The key the claims search reads, and the check that runs before the pass.
+inline const ParentKey kClaimNumberKey = {"MWCLA", "Claim Number", "MWTRN"};
+inline const std::vector<std::string> kNullClaimNumber = NullKeyCount(kClaimNumberKey);
 
 inline const std::vector<std::string> kOrphanClaim = {
     "Select Distinct",

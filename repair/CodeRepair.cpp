@@ -2,15 +2,19 @@
 
 #include "db/DbError.h"
 #include "repair/CodeStatements.h"
+#include "repair/ParentKeyCheck.h"
 #include "repair/PassShape.h"
 
 CodeRepair::CodeRepair(TDbConnection& datapath)
-    : qryOrphanProc("qryOrphanProc", datapath, kOrphanProc),
+    : qryNullProcCode("qryNullProcCode", datapath, kNullProcCode),
+      qryOrphanProc("qryOrphanProc", datapath, kOrphanProc),
       qryAddProc("qryAddProc", datapath, kAddProc),
+      qryNullInsCode("qryNullInsCode", datapath, kNullInsCode),
       qryOrphanIns1("qryOrphanIns1", datapath, kOrphanIns1),
       qryOrphanIns2("qryOrphanIns2", datapath, kOrphanIns2),
       qryOrphanIns3("qryOrphanIns3", datapath, kOrphanIns3),
       qryAddIns("qryAddIns", datapath, kAddIns),
+      qryNullProvCode("qryNullProvCode", datapath, kNullProvCode),
       qryOrphanProv("qryOrphanProv", datapath, kOrphanProv),
       qryAddProv("qryAddProv", datapath, kAddProv)
 {
@@ -19,6 +23,7 @@ CodeRepair::CodeRepair(TDbConnection& datapath)
 
 int CodeRepair::RunProcedures(RepairFrontEnd& frontEnd)
 {
+    RequireParentKey(qryNullProcCode, kProcCodeKey);
     return RunPass(qryOrphanProc, frontEnd, [&](TDbQuery& row) {
         const std::string code = row.FieldAsText("Procedure Code");
         qryAddProc.SetParam("cod", code);
@@ -47,6 +52,7 @@ int CodeRepair::RunInsurance(RepairFrontEnd& frontEnd, const std::function<void(
         if (!frontEnd.IsTicked(RepairStep::Insurance))
             continue;
         beginSearch();
+        RequireParentKey(qryNullInsCode, kInsCodeKey);
         count += RunPass(*search, frontEnd, addCarrier);
     }
     return count;
@@ -54,6 +60,7 @@ int CodeRepair::RunInsurance(RepairFrontEnd& frontEnd, const std::function<void(
 
 int CodeRepair::RunProviders(RepairFrontEnd& frontEnd)
 {
+    RequireParentKey(qryNullProvCode, kProvCodeKey);
     return RunPass(qryOrphanProv, frontEnd, [&](TDbQuery& row) {
         const std::string code = row.FieldAsText("Attending Provider");
         qryAddProv.SetParam("cod", code);

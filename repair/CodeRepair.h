@@ -1,6 +1,7 @@
 // Code tables: inactive placeholder procedure codes for codes transactions
 // use, inactive placeholder carriers for carrier codes cases name, and
-// placeholder providers for attending providers of transactions.
+// placeholder providers for attending providers of transactions. Each search
+// is preceded by the check of the parent key it reads.
 #pragma once
 
 #include "db/TDbQuery.h"
@@ -18,17 +19,21 @@ public:
     // dropped and the pass goes on with the next row.
     int RunProcedures(RepairFrontEnd& frontEnd);
     // Runs each of the three carrier searches whose option is ticked when it
-    // is reached; beginSearch is called before each search that runs.
+    // is reached; beginSearch is called before each search that runs, ahead
+    // of its check.
     int RunInsurance(RepairFrontEnd& frontEnd, const std::function<void()>& beginSearch);
     int RunProviders(RepairFrontEnd& frontEnd);
 
 private:
+    TDbQuery qryNullProcCode;
     TDbQuery qryOrphanProc;
     TDbQuery qryAddProc;
+    TDbQuery qryNullInsCode;
     TDbQuery qryOrphanIns1;
     TDbQuery qryOrphanIns2;
     TDbQuery qryOrphanIns3;
     TDbQuery qryAddIns;
+    TDbQuery qryNullProvCode;
     TDbQuery qryOrphanProv;
     TDbQuery qryAddProv;
 };

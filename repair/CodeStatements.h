@@ -3,8 +3,14 @@
 // followed by CR LF.
 #pragma once
 
+#include "repair/ParentKey.h"
+
 #include <string>
 #include <vector>
+
+// The key the procedure-code search reads, and the check that runs before the pass.
+inline const ParentKey kProcCodeKey = {"MWPRO", "Code 1", "MWTRN"};
+inline const std::vector<std::string> kNullProcCode = NullKeyCount(kProcCodeKey);
 
 inline const std::vector<std::string> kOrphanProc = {
     "Select Distinct",
@@ -23,6 +29,11 @@ inline const std::vector<std::string> kAddProc = {
     "Values",
     " (:cod, :cod, :cod, True, 'Lost Procedure', :typ, False, False, False, False)",
 };
+
+// The key the three carrier searches read, and the check that runs before
+// each of them that runs.
+inline const ParentKey kInsCodeKey = {"MWINS", "Code", "MWCAS"};
+inline const std::vector<std::string> kNullInsCode = NullKeyCount(kInsCodeKey);
 
 // The three carrier searches differ only in the carrier column they read.
 inline std::vector<std::string> OrphanInsurance(const std::string& column)
@@ -55,6 +66,10 @@ inline const std::vector<std::string> kAddIns = {
     " (:cod, 'Orphaned Insurance', 'Other', '1', '2', True, False, False, False, False, 'Paper', "
     "'Paper', 'Paper', 0)",
 };
+
+// The key the provider search reads, and the check that runs before the pass.
+inline const ParentKey kProvCodeKey = {"MWPHY", "Code", "MWTRN"};
+inline const std::vector<std::string> kNullProvCode = NullKeyCount(kProvCodeKey);
 
 inline const std::vector<std::string> kOrphanProv = {
     "Select Distinct",

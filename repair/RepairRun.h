@@ -48,6 +48,10 @@ public:
 
     // Runs the ticked steps in order. An error ends the run at once and
     // propagates: steps not reached are skipped and their lines not written.
+    // Each search is preceded by the check of the parent key it reads, inside
+    // the pass's transaction and before anything else of the pass: a key that
+    // holds no value in some row ends the run with a ParentKeyError
+    // (ParentKeyCheck.h), and the pass leaves nothing, as with any error.
     void Execute(RepairFrontEnd& frontEnd, RepairMode mode = RepairMode::Commit);
 
 private:

@@ -1,8 +1,11 @@
 #include "tests/repair/RepairFixture.h"
 
 #include "db/DbValue.h"
+#include "repair/ParentKeyCheck.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -69,6 +72,31 @@ TEST(InsuranceRepair, TheOptionIsReadBeforeEachOfTheThreeSearches)
     EXPECT_EQ(run.reads, (std::vector<RepairStep>{RepairStep::Cases, RepairStep::Charts, RepairStep::ProcedureCodes,
                                                   RepairStep::Claims, RepairStep::Insurance, RepairStep::Insurance,
                                                   RepairStep::Insurance, RepairStep::Providers}));
+}
+
+// Ticked only after the first carrier search was passed over, the insurance
+// step still checks the carrier key before the search that runs.
+TEST(InsuranceRepair, ASearchTickedLateChecksTheCarrierKeyFirst)
+{
+    struct TickedFromSecondRead : RecordingFrontEnd {
+        bool IsTicked(RepairStep step) override
+        {
+            RecordingFrontEnd::IsTicked(step);
+            return step == RepairStep::Insurance && std::count(reads.begin(), reads.end(), step) >= 2;
+        }
+    };
+    PracticeDatabase practice;
+    practice.DropNotNull("MWINS");
+    practice.Insert("MWINS", {{"Code", nullptr}});
+    practice.AddCase(1, "AAA001", "", "GONE");
+
+    TickedFromSecondRead frontEnd;
+    TDbConnection datapath("datapath");
+    datapath.SetConnectPath(practice.DictionaryPath());
+    RepairRun run(datapath);
+    EXPECT_THROW(run.Execute(frontEnd), ParentKeyError);
+    datapath.Disconnect();
+    EXPECT_EQ(practice.Select("Select Count(*) From MWINS"), (Rows{{"1"}}));
 }
 
 TEST(ProviderRepair, PlaceholderProviderIsStampedWithTheTimeOfItsInsert)

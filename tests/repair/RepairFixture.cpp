@@ -1,10 +1,23 @@
 #include "tests/repair/RepairFixture.h"
 
+#include <regex>
+
 void PracticeDatabase::InsertNumbered(const std::string& table, const std::string& column, const ColumnValues& values)
 {
     Exec("Alter Table " + table + "\nAlter Column [" + column + "] [" + column + "] integer");
     Insert(table, values);
     Exec("Alter Table " + table + "\nAlter Column [" + column + "] [" + column + "] Autoinc");
+}
+
+void PracticeDatabase::DropNotNull(const std::string& table)
+{
+    const Rows definitions =
+        Select("Select sql From sqlite_master Where tbl_name = '" + table + "' And sql Is Not Null "
+               "Order By type = 'table' Desc");
+    Exec("Drop Table " + table);
+    const std::regex notNull(R"(\s+not\s+null\b)", std::regex::icase);
+    for (const auto& definition : definitions)
+        Exec(std::regex_replace(definition[0], notNull, ""));
 }
 
 void PracticeDatabase::AddCase(int number, const std::string& chart, const std::string& carrier1,

@@ -7,6 +7,7 @@
 #include "tests/support/PracticeFixture.h"
 
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,8 +15,11 @@
 // An empty practice with short ways to add the records the passes read.
 class PracticeDatabase : public PracticeFixture {
 public:
-    // Inserts a row with an explicit number in the table's Autoinc column.
+    // Inserts a row with an explicit number (or NULL) in the table's Autoinc column.
     void InsertNumbered(const std::string& table, const std::string& column, const ColumnValues& values);
+    // Makes an empty table again without its NOT NULL constraints, as a
+    // practice may have it where they were never declared; its indexes too.
+    void DropNotNull(const std::string& table);
 
     void AddCase(int number, const std::string& chart, const std::string& carrier1 = "",
                  const std::string& carrier2 = "", const std::string& carrier3 = "");
@@ -23,6 +27,13 @@ public:
     void AddTransaction(const std::string& chart, int caseNumber, const std::string& procedure = "99213",
                         const std::string& type = "A", const std::string& provider = "DOC", int claim = 0);
 };
+
+// Steps by name in test messages.
+inline void PrintTo(RepairStep step, std::ostream* out)
+{
+    static const char* const names[] = {"Cases", "Charts", "ProcedureCodes", "Claims", "Insurance", "Providers"};
+    *out << names[static_cast<int>(step)];
+}
 
 // Ticks the given steps and records the lines, placeholders and option reads.
 class RecordingFrontEnd : public RepairFrontEnd {

@@ -1,6 +1,7 @@
 #include "tests/repair/RepairFixture.h"
 
 #include "db/DbError.h"
+#include "repair/ParentKeyCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,80 @@ TEST(RepairRun, AFailingPassLeavesTheDatabaseAsItWasBeforeThatPass)
         if (c.failingStep != RepairStep::Cases) {  // the passes before stay
             EXPECT_EQ(practice.Select("Select Count(*) From MWPRO"), (Rows{{"1"}})) << c.failingTable;
         }
+    }
+}
+
+// A parent key that holds no value in some row would make its search's
+// "not in" find nothing. The run ends before the pass whose search reads it,
+// with an error naming the table and the column: the passes before keep their
+// repairs, that pass and the later ones leave nothing and write no count line.
+// With that pass unticked, its key is never looked at.
+TEST(RepairRun, AParentKeyWithoutValueEndsTheRunBeforeThePassThatReadsIt)
+{
+    struct Case {
+        RepairStep step;
+        std::string table;  // the parent table, which is also where the step inserts
+        std::string column;
+        bool autoinc;
+    };
+    const std::vector<Case> cases = {
+        {RepairStep::Cases, "MWCAS", "Case Number", true},
+        {RepairStep::Charts, "MWPAT", "Chart Number", false},
+        {RepairStep::ProcedureCodes, "MWPRO", "Code 1", false},
+        {RepairStep::Claims, "MWCLA", "Claim Number", true},
+        {RepairStep::Insurance, "MWINS", "Code", false},
+        {RepairStep::Providers, "MWPHY", "Code", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        PracticeDatabase practice;
+        AddOneOrphanOfEachKind(practice);
+        if (c.autoinc) {
+            practice.InsertNumbered(c.table, c.column, {{c.column, nullptr}});
+        } else {
+            practice.DropNotNull(c.table);
+            practice.Insert(c.table, {{c.column, nullptr}});
+        }
+        std::map<RepairStep, Rows> before;
+        for (const Case& other : cases)
+            before[other.step] = practice.Select("Select Count(*) From " + other.table);
+
+        RecordingFrontEnd frontEnd(kEveryStep);
+        TDbConnection datapath("datapath");
+        datapath.SetConnectPath(practice.DictionaryPath());
+        RepairRun run(datapath);
+        try {
+            run.Execute(frontEnd);
+            ADD_FAILURE() << "the run went on";
+        } catch (const ParentKeyError& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message.rfind(c.table + ": \"" + c.column + "\" ", 0), 0u) << message;
+            EXPECT_EQ(message.back(), '.') << message;
+        }
+        datapath.Disconnect();
+
+        std::set<std::string> repairedTables;
+        std::vector<RepairStep> linesWritten;
+        for (const Case& other : cases) {
+            const Rows after = practice.Select("Select Count(*) From " + other.table);
+            if (other.step < c.step) {
+                EXPECT_NE(after, before[other.step]) << other.table << " not repaired";
+                repairedTables.insert(other.table);
+                if (other.step != RepairStep::Charts)
+                    linesWritten.push_back(other.step);
+            } else {
+                EXPECT_EQ(after, before[other.step]) << other.table << " touched";
+            }
+        }
+        EXPECT_EQ(frontEnd.order, linesWritten);
+        for (const Placeholder& placeholder : frontEnd.placeholders)
+            EXPECT_EQ(repairedTables.count(placeholder.table), 1u) << placeholder.table << " reported";
+        EXPECT_EQ(practice.Connection().ColumnType("MWCAS", "Case Number"), "Autoinc");
+        EXPECT_EQ(practice.Connection().ColumnType("MWCLA", "Claim Number"), "Autoinc");
+
+        std::set<RepairStep> others = kEveryStep;
+        others.erase(c.step);
+        EXPECT_NO_THROW(RunRepair(practice.DictionaryPath(), others));
     }
 }
 

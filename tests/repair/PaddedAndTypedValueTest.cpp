@@ -25,13 +25,22 @@ struct PaddedCase {
 
 const PaddedCase kPaddedCases[] = {
     {"chart", RepairStep::Charts, "Select count(*) From MWPAT Where \"Chart Number\" = 'GONE0001'",
-     [](PracticeDatabase& p) { p.AddTransaction("GONE0001  ", 0); }},
+     [](PracticeDatabase& p) {
+         p.AddTransaction("GONE0001  ", 0);
+         p.AddTransaction("GONE0001", 0);
+     }},
     {"carrier", RepairStep::Insurance, "Select count(*) From MWINS Where \"Code\" = 'AET'",
-     [](PracticeDatabase& p) { p.AddCase(1, "AAA001", "AET  "); }},
+     [](PracticeDatabase& p) {
+         p.AddCase(1, "AAA001", "AET  ");
+         p.AddCase(2, "AAA001", "AET");
+     }},
     {"procedure", RepairStep::ProcedureCodes, "Select count(*) From MWPRO Where \"Code 1\" = '99999'",
      [](PracticeDatabase& p) { p.AddTransaction("AAA001", 0, "99999  "); }},
     {"provider", RepairStep::Providers, "Select count(*) From MWPHY Where \"Code\" = 'DR1'",
-     [](PracticeDatabase& p) { p.AddTransaction("AAA001", 0, "99213", "A", "DR1  "); }},
+     [](PracticeDatabase& p) {
+         p.AddTransaction("AAA001", 0, "99213", "A", "DR1  ");
+         p.AddTransaction("AAA001", 0, "99213", "A", "DR1");
+     }},
 };
 
 TEST(PaddedCodes, APaddedCodeIsRepairedOnceAndASecondRunFindsNothing)

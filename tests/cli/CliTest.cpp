@@ -73,6 +73,41 @@ TEST_F(CliTest, DryRunThenFixAllOnADemoPractice)
     EXPECT_EQ(again.out.find("\n1"), std::string::npos) << again.out;
 }
 
+TEST_F(CliTest, ARelativeDictionaryPathStartsAtTheWorkingDirectory)
+{
+    // x/P and x/sub/P hold the same practice; from x/sub, ../P is x/P.
+    TempDir x;
+    std::filesystem::path source;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(demoRoot->path()))
+        if (entry.path().filename() == "MWDDF.ADD" && source.empty())
+            source = entry.path();
+    for (const std::filesystem::path& folder : {x.path() / "P", x.path() / "sub" / "P"}) {
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(source, folder / "MWDDF.ADD");
+    }
+    const auto bytesOf = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string untouched = bytesOf(x.path() / "sub" / "P" / "MWDDF.ADD");
+    const std::vector<std::string> nothingLeft = {
+        "0 orphaned cases and charts corrected.", "0 orphaned Procedures corrected.", "0 orphaned claims corrected.",
+        "0 orphaned Insurance codes corrected.", "0 orphaned Provider codes corrected.", "Process Completed."};
+
+    const Outcome fix = cli.RunIn(x.path() / "sub", {"fix", "--dictionary", "../P/MWDDF.ADD", "--all"});
+    ASSERT_EQ(fix.exitCode, 0) << fix.err;
+    EXPECT_NE(Lines(fix.out), nothingLeft);
+    EXPECT_EQ(bytesOf(x.path() / "sub" / "P" / "MWDDF.ADD"), untouched);
+    const Outcome after = cli.Run({"fix", "--dictionary", Q(x.path() / "P" / "MWDDF.ADD"), "--all", "--dry-run"});
+    EXPECT_EQ(Lines(after.out), nothingLeft) << after.err;
+
+    // Without a sub/P, the same path (written the other way) still finds x/P.
+    std::filesystem::remove_all(x.path() / "sub" / "P");
+    const Outcome again = cli.RunIn(x.path() / "sub", {"fix", "--dictionary", "..\\p\\mwddf.add", "--all", "--dry-run"});
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(Lines(again.out), nothingLeft);
+}
+
 TEST_F(CliTest, ErrorsGoToStandardErrorWithExitCodeOne)
 {
     TempDir empty;

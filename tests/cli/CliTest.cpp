@@ -1,6 +1,8 @@
 // tolvane-cli as a user runs it: a separate process, its output and exit code.
 #include "tests/cli/CliRunner.h"
 
+#include "demo/PracticeSchema.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -128,6 +130,23 @@ TEST_F(CliTest, ErrorsGoToStandardErrorWithExitCodeOne)
     }
     const Outcome unknown = cli.Run({"fix", "--root", Q(demoRoot->path()), "--practice", "Nobody"});
     EXPECT_NE(unknown.err.find(FirstPractice()[0]), std::string::npos) << "lists the practices there";
+}
+
+TEST_F(CliTest, APracticeListedTwiceIsAnErrorNamingBothDataPaths)
+{
+    TempDir root;
+    CreateRootDataDirectory(root.path().string(),
+                            {{"Main Street", "/srv/a"}, {"Harbor Clinic", "/srv/h"}, {"Main Street", "/srv/b"}});
+    const Outcome fix = cli.Run({"fix", "--root", Q(root.path()), "--practice", "Main Street", "--all"});
+    EXPECT_EQ(fix.exitCode, 1);
+    EXPECT_EQ(fix.out, "");
+    EXPECT_EQ(fix.err.find("The practice 'Main Street' is listed twice in " + root.path().string() +
+                           ", with the data paths '/srv/"),
+              0u)
+        << fix.err;
+    for (const char* dataPath : {"'/srv/a'", "'/srv/b'"})
+        EXPECT_NE(fix.err.find(dataPath), std::string::npos) << fix.err;
+    EXPECT_EQ(fix.err.find("/srv/h"), std::string::npos) << fix.err;
 }
 
 TEST_F(CliTest, UsageErrorsExitWithTwo)

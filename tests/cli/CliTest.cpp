@@ -2,9 +2,11 @@
 #include "tests/cli/CliRunner.h"
 
 #include "demo/PracticeSchema.h"
+#include "tests/support/PracticeFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -108,6 +110,30 @@ TEST_F(CliTest, ARelativeDictionaryPathStartsAtTheWorkingDirectory)
     const Outcome again = cli.RunIn(x.path() / "sub", {"fix", "--dictionary", "..\\p\\mwddf.add", "--all", "--dry-run"});
     EXPECT_EQ(again.exitCode, 0) << again.err;
     EXPECT_EQ(Lines(again.out), nothingLeft);
+}
+
+TEST_F(CliTest, ListEscapesWhatWouldBreakAFieldOrALine)
+{
+    PracticeFixture practice;
+    practice.Insert("MWTRN", {{"Chart Number", std::string("A\tB\\C")}, {"Case Number", 7},
+                              {"Procedure Code", std::string("P\r\nQ")}, {"Transaction Type", std::string("A")}});
+    practice.Connection().Disconnect();
+    const Outcome fix = cli.Run({"fix", "--dictionary", QString::fromStdString(practice.DictionaryPath()), "--all", "--list"});
+    ASSERT_EQ(fix.exitCode, 0) << fix.err;
+    const std::vector<std::string> lines = Lines(fix.out);
+    for (const char* expected : {"MWCAS\t7\tA\\tB\\\\C", "MWPAT\tA\\tB\\\\C", "MWPRO\tP\\r\\nQ"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected << " in\n" << fix.out;
+    // Every line is a placeholder's (a table, then its fields) or a count line or the last line.
+    for (const std::string& line : lines) {
+        const bool placeholder = line.rfind("MW", 0) == 0 && line.find('\t') == 5;
+        const bool countLine = line.size() > 10 && line.substr(line.size() - 10) == "corrected.";
+        EXPECT_TRUE(placeholder || countLine || line == "Process Completed.") << line;
+    }
+    EXPECT_EQ(fix.out.find('\r'), std::string::npos);
+
+    // The usage says so.
+    const Outcome usage = cli.Run({"fix", "--bogus"});
+    EXPECT_NE(usage.err.find("a tab is written \\t"), std::string::npos) << usage.err;
 }
 
 TEST_F(CliTest, ErrorsGoToStandardErrorWithExitCodeOne)

@@ -26,6 +26,11 @@ bool GoesOn(const QByteArray& line) {
     return backslashes % 2 == 1;
 }
 
+// The key before '=', written with %XX escapes as QSettings writes keys.
+QString KeyOf(const QByteArray& written) {
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(written.trimmed()));
+}
+
 // The lines of the file, each continued line joined to the one it goes on from.
 QList<QByteArray> LogicalLines(const QByteArray& text) {
     QList<QByteArray> lines;
@@ -43,8 +48,7 @@ QList<QByteArray> LogicalLines(const QByteArray& text) {
     return lines;
 }
 
-// The text after '=' of the last line for `key` in [General] or before any
-// section, keys written with %XX escapes as QSettings writes them.
+// The text after '=' of the last line for `key` in [General] or before any section.
 std::optional<QByteArray> StoredValue(const QString& fileName, const QString& key) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -59,7 +63,7 @@ std::optional<QByteArray> StoredValue(const QString& fileName, const QString& ke
             continue;
         }
         const qsizetype equals = line.indexOf('=');
-        if (inGeneral && equals > 0 && QString::fromUtf8(QByteArray::fromPercentEncoding(line.left(equals).trimmed())) == key)
+        if (inGeneral && equals > 0 && KeyOf(line.left(equals)) == key)
             value = line.mid(equals + 1);
     }
     return value;

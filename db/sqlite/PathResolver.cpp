@@ -53,7 +53,8 @@ std::vector<fs::path> EntriesIgnoringCase(const fs::path& directory, const std::
 fs::path Descend(const fs::path& directory, const fs::path& name, const std::string& wholePath) {
     fs::path exact = directory / name;
     if (Exists(exact)) return exact;
-    std::vector<fs::path> found = IsDotOrDotDot(name) ? std::vector<fs::path>{} : EntriesIgnoringCase(directory, name.string());
+    if (IsDotOrDotDot(name)) throw DbConnectError("Path not found: " + wholePath);  // no entry to look up
+    std::vector<fs::path> found = EntriesIgnoringCase(directory, name.string());
     if (found.empty()) throw DbConnectError("Path not found: " + wholePath);
     if (found.size() > 1) {
         throw DbConnectError("Ambiguous path " + wholePath + ": " + found[0].string() + " and " + found[1].string() +

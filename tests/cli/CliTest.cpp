@@ -107,7 +107,8 @@ TEST_F(CliTest, ARelativeDictionaryPathStartsAtTheWorkingDirectory)
 
     // Without a sub/P, the same path (written the other way) still finds x/P.
     std::filesystem::remove_all(x.path() / "sub" / "P");
-    const Outcome again = cli.RunIn(x.path() / "sub", {"fix", "--dictionary", "..\\p\\mwddf.add", "--all", "--dry-run"});
+    const Outcome again =
+        cli.RunIn(x.path() / "sub", {"fix", "--dictionary", "..\\p\\mwddf.add", "--all", "--dry-run"});
     EXPECT_EQ(again.exitCode, 0) << again.err;
     EXPECT_EQ(Lines(again.out), nothingLeft);
 }
@@ -118,7 +119,8 @@ TEST_F(CliTest, ListEscapesWhatWouldBreakAFieldOrALine)
     practice.Insert("MWTRN", {{"Chart Number", std::string("A\tB\\C")}, {"Case Number", 7},
                               {"Procedure Code", std::string("P\r\nQ")}, {"Transaction Type", std::string("A")}});
     practice.Connection().Disconnect();
-    const Outcome fix = cli.Run({"fix", "--dictionary", QString::fromStdString(practice.DictionaryPath()), "--all", "--list"});
+    const Outcome fix =
+        cli.Run({"fix", "--dictionary", QString::fromStdString(practice.DictionaryPath()), "--all", "--list"});
     ASSERT_EQ(fix.exitCode, 0) << fix.err;
     const std::vector<std::string> lines = Lines(fix.out);
     for (const char* expected : {"MWCAS\t7\tA\\tB\\\\C", "MWPAT\tA\\tB\\\\C", "MWPRO\tP\\r\\nQ"})

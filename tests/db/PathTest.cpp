@@ -164,7 +164,8 @@ TEST_F(PathResolutionTest, DotDotAndLinksAreReadAsTheSystemReadsThem) {
         {"", AsTheChooserWritesIt(root + "/data/practice1"), "data"},
         {"", AsTheChooserWritesIt(root + "/data/link/../practice1"), "elsewhere"},
         // ".." after something that is not a directory names nothing.
-        {"", root + "/data/gone/../practice1/mwddf.add", "Path not found: " + root + "/data/gone/../practice1/mwddf.add"},
+        {"", root + "/data/gone/../practice1/mwddf.add",
+         "Path not found: " + root + "/data/gone/../practice1/mwddf.add"},
         {"", root + "/data/practice1/mwddf.add/../mwddf.add",
          "Path not found: " + root + "/data/practice1/mwddf.add/../mwddf.add"},
         {"", root + "/data/practice1/mwddf.add/.", "Path not found: " + root + "/data/practice1/mwddf.add/."},

@@ -1,5 +1,7 @@
 #include "practice/RootDataPath.h"
 
+#include "practice/IniListText.h"
+
 #include <QSettings>
 #include <QString>
 #include <QVariant>
@@ -12,6 +14,14 @@ const char* const kOrganization = "PracticeManager";  // Software\PracticeManage
 const char* const kRootDataPathValue = "Root Data Path";
 const char* const kDictionaryFileName = "MWDDF.ADD";
 
+// Where the native settings are an INI file (not the Windows registry, not a
+// macOS property list).
+#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
+constexpr bool kNativeFormatIsIniFile = false;
+#else
+constexpr bool kNativeFormatIsIniFile = true;
+#endif
+
 }  // namespace
 
 std::string GetRootDataPath() {
@@ -20,11 +30,16 @@ std::string GetRootDataPath() {
     const QVariant value = settings.value(kRootDataPathValue);
     if (!value.isValid())
         return {};
-    // The INI format hands back a list for "a, b" and the registry a number
-    // for a DWORD: only a single string is a path.
-    if (value.typeId() != QMetaType::QString)
-        throw std::runtime_error(std::string("Invalid data type for '") + kRootDataPathValue + "'");
-    return value.toString().toStdString();
+    if (value.typeId() == QMetaType::QString)
+        return value.toString().toStdString();
+    // The INI format hands back a list for a text with commas in it: the
+    // path is the text as the file holds it.
+    if (kNativeFormatIsIniFile && value.typeId() == QMetaType::QStringList) {
+        if (const auto text = JoinedAsStored(settings.fileName(), kRootDataPathValue, value.toStringList()))
+            return text->toStdString();
+    }
+    // Another type: a number (a DWORD in the registry), a byte array, ...
+    throw std::runtime_error(std::string("Invalid data type for '") + kRootDataPathValue + "'");
 }
 
 std::string NormalizeDataPath(const std::string& path) {

@@ -7,8 +7,11 @@
 // The "Root Data Path" value under Software\PracticeManager in the current
 // user's settings: the registry on Windows, the per-user INI file
 // $XDG_CONFIG_HOME/PracticeManager.conf (~/.config/PracticeManager.conf) on
-// Linux. A missing key or value gives the empty text; a value that is not a
-// single string raises "Invalid data type for 'Root Data Path'".
+// Linux. The value is taken exactly as stored, commas and the blanks around
+// them included (in the INI file with its escapes read: "\\" is one
+// backslash). A missing key or value gives the empty text; a value of another
+// type than text (one the INI file marks as such, e.g. @ByteArray(...), or
+// a number in the registry) raises "Invalid data type for 'Root Data Path'".
 std::string GetRootDataPath();
 
 // Appends a backslash unless the path is empty or already ends in one, then

@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QStyle>
 
 #include <algorithm>
@@ -25,6 +26,9 @@ TDbGrid::TDbGrid(QWidget* parent) : QTableView(parent) {
     indicator->setDefaultSectionSize(fontMetrics().height() + 4);
     indicator->setDefaultAlignment(Qt::AlignCenter);
     indicator->setFixedWidth(fontMetrics().height() + 2);
+    // The title row and the indicator column answer the mouse as the rows do.
+    horizontalHeader()->viewport()->installEventFilter(this);
+    indicator->viewport()->installEventFilter(this);
 }
 
 void TDbGrid::SetDataSource(TDataSource* dataSource) {
@@ -54,4 +58,44 @@ void TDbGrid::currentChanged(const QModelIndex& current, const QModelIndex& prev
     QTableView::currentChanged(current, previous);
     if (FDataSource && current.isValid())
         FDataSource->SetCurrentRow(current.row());
+}
+
+void TDbGrid::mouseDoubleClickEvent(QMouseEvent*) {
+    // A double-click on the rows or below them; the click before it marked the row.
+    DblClick();
+}
+
+bool TDbGrid::eventFilter(QObject* watched, QEvent* event) {
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
+    if (watched == verticalHeader()->viewport() && (press || doubleClick))
+        return IndicatorMouseEvent(static_cast<const QMouseEvent&>(*event));
+    if (watched == horizontalHeader()->viewport() && doubleClick) {
+        DblClick();
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+// A click on a row's indicator marks the row and gives the grid the focus, as
+// a click on the row does; a double-click there then picks it.
+bool TDbGrid::IndicatorMouseEvent(const QMouseEvent& event) {
+    const int row = verticalHeader()->logicalIndexAt(event.position().toPoint());
+    if (row >= 0) {
+        MarkRow(row);
+        setFocus(Qt::MouseFocusReason);
+    }
+    if (event.type() == QEvent::MouseButtonDblClick)
+        DblClick();
+    return true;
+}
+
+void TDbGrid::MarkRow(int row) {
+    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    setCurrentIndex(model()->index(row, column));
+}
+
+void TDbGrid::DblClick() {
+    if (OnDblClick)
+        OnDblClick();
 }

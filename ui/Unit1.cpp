@@ -54,11 +54,17 @@ const LabelDesign kLabels[] = {
 const DesignRect kButton2 = {8, 176, 75, 25};    // E&xit
 const DesignRect kButton1 = {129, 176, 75, 25};  // &Fix
 
-// Enables Fix again when the run ends, whichever way it ends.
+// Enables Fix again when the run ends, whichever way it ends (before an
+// error box, which comes after), and gives it back the keyboard focus, which
+// moved on to Exit when Fix was disabled: Space or Enter then runs Fix again
+// instead of ending the program.
 class EnableOnExit {
 public:
     explicit EnableOnExit(QWidget& control) : FControl(control) {}
-    ~EnableOnExit() { FControl.setEnabled(true); }
+    ~EnableOnExit() {
+        FControl.setEnabled(true);
+        FControl.setFocus();
+    }
     EnableOnExit(const EnableOnExit&) = delete;
     EnableOnExit& operator=(const EnableOnExit&) = delete;
 

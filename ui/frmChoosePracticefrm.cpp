@@ -86,7 +86,7 @@ void TfrmChoosePractice::CreateControls() {
     connect(Button1, &QPushButton::clicked, this, &TfrmChoosePractice::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TfrmChoosePractice::Button2Click);
     DBGrid1->installEventFilter(this);
-    DBGrid1->viewport()->installEventFilter(this);
+    DBGrid1->OnDblClick = [this] { DBGrid1DblClick(); };
 
     setFixedSize(scale.size(kClientSize.width(), kClientSize.height()));
     CenterOnScreen(*this);
@@ -124,10 +124,6 @@ bool TfrmChoosePractice::eventFilter(QObject* watched, QEvent* event) {
         const QString text = keyEvent.text();
         if (text.size() == 1 && text[0].unicode() < 0x80)
             return DBGrid1KeyPress(static_cast<char>(text[0].unicode()));
-    }
-    if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        DBGrid1DblClick();
-        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -1,6 +1,8 @@
 // The repair run's front end on a terminal: the ticked steps come from the
 // command line, each count line is printed as the run writes it, and with
-// --list each placeholder is printed as a tab-separated line before it.
+// --list each placeholder is printed as a tab-separated line before it (a
+// tab, line feed, carriage return or backslash in a field written as \t, \n,
+// \r or \\, so that a field can neither end early nor start a line).
 #pragma once
 
 #include "repair/RepairRun.h"

@@ -6,6 +6,25 @@
 #include "practice/RootDataPath.h"
 
 #include <stdexcept>
+#include <vector>
+
+namespace {
+
+// 'a', 'b' and 'c'
+std::string QuotedList(const std::vector<std::string>& texts)
+{
+    std::string list;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == texts.size() ? " and " : ", ") + ("'" + texts[i] + "'");
+    return list;
+}
+
+std::string TimesListed(std::size_t count)
+{
+    return count == 2 ? "twice" : std::to_string(count) + " times";
+}
+
+}  // namespace
 
 std::string DictionaryPathOfPractice(const std::string& rootDataPath, const std::string& datasetName)
 {
@@ -15,15 +34,22 @@ std::string DictionaryPathOfPractice(const std::string& rootDataPath, const std:
     list.Open();
 
     std::string names;
+    std::vector<std::string> dataPaths;  // of every row with the name
     for (list.First(); !list.Eof(); list.Next()) {
         const std::string name = list.FieldAsText("Dataset Name");
-        if (name == datasetName) {
-            const std::string dataPath = list.FieldAsText("Data Path");
-            if (dataPath.empty())
-                throw std::runtime_error("The practice '" + datasetName + "' has no data path");
-            return DictionaryPath(dataPath);
-        }
-        names += (names.empty() ? "" : ", ") + name;
+        if (name == datasetName)
+            dataPaths.push_back(list.FieldAsText("Data Path"));
+        else
+            names += (names.empty() ? "" : ", ") + name;
+    }
+    if (dataPaths.size() > 1)
+        throw std::runtime_error("The practice '" + datasetName + "' is listed " + TimesListed(dataPaths.size()) +
+                                 " in " + rootDataPath + ", with the data paths " + QuotedList(dataPaths) +
+                                 "; give the MWDDF.ADD of the one to repair with --dictionary");
+    if (dataPaths.size() == 1) {
+        if (dataPaths.front().empty())
+            throw std::runtime_error("The practice '" + datasetName + "' has no data path");
+        return DictionaryPath(dataPaths.front());
     }
     if (names.empty())
         throw std::runtime_error("No practice named '" + datasetName + "': the practice list in " + rootDataPath +

@@ -21,7 +21,11 @@ const char* const kUsage =
     "                       [--all] [--dry-run] [--list]\n"
     "       tolvane-cli sql CONNECT_PATH STATEMENT\n"
     "       tolvane-cli set-password\n"
-    "       tolvane-cli demo DIR [--transactions N] [--seed S]\n";
+    "       tolvane-cli demo DIR [--transactions N] [--seed S]\n"
+    "\n"
+    "fix --list prints, before each count line, one line per placeholder: its table\n"
+    "and key values, separated by tabs. Within a value a tab is written \\t, a line\n"
+    "feed \\n, a carriage return \\r and a backslash \\\\.\n";
 
 using Command = std::function<void(const std::vector<std::string>&)>;
 

@@ -18,26 +18,42 @@ fs::path AsNativePath(const std::string& path) {
     return fs::path(native);
 }
 
+// Where resolution starts: the path's root, or the working directory for a
+// relative path (as the operating system reads one).
+fs::path StartOf(const fs::path& written, const std::string& wholePath) {
+    if (written.has_root_path()) return written.root_path();
+    std::error_code error;
+    fs::path workingDirectory = fs::current_path(error);
+    if (error) throw DbConnectError("Path not found: " + wholePath);  // the working directory is gone
+    return workingDirectory;
+}
+
+// Asks the operating system, which follows symbolic links and reads "." and "..".
 bool Exists(const fs::path& path) {
     std::error_code error;
     return fs::exists(path, error);
+}
+
+bool IsDotOrDotDot(const fs::path& name) {
+    return name == "." || name == "..";
 }
 
 // The entries of `directory` whose names equal `name` ignoring letter case.
 std::vector<fs::path> EntriesIgnoringCase(const fs::path& directory, const std::string& name) {
     std::vector<fs::path> found;
     std::error_code error;
-    for (fs::directory_iterator it(directory.empty() ? fs::path(".") : directory, error), end; !error && it != end;
-         it.increment(error)) {
+    for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
         if (EqualsIgnoringCase(it->path().filename().string(), name)) found.push_back(directory / it->path().filename());
     }
     return found;
 }
 
-// One step down from `directory` to the entry named `name`.
+// One step from `directory` to `name`: as written when the system finds that,
+// otherwise the one entry whose name differs only in letter case.
 fs::path Descend(const fs::path& directory, const fs::path& name, const std::string& wholePath) {
     fs::path exact = directory / name;
     if (Exists(exact)) return exact;
+    if (IsDotOrDotDot(name)) throw DbConnectError("Path not found: " + wholePath);  // no entry to look up
     std::vector<fs::path> found = EntriesIgnoringCase(directory, name.string());
     if (found.empty()) throw DbConnectError("Path not found: " + wholePath);
     if (found.size() > 1) {
@@ -47,28 +63,33 @@ fs::path Descend(const fs::path& directory, const fs::path& name, const std::str
     return found[0];
 }
 
+// Resolves `written` component by component; `wholePath` is the path as
+// given, for the messages.
+fs::path ResolveWritten(const fs::path& written, const std::string& wholePath) {
+    fs::path resolved = StartOf(written, wholePath);
+    for (const fs::path& component : written.relative_path()) {
+        // An empty component comes from a trailing separator, which names the entry before it.
+        if (!component.empty()) resolved = Descend(resolved, component, wholePath);
+    }
+    if (!Exists(resolved)) throw DbConnectError("Path not found: " + wholePath);
+    return resolved;
+}
+
 }  // namespace
 
 fs::path ResolveExistingPath(const std::string& path) {
-    fs::path written = AsNativePath(path);
-    fs::path resolved = written.root_path();
-    for (const fs::path& component : written.relative_path()) {
-        if (component.empty() || component == ".") continue;
-        resolved = component == ".." ? resolved.parent_path() : Descend(resolved, component, path);
-    }
-    if (!Exists(resolved.empty() ? fs::path(".") : resolved)) throw DbConnectError("Path not found: " + path);
-    return resolved;
+    return ResolveWritten(AsNativePath(path), path);
 }
 
 fs::path ResolveNewPath(const std::string& path) {
     fs::path written = AsNativePath(path);
     while (!written.empty() && !written.has_filename() && written.has_relative_path()) written = written.parent_path();
     fs::path name = written.filename();
-    if (name.empty()) throw DbError("Not a name for a new database: " + path);
+    if (name.empty() || IsDotOrDotDot(name)) throw DbError("Not a name for a new database: " + path);
     fs::path parent = written.parent_path();
-    fs::path resolved = parent.empty() ? fs::path() : ResolveExistingPath(parent.string()) ;
+    fs::path resolved = ResolveWritten(parent, parent.string());
     fs::path target = resolved / name;
-    if (Exists(target) || EntriesIgnoringCase(resolved, name.string()).size() > 0) {
+    if (Exists(target) || !EntriesIgnoringCase(resolved, name.string()).empty()) {
         throw DbError("Already exists: " + path);
     }
     return target;

@@ -9,6 +9,7 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,16 @@ public:
 
     Outcome Run(const QStringList& arguments, const std::string& input = "") const
     {
+        return RunIn({}, arguments, input);
+    }
+
+    // Runs with `workingDirectory` as the working directory (the test's own when empty).
+    Outcome RunIn(const std::filesystem::path& workingDirectory, const QStringList& arguments,
+                  const std::string& input = "") const
+    {
         QProcess process;
+        if (!workingDirectory.empty())
+            process.setWorkingDirectory(QString::fromStdString(workingDirectory.string()));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_CONFIG_HOME", QString::fromStdString(FSettings.path().string()));
         if (FUseSecretStore)

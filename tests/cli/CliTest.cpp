@@ -1,8 +1,12 @@
 // tolvane-cli as a user runs it: a separate process, its output and exit code.
 #include "tests/cli/CliRunner.h"
 
+#include "demo/PracticeSchema.h"
+#include "tests/support/PracticeFixture.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -73,6 +77,67 @@ TEST_F(CliTest, DryRunThenFixAllOnADemoPractice)
     EXPECT_EQ(again.out.find("\n1"), std::string::npos) << again.out;
 }
 
+TEST_F(CliTest, ARelativeDictionaryPathStartsAtTheWorkingDirectory)
+{
+    // x/P and x/sub/P hold the same practice; from x/sub, ../P is x/P.
+    TempDir x;
+    std::filesystem::path source;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(demoRoot->path()))
+        if (entry.path().filename() == "MWDDF.ADD" && source.empty())
+            source = entry.path();
+    for (const std::filesystem::path& folder : {x.path() / "P", x.path() / "sub" / "P"}) {
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(source, folder / "MWDDF.ADD");
+    }
+    const auto bytesOf = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string untouched = bytesOf(x.path() / "sub" / "P" / "MWDDF.ADD");
+    const std::vector<std::string> nothingLeft = {
+        "0 orphaned cases and charts corrected.", "0 orphaned Procedures corrected.", "0 orphaned claims corrected.",
+        "0 orphaned Insurance codes corrected.", "0 orphaned Provider codes corrected.", "Process Completed."};
+
+    const Outcome fix = cli.RunIn(x.path() / "sub", {"fix", "--dictionary", "../P/MWDDF.ADD", "--all"});
+    ASSERT_EQ(fix.exitCode, 0) << fix.err;
+    EXPECT_NE(Lines(fix.out), nothingLeft);
+    EXPECT_EQ(bytesOf(x.path() / "sub" / "P" / "MWDDF.ADD"), untouched);
+    const Outcome after = cli.Run({"fix", "--dictionary", Q(x.path() / "P" / "MWDDF.ADD"), "--all", "--dry-run"});
+    EXPECT_EQ(Lines(after.out), nothingLeft) << after.err;
+
+    // Without a sub/P, the same path (written the other way) still finds x/P.
+    std::filesystem::remove_all(x.path() / "sub" / "P");
+    const Outcome again =
+        cli.RunIn(x.path() / "sub", {"fix", "--dictionary", "..\\p\\mwddf.add", "--all", "--dry-run"});
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(Lines(again.out), nothingLeft);
+}
+
+TEST_F(CliTest, ListEscapesWhatWouldBreakAFieldOrALine)
+{
+    PracticeFixture practice;
+    practice.Insert("MWTRN", {{"Chart Number", std::string("A\tB\\C")}, {"Case Number", 7},
+                              {"Procedure Code", std::string("P\r\nQ")}, {"Transaction Type", std::string("A")}});
+    practice.Connection().Disconnect();
+    const Outcome fix =
+        cli.Run({"fix", "--dictionary", QString::fromStdString(practice.DictionaryPath()), "--all", "--list"});
+    ASSERT_EQ(fix.exitCode, 0) << fix.err;
+    const std::vector<std::string> lines = Lines(fix.out);
+    for (const char* expected : {"MWCAS\t7\tA\\tB\\\\C", "MWPAT\tA\\tB\\\\C", "MWPRO\tP\\r\\nQ"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected << " in\n" << fix.out;
+    // Every line is a placeholder's (a table, then its fields) or a count line or the last line.
+    for (const std::string& line : lines) {
+        const bool placeholder = line.rfind("MW", 0) == 0 && line.find('\t') == 5;
+        const bool countLine = line.size() > 10 && line.substr(line.size() - 10) == "corrected.";
+        EXPECT_TRUE(placeholder || countLine || line == "Process Completed.") << line;
+    }
+    EXPECT_EQ(fix.out.find('\r'), std::string::npos);
+
+    // The usage says so.
+    const Outcome usage = cli.Run({"fix", "--bogus"});
+    EXPECT_NE(usage.err.find("a tab is written \\t"), std::string::npos) << usage.err;
+}
+
 TEST_F(CliTest, ErrorsGoToStandardErrorWithExitCodeOne)
 {
     TempDir empty;
@@ -93,6 +158,23 @@ TEST_F(CliTest, ErrorsGoToStandardErrorWithExitCodeOne)
     }
     const Outcome unknown = cli.Run({"fix", "--root", Q(demoRoot->path()), "--practice", "Nobody"});
     EXPECT_NE(unknown.err.find(FirstPractice()[0]), std::string::npos) << "lists the practices there";
+}
+
+TEST_F(CliTest, APracticeListedTwiceIsAnErrorNamingBothDataPaths)
+{
+    TempDir root;
+    CreateRootDataDirectory(root.path().string(),
+                            {{"Main Street", "/srv/a"}, {"Harbor Clinic", "/srv/h"}, {"Main Street", "/srv/b"}});
+    const Outcome fix = cli.Run({"fix", "--root", Q(root.path()), "--practice", "Main Street", "--all"});
+    EXPECT_EQ(fix.exitCode, 1);
+    EXPECT_EQ(fix.out, "");
+    EXPECT_EQ(fix.err.find("The practice 'Main Street' is listed twice in " + root.path().string() +
+                           ", with the data paths '/srv/"),
+              0u)
+        << fix.err;
+    for (const char* dataPath : {"'/srv/a'", "'/srv/b'"})
+        EXPECT_NE(fix.err.find(dataPath), std::string::npos) << fix.err;
+    EXPECT_EQ(fix.err.find("/srv/h"), std::string::npos) << fix.err;
 }
 
 TEST_F(CliTest, UsageErrorsExitWithTwo)

@@ -14,6 +14,15 @@ std::string Backslashed(std::string text) {
     return text;
 }
 
+// A folder's dictionary as the practice chooser writes its path: the letters
+// a to z upper-cased, a backslash, the file name.
+std::string AsTheChooserWritesIt(std::string folder) {
+    for (char& c : folder) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return folder + "\\MWDDF.ADD";
+}
+
 class PathTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -77,6 +86,111 @@ TEST_F(PathTest, DictionaryPathMustNameAFileAndDirectoryPathADirectory) {
     connection.SetConnectPath(root + "/data/practice1/mwddf.add/");
     EXPECT_EQ(ErrorOf([&] { connection.Connect(); }),
               "Not a directory of free tables: " + root + "/data/practice1/mwddf.add/");
+}
+
+// Runs in another working directory and returns to the one before.
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const fs::path& directory) : FBefore(fs::current_path()) { fs::current_path(directory); }
+    ~WorkingDirectory() { fs::current_path(FBefore); }
+    WorkingDirectory(const WorkingDirectory&) = delete;
+    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+private:
+    fs::path FBefore;
+};
+
+// Dictionaries at places that a path read component by component on its text
+// would mix up with one another:
+//   data/practice1/mwddf.add          "data"
+//   data/sub/practice1/mwddf.add      "sub"   (what "../practice1" from data/sub is not)
+//   elsewhere/practice1/mwddf.add     "elsewhere"
+//   data/link -> elsewhere/inner      (so data/link/.. is elsewhere, not data)
+//   data/link/../practice1 and data/practice1 thus are different dictionaries.
+class PathResolutionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CreateDictionary("data/practice1", "data");
+        CreateDictionary("data/sub/practice1", "sub");
+        CreateDictionary("elsewhere/practice1", "elsewhere");
+        fs::create_directories(dir.path() / "elsewhere" / "inner");
+        fs::create_directory_symlink(dir.path() / "elsewhere" / "inner", dir.path() / "data" / "link");
+    }
+    void CreateDictionary(const std::string& folder, const std::string& mark) {
+        fs::create_directories(dir.path() / folder);
+        const std::string file = (dir.path() / folder / "mwddf.add").string();
+        CreateLocalDatabase(file);
+        TDbConnection setup("setup");
+        setup.SetConnectPath(file);
+        Exec(setup, {"Create Table MWCAS (mark char(10))"});
+        Exec(setup, {"Insert Into MWCAS Values ('" + mark + "')"});
+    }
+    // The mark of the dictionary the path reaches, or the error.
+    static std::string Reached(const std::string& path) {
+        TDbConnection connection("datapath");
+        connection.SetConnectPath(path);
+        std::string mark;
+        const std::string error = ErrorOf([&] { mark = Column(connection, {"Select * From MWCAS"}, "mark").at(0); });
+        return error == "no error" ? mark : error;
+    }
+
+    TempDir dir;
+    std::string root = dir.path().string();
+};
+
+TEST_F(PathResolutionTest, DotDotAndLinksAreReadAsTheSystemReadsThem) {
+    const struct {
+        const char* workingDirectory;  // under the test folder
+        std::string path;
+        std::string reached;
+    } cases[] = {
+        // ".." at the start, from the working directory.
+        {"data/sub", "../practice1/MWDDF.ADD", "data"},
+        {"data/sub", "..\\PRACTICE1\\mwddf.add", "data"},
+        {"data/sub", "practice1/mwddf.add", "sub"},
+        {"data/sub", "./PRACTICE1/./MWDDF.ADD", "sub"},
+        {"data/sub", ".\\practice1/.\\MWDDF.ADD", "sub"},
+        {"data/sub", "../../elsewhere/practice1/mwddf.add", "elsewhere"},
+        // ".." in the middle.
+        {"", "data/sub/../practice1/MWDDF.ADD", "data"},
+        {"", root + "/DATA/SUB/../PRACTICE1/MWDDF.ADD", "data"},
+        {"", Backslashed(root + "/data/sub/practice1/../../practice1/mwddf.add"), "data"},
+        // Through a symbolic link: link/.. is the parent of the link's target.
+        {"", root + "/data/link/../practice1/mwddf.add", "elsewhere"},
+        {"", root + "/DATA/LINK/../PRACTICE1/MWDDF.ADD", "elsewhere"},
+        {"data/link", "../practice1/mwddf.add", "elsewhere"},
+        {"data", "LINK\\..\\PRACTICE1\\MWDDF.ADD", "elsewhere"},
+        // Upper-cased as the chooser stores data paths, root included.
+        {"", AsTheChooserWritesIt(root + "/data/practice1"), "data"},
+        {"", AsTheChooserWritesIt(root + "/data/link/../practice1"), "elsewhere"},
+        // ".." after something that is not a directory names nothing.
+        {"", root + "/data/gone/../practice1/mwddf.add",
+         "Path not found: " + root + "/data/gone/../practice1/mwddf.add"},
+        {"", root + "/data/practice1/mwddf.add/../mwddf.add",
+         "Path not found: " + root + "/data/practice1/mwddf.add/../mwddf.add"},
+        {"", root + "/data/practice1/mwddf.add/.", "Path not found: " + root + "/data/practice1/mwddf.add/."},
+        {"data/sub", "../nowhere/MWDDF.ADD", "Path not found: ../nowhere/MWDDF.ADD"},
+        {"data/sub", "../SUB/../../DATA/PRACTICE1/MWDDF.ADD", "data"},
+    };
+    for (const auto& c : cases) {
+        const WorkingDirectory in(dir.path() / c.workingDirectory);
+        EXPECT_EQ(Reached(c.path), c.reached) << "from " << c.workingDirectory << ": " << c.path;
+    }
+}
+
+TEST_F(PathResolutionTest, ANewDatabaseGoesWhereTheSystemReadsItsPath) {
+    {
+        const WorkingDirectory in(dir.path() / "data" / "sub");
+        CreateLocalDatabase("../NEW1.ADD");
+        CreateLocalDatabase("NEW2.ADD");
+        EXPECT_EQ(ErrorOf([] { CreateLocalDatabase("../PRACTICE1"); }), "Already exists: ../PRACTICE1");
+        EXPECT_EQ(ErrorOf([] { CreateLocalDatabase("practice1/.."); }), "Not a name for a new database: practice1/..");
+    }
+    CreateLocalDatabase(root + "/DATA/LINK/../NEW3.ADD");
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "data" / "NEW1.ADD"));
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "data" / "sub" / "NEW2.ADD"));
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "elsewhere" / "NEW3.ADD"));
+    EXPECT_FALSE(fs::exists(dir.path() / "data" / "NEW3.ADD"));
 }
 
 TEST(CreateLocalDatabase, CreatesOnlyWhatDoesNotExist) {

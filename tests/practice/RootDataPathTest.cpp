@@ -65,6 +65,15 @@ TEST(RootDataPath, IsTheStoredTextExactlyOrEmptyWhenMissing) {
         {"[General]\nRoot%20Data%20Path=C:\\\\MEDIDATA\n", "C:\\MEDIDATA"},
         {"[General]\nRoot%20Data%20Path=$HOME/pm\n", "$HOME/pm"},  // no expansion
         {"[General]\nRoot%20Data%20Path=\n", ""},
+        // Commas and the blanks around them are part of the text.
+        {"[General]\nRoot%20Data%20Path=/srv/a, /srv/b\n", "/srv/a, /srv/b"},
+        {"[General]\nRoot%20Data%20Path=/srv/Smith, Jones ,and,  Lee\t,x\n", "/srv/Smith, Jones ,and,  Lee\t,x"},
+        {"[General]\nRoot%20Data%20Path=C:\\\\Smith, Jones\\\\Data\n", "C:\\Smith, Jones\\Data"},
+        {"[General]\nRoot%20Data%20Path=\"/srv/a, b\"\n", "/srv/a, b"},
+        {"[General]\nRoot%20Data%20Path=/srv/a, \"b , c\", d\n", "/srv/a, b , c, d"},
+        {"[General]\nRoot%20Data%20Path=/srv/a,\n", "/srv/a,"},
+        {"[General]\nRoot%20Data%20Path=/srv/a, b ; a comment, not the path\n", "/srv/a, b"},
+        {"[Other]\nRoot%20Data%20Path=/x, /y\r\n[General]\r\nRoot%20Data%20Path = /srv/a,  b\r\n", "/srv/a,  b"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RootDataPathFrom(c.settings), c.value) << (c.settings ? c.settings : "no settings file");
@@ -72,8 +81,8 @@ TEST(RootDataPath, IsTheStoredTextExactlyOrEmptyWhenMissing) {
 
 TEST(RootDataPath, AValueThatIsNotOneStringIsAnError) {
     SKIP_WITHOUT_SETTINGS_FILE();
-    for (const char* settings : {"[General]\nRoot%20Data%20Path=/srv/a, /srv/b\n",
-                                 "[General]\nRoot%20Data%20Path=@ByteArray(/srv/a)\n"}) {
+    for (const char* settings : {"[General]\nRoot%20Data%20Path=@ByteArray(/srv/a)\n",
+                                 "[General]\nRoot%20Data%20Path=@ByteArray(/srv/a), /srv/b\n"}) {
         try {
             RootDataPathFrom(settings);
             ADD_FAILURE() << "no error for " << settings;

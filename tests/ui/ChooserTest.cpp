@@ -94,6 +94,46 @@ TEST_F(ChooserTest, ShowsEveryColumnOfTheListAndMarksTheCurrentRow) {
     EXPECT_EQ(chooser.DataSourceMWDBLIST->rowCount(), 0);
 }
 
+TEST_F(ChooserTest, EveryWayPicksTheRowItMarks) {
+    root.CreateList({{"Main Street", "c:\\main"}, {"Harbor Clinic", "d:\\harbor"}, {"Oak Lane", "e:\\oak"}});
+    const char* byName[] = {"Harbor Clinic", "Main Street", "Oak Lane"};
+    for (PickWay way : kPickWays) {
+        for (int row : {2, 0, 1}) {
+            UserScript script;
+            script.Then([&, row, way] {
+                if (!ChooserOpen())
+                    return false;
+                PickRow(chooser, row, way);
+                return true;
+            });
+            EXPECT_EQ(Choose(script).datasetName, byName[row]) << Describe(way) << ", row " << row;
+        }
+    }
+}
+
+TEST_F(ChooserTest, TheTitleRowAndTheIndicatorColumnAnswerTheMouseAsTheRowsDo) {
+    root.CreateList({{"Main Street", "c:\\main"}, {"Harbor Clinic", "d:\\harbor"}, {"Oak Lane", "e:\\oak"}});
+    UserScript script;
+    script.Then([&] {
+        if (!ChooserOpen())
+            return false;
+        chooser.Button1->setFocus();
+        ClickIndicator(chooser, 2);
+        EXPECT_EQ(chooser.MWDBLIST.RecNo(), 2);
+        EXPECT_TRUE(chooser.DBGrid1->selectionModel()->isRowSelected(2, {}));
+        EXPECT_NE(chooser.DataSourceMWDBLIST->headerData(2, Qt::Vertical).toString(), "");
+        EXPECT_EQ(chooser.focusWidget(), chooser.DBGrid1);  // so Enter now picks it
+        ClickTitle(chooser);  // no row there: the marked row stays
+        EXPECT_EQ(chooser.MWDBLIST.RecNo(), 2);
+        EXPECT_TRUE(ChooserOpen());
+        ClickIndicator(chooser, 0);
+        EXPECT_EQ(chooser.MWDBLIST.RecNo(), 0);
+        QTest::mouseClick(chooser.Button2, Qt::LeftButton);
+        return true;
+    });
+    EXPECT_EQ(Choose(script).datasetName, "");  // single clicks pick nothing
+}
+
 TEST_F(ChooserTest, EscAndEnterOutsideTheGridDoNothingALineFeedInTheGridPicks) {
     root.CreateList({{"Main Street", "c:\\medidata\\clinic"}});
     UserScript script;

@@ -127,6 +127,65 @@ TEST(Fix, AnErrorDuringTheRunIsShownAfterFixIsEnabledAgain) {
     EXPECT_EQ(shown, expected);
 }
 
+// Presses Space on whatever has the main window's keyboard focus, from a
+// later turn of the loop, as a user does who runs Fix again from the keyboard.
+UserScript::Step PressSpace(TForm1& form) {
+    return [&form] {
+        Soon([&form] { QTest::keyClick(form.focusWidget(), Qt::Key_Space); });
+        return true;
+    };
+}
+
+TEST(Fix, AfterARunTheFocusIsOnFixSoSpaceRunsAgain) {
+    const struct {
+        const char* practice;
+        bool withDictionary;
+        QMessageBox::Icon endsWith;
+    } cases[] = {
+        {"a run that completes", true, QMessageBox::NoIcon},
+        {"a run that ends in an error", false, QMessageBox::Critical},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.practice);
+        Program program;
+        program.root.CreateList({{"Main Street", c.withDictionary ? program.root.CreatePracticeFolder("main")
+                                                                  : program.root.CreateEmptyFolder("main")}});
+        TForm1& form = program.Form1;
+        UserScript script;
+        ChooseThePractice(script, program);
+        script.Then([&] {
+            form.CheckBox1->setChecked(true);
+            EXPECT_EQ(form.focusWidget(), form.Button1);
+            return true;
+        });
+        for (int run = 1; run <= 2; ++run) {
+            script.Then(PressSpace(form))
+                .Then([&] {
+                    QMessageBox* box = ActiveMessageBox();
+                    if (!box)
+                        return false;
+                    EXPECT_EQ(box->icon(), c.endsWith);
+                    // The error box comes after Fix is enabled and focused again.
+                    if (c.endsWith == QMessageBox::Critical) {
+                        EXPECT_TRUE(form.Button1->isEnabled());
+                        EXPECT_EQ(form.focusWidget(), form.Button1);
+                    }
+                    QTest::keyClick(box, Qt::Key_Return);
+                    return true;
+                })
+                .Then([&] {
+                    if (!program.MainWindowReady())
+                        return false;
+                    EXPECT_TRUE(form.Button1->isEnabled());
+                    EXPECT_EQ(form.focusWidget(), form.Button1);
+                    return true;
+                });
+        }
+        EXPECT_EQ(program.Run(script), Ending::ScriptDone);  // Space never reached Exit
+        EXPECT_EQ(script.StepsPlayed(), 9);
+    }
+}
+
 TEST(Fix, ExitDuringARunLetsTheRunFinishAndEndsTheProgram) {
     Program program;
     const std::string folder = program.root.CreatePracticeFolder("main");

@@ -67,6 +67,7 @@ void SqliteSession::execute(const std::string& sql, const std::vector<DbNamedVal
 }
 
 void SqliteSession::run(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result) {
+    refuseIfTransactionLost();
     try {
         // A statement found prepared has run before as a plain statement. On a
         // dictionary nothing needs attaching first, so it runs at once: a
@@ -94,8 +95,9 @@ void SqliteSession::run(const std::string& sql, const std::vector<DbNamedValue>&
                 runPrepared(sql, params, result);
             }
         }
-    } catch (const DbError&) {
-        followEngineTransactionState();
+    } catch (const DbError& error) {
+        followEngineTransactionState(error);
+        refuseIfTransactionLost();  // not a refused row only: the whole transaction is gone
         throw;
     }
 }
@@ -170,39 +172,65 @@ std::pair<std::string, std::string> SqliteSession::locateTable(const std::string
 }
 
 std::string SqliteSession::columnType(const std::string& table, const std::string& column) {
-    auto [schema, name] = locateTable(table);
-    TableColumn found = FindColumn(ReadTableColumns(FDb.get(), schema, name), column);
-    return EffectiveColumnType(FDb.get(), schema, name, found.name, found.declaredType);
+    refuseIfTransactionLost();
+    try {
+        auto [schema, name] = locateTable(table);
+        TableColumn found = FindColumn(ReadTableColumns(FDb.get(), schema, name), column);
+        return EffectiveColumnType(FDb.get(), schema, name, found.name, found.declaredType);
+    } catch (const DbError& error) {
+        followEngineTransactionState(error);
+        throw;
+    }
 }
 
 void SqliteSession::beginTransaction() {
+    refuseIfTransactionLost();
     ExecSql(FDb.get(), FDepth == 0 ? std::string("BEGIN IMMEDIATE") : "SAVEPOINT " + SavepointName(FDepth));
     ++FDepth;
 }
 
+// A commit the engine refuses leaves the transaction (or what the engine kept
+// of it) to be rolled back by the caller.
 void SqliteSession::commit() {
     if (FDepth == 0) throw DbError("There is no transaction to commit");
+    refuseIfTransactionLost();
     try {
         ExecSql(FDb.get(), FDepth == 1 ? std::string("COMMIT") : "RELEASE " + SavepointName(FDepth - 1));
-    } catch (const DbError&) {
-        followEngineTransactionState();
+    } catch (const DbError& error) {
+        followEngineTransactionState(error);
+        refuseIfTransactionLost();
         throw;
     }
     --FDepth;
 }
 
+// Once the engine has rolled our transaction back, rolling back a level only
+// counts it off; the last level ends the lost state.
 void SqliteSession::rollback() {
     if (FDepth == 0) throw DbError("There is no transaction to roll back");
-    std::string name = SavepointName(FDepth - 1);
-    try {
-        ExecSql(FDb.get(), FDepth == 1 ? "ROLLBACK" : "ROLLBACK TO " + name + "; RELEASE " + name);
-    } catch (const DbError&) {
-        followEngineTransactionState();
-        throw;
+    if (!FLostTransaction) {
+        std::string name = SavepointName(FDepth - 1);
+        try {
+            ExecSql(FDb.get(), FDepth == 1 ? "ROLLBACK" : "ROLLBACK TO " + name + "; RELEASE " + name);
+        } catch (const DbError& error) {
+            followEngineTransactionState(error);
+            if (FLostTransaction) leaveTransactionLevel();  // ended all the same
+            throw;
+        }
     }
-    --FDepth;
+    leaveTransactionLevel();
 }
 
-void SqliteSession::followEngineTransactionState() {
-    if (FDepth > 0 && sqlite3_get_autocommit(FDb.get())) FDepth = 0;
+void SqliteSession::leaveTransactionLevel() {
+    if (--FDepth == 0) FLostTransaction.reset();
+}
+
+void SqliteSession::followEngineTransactionState(const DbError& error) {
+    if (FDepth > 0 && !FLostTransaction && sqlite3_get_autocommit(FDb.get())) {
+        FLostTransaction.emplace(error.what(), DbErrorKind::Other);
+    }
+}
+
+void SqliteSession::refuseIfTransactionLost() const {
+    if (FLostTransaction) throw *FLostTransaction;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "db/DbEngine.h"
+#include "db/DbError.h"
 #include "db/SqlLexer.h"
 #include "db/sqlite/FreeTables.h"
 #include "db/sqlite/SqliteHandle.h"
@@ -46,11 +47,18 @@ private:
     Statement& prepared(const std::string& sql);
     // The schema holding the table and the table's name as created.
     std::pair<std::string, std::string> locateTable(const std::string& table);
-    // After an error: the engine may have ended the transaction by itself.
-    void followEngineTransactionState();
+    // After an error: the engine may have rolled our transaction back by
+    // itself (a full disk, an I/O error...). Then `error` is kept as the
+    // reason every later statement fails, until our transaction is rolled back.
+    void followEngineTransactionState(const DbError& error);
+    // Raises the kept error while the engine's rollback stands: a statement
+    // meant for our transaction must not run on its own and be kept.
+    void refuseIfTransactionLost() const;
+    void leaveTransactionLevel();
 
     SqlitePtr FDb;  // declared first: closed after the statements below are finalized
     std::unordered_map<std::string, std::unique_ptr<Statement>> FStatements;  // by statement text
     std::optional<FreeTableDirectory> FTables;
     int FDepth = 0;
+    std::optional<DbError> FLostTransaction;  // why the engine ended our transaction by itself
 };

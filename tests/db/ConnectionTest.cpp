@@ -140,6 +140,43 @@ TEST_F(ConnectionTest, TransactionCarriesOverADisconnect) {
     db.SetConnectPath(path);  // the link is closed: the path may change again
 }
 
+// "Insert Or Rollback" makes the engine roll the whole transaction back by
+// itself, as a full disk or an I/O error may. From then on every statement
+// meant for the transaction fails with the engine's message instead of
+// running on its own, until the transaction is rolled back; and a refusal
+// that took the transaction with it is no longer a refusal of one row.
+TEST_F(ConnectionTest, ATransactionTheEngineRolledBackFailsEveryLaterStatementUntilRolledBack) {
+    Exec(db, {"Create Unique Index T_n On T (n)"});
+    db.BeginTransaction();
+    Exec(db, {"Insert Into T Values (1)"});
+    db.BeginTransaction();
+    TDbQuery refused("qryRefused", db, {"Insert Or Rollback Into T Values (1)"});
+    try {
+        refused.ExecSQL();
+        ADD_FAILURE() << "the duplicate was taken";
+    } catch (const DbError& error) {
+        EXPECT_EQ(std::string(error.what()), "qryRefused: UNIQUE constraint failed: T.n");
+        EXPECT_EQ(error.kind(), DbErrorKind::Other);
+    }
+    const std::string lost = "UNIQUE constraint failed: T.n";
+    EXPECT_EQ(ErrorOf([&] { Exec(db, {"Insert Into T Values (2)"}); }), "exec: " + lost);
+    EXPECT_EQ(ErrorOf([&] { Column(db, {"Select n From T"}, "n"); }), "read: " + lost);
+    EXPECT_EQ(ErrorOf([&] { db.ColumnType("T", "n"); }), lost);
+    EXPECT_EQ(ErrorOf([&] { db.BeginTransaction(); }), lost);
+    EXPECT_EQ(ErrorOf([&] { db.Commit(); }), lost);
+    db.Disconnect();  // the link stays for the transaction, lost as it is
+    EXPECT_EQ(ErrorOf([&] { Exec(db, {"Insert Into T Values (2)"}); }), "exec: " + lost);
+    EXPECT_TRUE(db.InTransaction());
+    EXPECT_TRUE(committedRows().empty());
+
+    db.Rollback();  // the inner level: the outer one is still lost
+    EXPECT_EQ(ErrorOf([&] { db.Commit(); }), lost);
+    db.Rollback();
+    EXPECT_FALSE(db.InTransaction());
+    Exec(db, {"Insert Into T Values (3)"});
+    EXPECT_EQ(committedRows(), (std::vector<std::string>{"3"}));
+}
+
 TEST_F(ConnectionTest, DestroyedConnectionRollsBack) {
     {
         TDbConnection doomed("doomed");

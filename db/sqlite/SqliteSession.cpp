@@ -189,6 +189,24 @@ void SqliteSession::beginTransaction() {
     ++FDepth;
 }
 
+void SqliteSession::beginRehearsal() {
+    if (FDepth > 0) throw DbError("A rehearsal must be the outermost transaction");
+    ExecSql(FDb.get(), "PRAGMA cache_spill = 0");  // no dirty page goes to the file before the end
+    FRehearsal = true;
+    try {
+        beginTransaction();
+    } catch (const DbError&) {
+        leaveRehearsal();
+        throw;
+    }
+}
+
+void SqliteSession::leaveRehearsal() {
+    if (!FRehearsal) return;
+    FRehearsal = false;
+    sqlite3_exec(FDb.get(), "PRAGMA cache_spill = 1", nullptr, nullptr, nullptr);
+}
+
 // A commit the engine refuses leaves the transaction (or what the engine kept
 // of it) to be rolled back by the caller.
 void SqliteSession::commit() {
@@ -201,7 +219,7 @@ void SqliteSession::commit() {
         refuseIfTransactionLost();
         throw;
     }
-    --FDepth;
+    leaveTransactionLevel();
 }
 
 // Once the engine has rolled our transaction back, rolling back a level only
@@ -222,7 +240,9 @@ void SqliteSession::rollback() {
 }
 
 void SqliteSession::leaveTransactionLevel() {
-    if (--FDepth == 0) FLostTransaction.reset();
+    if (--FDepth > 0) return;
+    FLostTransaction.reset();
+    leaveRehearsal();
 }
 
 void SqliteSession::followEngineTransactionState(const DbError& error) {

@@ -29,6 +29,7 @@ public:
     void execute(const std::string& sql, const std::vector<DbNamedValue>& params) override;
 
     void beginTransaction() override;
+    void beginRehearsal() override;
     void commit() override;
     void rollback() override;
     int transactionDepth() const override { return FDepth; }
@@ -55,10 +56,12 @@ private:
     // meant for our transaction must not run on its own and be kept.
     void refuseIfTransactionLost() const;
     void leaveTransactionLevel();
+    void leaveRehearsal();
 
     SqlitePtr FDb;  // declared first: closed after the statements below are finalized
     std::unordered_map<std::string, std::unique_ptr<Statement>> FStatements;  // by statement text
     std::optional<FreeTableDirectory> FTables;
     int FDepth = 0;
     std::optional<DbError> FLostTransaction;  // why the engine ended our transaction by itself
+    bool FRehearsal = false;                  // the outermost transaction keeps its changes off the file
 };

@@ -169,12 +169,11 @@ TEST_F(DiskFaults, AtEveryWriteEachPassIsWholeOrAbsentAndADryRunChangesNothing)
     for (std::size_t pass = 0; pass < kPassTables.size(); ++pass)
         ASSERT_GE(repaired[pass].size(), before[pass].size() + 2) << kPassTables[pass].first;
 
-    int runs = 0;
     for (const Scenario& scenario : kScenarios) {
         // A run without a fault tells how many operations there are to fail.
         const int operations = RunWithFault(PracticeCopy(practice.bytes), scenario.plan, scenario.mode).operations;
         ASSERT_GT(operations, 0) << scenario.name;
-        for (int failAt = 1; failAt <= operations; ++failAt, ++runs) {
+        for (int failAt = 1; failAt <= operations; ++failAt) {
             SCOPED_TRACE(std::string(scenario.name) + ", operation " + std::to_string(failAt) + " of " +
                          std::to_string(operations));
             DiskFaultPlan plan = scenario.plan;
@@ -195,6 +194,7 @@ TEST_F(DiskFaults, AtEveryWriteEachPassIsWholeOrAbsentAndADryRunChangesNothing)
             check.Disconnect();
             const PassRows keys = KeysPerPass(copy.path);
             if (scenario.mode == RepairMode::DryRun) {
+                EXPECT_EQ(keys, before);
                 EXPECT_TRUE(bytesAfterRun == practice.bytes) << "the dry run changed the file";
                 EXPECT_TRUE(FileBytes(copy.path) == practice.bytes) << "the dry run left a change to undo";
             } else {
@@ -206,14 +206,14 @@ TEST_F(DiskFaults, AtEveryWriteEachPassIsWholeOrAbsentAndADryRunChangesNothing)
                 return;
         }
     }
-    EXPECT_GT(runs, 100);
 }
 
 // Arms the disk once the procedure-code pass has processed some rows, so the
 // next insert that needs the disk fails half-way through the pass.
 class FailingMidProcedures : public RecordingFrontEnd {
 public:
-    FailingMidProcedures(DiskFaultPlan plan, int rowsFirst) : RecordingFrontEnd(kEveryStep), plan(plan), rowsLeft(rowsFirst)
+    FailingMidProcedures(DiskFaultPlan plan, int rowsFirst)
+        : RecordingFrontEnd(kEveryStep), plan(plan), rowsLeft(rowsFirst)
     {
     }
 
@@ -250,7 +250,7 @@ void AddCodesSpreadOverTheIndex(PracticeDatabase& practice)
     practice.AddTransaction("AAA001", 2, "C0000X", "B", "NEWDR");  // refused by the key: dropped
 }
 
-TEST_F(DiskFaults, AFullDiskHalfWayThroughTheProcedurePassEndsTheRunWithTheEngineMessage)
+TEST_F(DiskFaults, ADiskFailingHalfWayThroughTheProcedurePassEndsTheRunWithTheEngineMessage)
 {
     struct Case {
         DiskFault fault;

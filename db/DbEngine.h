@@ -39,6 +39,12 @@ public:
     // Transactions nest: the outermost is a real transaction that takes the
     // write lock at once, inner ones are savepoints.
     virtual void beginTransaction() = 0;
+    // Begins an outermost transaction that is only ever rolled back: its
+    // changes stay in memory until it ends, however many there are, so the
+    // file is never written. (Changes that outgrow the cache would otherwise
+    // go to the file and be undone on rollback, which restores the data but
+    // not every byte, and needs a working disk.)
+    virtual void beginRehearsal() = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual int transactionDepth() const = 0;

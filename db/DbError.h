@@ -4,9 +4,21 @@
 #include <stdexcept>
 #include <string>
 
+// What made the engine refuse a statement, as far as a caller may act on it.
+enum class DbErrorKind {
+    Other,       // anything else: a full disk, an I/O error, a statement the engine cannot run...
+    Constraint,  // a key, NOT NULL, CHECK or trigger refused the row; the transaction goes on
+};
+
 class DbError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit DbError(const std::string& message, DbErrorKind kind = DbErrorKind::Other)
+        : std::runtime_error(message), FKind(kind) {}
+
+    DbErrorKind kind() const { return FKind; }
+
+private:
+    DbErrorKind FKind;
 };
 
 // A connection that could not be made. Its text is the engine's message alone,

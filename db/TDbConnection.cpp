@@ -59,6 +59,8 @@ void TDbConnection::Disconnect() {
 
 void TDbConnection::BeginTransaction() { Session().beginTransaction(); }
 
+void TDbConnection::BeginRehearsal() { Session().beginRehearsal(); }
+
 void TDbConnection::Commit() {
     if (!FSession) throw DbError(FName + ": There is no transaction to commit");
     FSession->commit();

@@ -53,6 +53,9 @@ public:
     // carries over to the next statement; Commit or Rollback of the outermost
     // transaction then closes the link if the connection was disconnected.
     void BeginTransaction();
+    // The outermost transaction of work that is rehearsed and then rolled
+    // back: nothing of it reaches the file, however large it grows.
+    void BeginRehearsal();
     void Commit();
     void Rollback();
     bool InTransaction() const;

@@ -128,7 +128,7 @@ void TDbQuery::Open() {
     try {
         FResult = session.query(FSqlText, FParams);
     } catch (const DbError& error) {
-        Fail(error.what());
+        Fail(error.what(), error.kind());
     }
     FRow = 0;
     FEof = FResult->rowCount() == 0;
@@ -145,7 +145,7 @@ void TDbQuery::ExecSQL() {
     try {
         session.execute(FSqlText, FParams);
     } catch (const DbError& error) {
-        Fail(error.what());
+        Fail(error.what(), error.kind());
     }
 }
 
@@ -235,4 +235,6 @@ std::string TDbQuery::CellAsText(int row, int column) const {
     return DbValueAsText(Result().cell(static_cast<std::size_t>(row), static_cast<std::size_t>(column)));
 }
 
-void TDbQuery::Fail(const std::string& message) const { throw DbError(FName + ": " + message); }
+void TDbQuery::Fail(const std::string& message, DbErrorKind kind) const {
+    throw DbError(FName + ": " + message, kind);
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "db/DbEngine.h"
+#include "db/DbError.h"
 #include "db/DbValue.h"
 
 #include <cstdint>
@@ -83,7 +84,8 @@ private:
     int ColumnIndex(const std::string& column) const;
     Param FindParam(const std::string& name);
     void ScanParams();
-    [[noreturn]] void Fail(const std::string& message) const;
+    // Raises "<query name>: <message>", of the kind of the error it reports.
+    [[noreturn]] void Fail(const std::string& message, DbErrorKind kind = DbErrorKind::Other) const;
 
     std::string FName;
     TDbConnection& FConnection;

@@ -30,8 +30,10 @@ int CodeRepair::RunProcedures(RepairFrontEnd& frontEnd)
         qryAddProc.SetParam("typ", row.FieldAsText("Transaction Type"));
         try {
             qryAddProc.ExecSQL();
-        } catch (const DbError&) {
-            return false;  // rejected, e.g. the code was just inserted under another type
+        } catch (const DbError& error) {
+            if (error.kind() != DbErrorKind::Constraint)
+                throw;     // a full disk, an I/O error...: the pass cannot go on
+            return false;  // refused, e.g. the code was just inserted under another type
         }
         frontEnd.PlaceholderInserted({"MWPRO", {code}});
         return true;

@@ -15,8 +15,9 @@ class CodeRepair {
 public:
     explicit CodeRepair(TDbConnection& datapath);
 
-    // Counts the codes actually inserted: an insert the database rejects is
-    // dropped and the pass goes on with the next row.
+    // Counts the codes actually inserted: an insert a constraint refuses (a
+    // key, NOT NULL, CHECK or trigger) is dropped and the pass goes on with
+    // the next row; any other error ends the pass.
     int RunProcedures(RepairFrontEnd& frontEnd);
     // Runs each of the three carrier searches whose option is ticked when it
     // is reached; beginSearch is called before each search that runs, ahead

@@ -32,7 +32,7 @@ void RunTransaction::Begin()
 {
     if (!FDryRun || FBegun)
         return;
-    FConnection.BeginTransaction();
+    FConnection.BeginRehearsal();
     FBegun = true;
 }
 

@@ -1,7 +1,8 @@
 // Each repair pass is all or nothing: it runs inside one transaction that is
 // committed when the pass completes and rolled back when any of its
 // statements fails. In a dry run, every pass runs inside one further
-// transaction around the whole run, which is rolled back at its end.
+// transaction around the whole run, which is rolled back at its end and
+// whose changes never reach the file.
 #pragma once
 
 #include "repair/RepairRun.h"

@@ -32,7 +32,12 @@ SqlitePtr OpenSqlite(const std::filesystem::path& file, bool create) {
     return db;
 }
 
-void ThrowEngineError(sqlite3* db) { throw DbError(sqlite3_errmsg(db)); }
+DbError EngineError(int code, const std::string& message) {
+    bool constraint = (code & 0xff) == SQLITE_CONSTRAINT;
+    return DbError(message, constraint ? DbErrorKind::Constraint : DbErrorKind::Other);
+}
+
+void ThrowEngineError(sqlite3* db) { throw EngineError(sqlite3_extended_errcode(db), sqlite3_errmsg(db)); }
 
 void ExecSql(sqlite3* db, const std::string& sql) {
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) ThrowEngineError(db);
@@ -60,7 +65,7 @@ bool Statement::step() {
     if (rc == SQLITE_DONE) return false;
     std::string message = sqlite3_errmsg(FDb);
     sqlite3_reset(FStmt.get());
-    throw DbError(message);
+    throw EngineError(rc, message);
 }
 
 void Statement::reset() {

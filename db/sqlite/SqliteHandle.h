@@ -2,6 +2,7 @@
 // statement. Both are released however the scope that holds them is left.
 #pragma once
 
+#include "db/DbError.h"
 #include "db/DbResult.h"
 #include "db/DbValue.h"
 
@@ -27,6 +28,9 @@ std::string SqliteFileName(const std::filesystem::path& file);  // the path as t
 void ExecSql(sqlite3* db, const std::string& sql);
 
 [[noreturn]] void ThrowEngineError(sqlite3* db);
+// The engine's error `code` (a result code, extended or not) with its message:
+// a refusal by a constraint is told apart from every other error.
+DbError EngineError(int code, const std::string& message);
 
 // Runs `work` inside a savepoint named `name`: all of it takes effect or none.
 // Works inside a transaction as well as outside one.

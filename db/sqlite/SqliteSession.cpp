@@ -75,6 +75,7 @@ void SqliteSession::execute(const std::string& sql, const std::vector<DbNamedVal
 }
 
 void SqliteSession::run(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result) {
+    refuseIfTransactionLost();
     if (FDepth == 0 && !FCharactersUpgraded) {
         runUpgradingCharacters(sql, params, result);
         return;
@@ -108,8 +109,9 @@ void SqliteSession::run(const std::string& sql, const std::vector<DbNamedValue>&
                 runPrepared(sql, params, result);
             }
         }
-    } catch (const DbError&) {
-        followEngineTransactionState();
+    } catch (const DbError& error) {
+        followEngineTransactionState(error);
+        refuseIfTransactionLost();  // not a refused row only: the whole transaction is gone
         throw;
     }
 }
@@ -125,9 +127,11 @@ void SqliteSession::runUpgradingCharacters(const std::string& sql, const std::ve
     try {
         run(sql, params, result);
     } catch (const DbError&) {
-        if (FDepth > 0) sqlite3_exec(FDb.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-        FDepth = 0;
-        FCharactersUpgradeOpen = false;
+        try {
+            rollback();
+        } catch (const DbError&) {
+            // The statement's own error is the one to report.
+        }
         throw;
     }
     if (FWrote) {
@@ -211,12 +215,19 @@ std::pair<std::string, std::string> SqliteSession::locateTable(const std::string
 }
 
 std::string SqliteSession::columnType(const std::string& table, const std::string& column) {
-    auto [schema, name] = locateTable(table);
-    TableColumn found = FindColumn(ReadTableColumns(FDb.get(), schema, name), column);
-    return EffectiveColumnType(FDb.get(), schema, name, found.name, found.declaredType);
+    refuseIfTransactionLost();
+    try {
+        auto [schema, name] = locateTable(table);
+        TableColumn found = FindColumn(ReadTableColumns(FDb.get(), schema, name), column);
+        return EffectiveColumnType(FDb.get(), schema, name, found.name, found.declaredType);
+    } catch (const DbError& error) {
+        followEngineTransactionState(error);
+        throw;
+    }
 }
 
 void SqliteSession::beginTransaction() {
+    refuseIfTransactionLost();
     if (FDepth > 0) {
         ExecSql(FDb.get(), "SAVEPOINT " + SavepointName(FDepth));
         ++FDepth;
@@ -229,41 +240,76 @@ void SqliteSession::beginTransaction() {
         UpgradeCharacterColumns(FDb.get(), "main");
     } catch (const DbError&) {
         sqlite3_exec(FDb.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-        FDepth = 0;
+        leaveTransactionLevel();
         throw;
     }
     FCharactersUpgradeOpen = true;
 }
 
+void SqliteSession::beginRehearsal() {
+    if (FDepth > 0) throw DbError("A rehearsal must be the outermost transaction");
+    ExecSql(FDb.get(), "PRAGMA cache_spill = 0");  // no dirty page goes to the file before the end
+    FRehearsal = true;
+    try {
+        beginTransaction();
+    } catch (const DbError&) {
+        leaveRehearsal();
+        throw;
+    }
+}
+
+void SqliteSession::leaveRehearsal() {
+    if (!FRehearsal) return;
+    FRehearsal = false;
+    sqlite3_exec(FDb.get(), "PRAGMA cache_spill = 1", nullptr, nullptr, nullptr);
+}
+
+// A commit the engine refuses leaves the transaction (or what the engine kept
+// of it) to be rolled back by the caller.
 void SqliteSession::commit() {
     if (FDepth == 0) throw DbError("There is no transaction to commit");
+    refuseIfTransactionLost();
     try {
         ExecSql(FDb.get(), FDepth == 1 ? std::string("COMMIT") : "RELEASE " + SavepointName(FDepth - 1));
-    } catch (const DbError&) {
-        followEngineTransactionState();
+    } catch (const DbError& error) {
+        followEngineTransactionState(error);
+        refuseIfTransactionLost();
         throw;
     }
-    if (--FDepth == 0 && FCharactersUpgradeOpen) {
-        FCharactersUpgraded = true;
-        FCharactersUpgradeOpen = false;
-    }
+    if (FDepth == 1 && FCharactersUpgradeOpen) FCharactersUpgraded = true;
+    leaveTransactionLevel();
 }
 
+// Once the engine has rolled our transaction back, rolling back a level only
+// counts it off; the last level ends the lost state.
 void SqliteSession::rollback() {
     if (FDepth == 0) throw DbError("There is no transaction to roll back");
-    std::string name = SavepointName(FDepth - 1);
-    try {
-        ExecSql(FDb.get(), FDepth == 1 ? "ROLLBACK" : "ROLLBACK TO " + name + "; RELEASE " + name);
-    } catch (const DbError&) {
-        followEngineTransactionState();
-        throw;
+    if (!FLostTransaction) {
+        std::string name = SavepointName(FDepth - 1);
+        try {
+            ExecSql(FDb.get(), FDepth == 1 ? "ROLLBACK" : "ROLLBACK TO " + name + "; RELEASE " + name);
+        } catch (const DbError& error) {
+            followEngineTransactionState(error);
+            if (FLostTransaction) leaveTransactionLevel();  // ended all the same
+            throw;
+        }
     }
-    if (--FDepth == 0) FCharactersUpgradeOpen = false;
+    leaveTransactionLevel();
 }
 
-void SqliteSession::followEngineTransactionState() {
-    if (FDepth > 0 && sqlite3_get_autocommit(FDb.get())) {
-        FDepth = 0;
-        FCharactersUpgradeOpen = false;
+void SqliteSession::leaveTransactionLevel() {
+    if (--FDepth > 0) return;
+    FLostTransaction.reset();
+    FCharactersUpgradeOpen = false;
+    leaveRehearsal();
+}
+
+void SqliteSession::followEngineTransactionState(const DbError& error) {
+    if (FDepth > 0 && !FLostTransaction && sqlite3_get_autocommit(FDb.get())) {
+        FLostTransaction.emplace(error.what(), DbErrorKind::Other);
     }
+}
+
+void SqliteSession::refuseIfTransactionLost() const {
+    if (FLostTransaction) throw *FLostTransaction;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "db/DbEngine.h"
+#include "db/DbError.h"
 #include "db/SqlLexer.h"
 #include "db/sqlite/FreeTables.h"
 #include "db/sqlite/SqliteHandle.h"
@@ -28,6 +29,7 @@ public:
     void execute(const std::string& sql, const std::vector<DbNamedValue>& params) override;
 
     void beginTransaction() override;
+    void beginRehearsal() override;
     void commit() override;
     void rollback() override;
     int transactionDepth() const override { return FDepth; }
@@ -47,8 +49,15 @@ private:
     Statement& prepared(const std::string& sql);
     // The schema holding the table and the table's name as created.
     std::pair<std::string, std::string> locateTable(const std::string& table);
-    // After an error: the engine may have ended the transaction by itself.
-    void followEngineTransactionState();
+    // After an error: the engine may have rolled our transaction back by
+    // itself (a full disk, an I/O error...). Then `error` is kept as the
+    // reason every later statement fails, until our transaction is rolled back.
+    void followEngineTransactionState(const DbError& error);
+    // Raises the kept error while the engine's rollback stands: a statement
+    // meant for our transaction must not run on its own and be kept.
+    void refuseIfTransactionLost() const;
+    void leaveTransactionLevel();
+    void leaveRehearsal();
 
     SqlitePtr FDb;  // declared first: closed after the statements below are finalized
     std::unordered_map<std::string, std::unique_ptr<Statement>> FStatements;  // by statement text
@@ -60,4 +69,6 @@ private:
     bool FCharactersUpgraded = true;
     bool FCharactersUpgradeOpen = false;
     bool FWrote = false;  // whether a statement run since the flag was cleared may have written
+    std::optional<DbError> FLostTransaction;  // why the engine ended our transaction by itself
+    bool FRehearsal = false;                  // the outermost transaction keeps its changes off the file
 };

@@ -2,7 +2,15 @@
 // it presents, and nested transactions.
 #include "tests/db/DbFixture.h"
 
+#include <fstream>
+#include <iterator>
+
 namespace {
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 class ConnectionTest : public DictionaryTest {
 protected:
@@ -138,6 +146,74 @@ TEST_F(ConnectionTest, TransactionCarriesOverADisconnect) {
     EXPECT_FALSE(db.Connected());
     EXPECT_TRUE(committedRows().empty());
     db.SetConnectPath(path);  // the link is closed: the path may change again
+}
+
+// "Insert Or Rollback" makes the engine roll the whole transaction back by
+// itself, as a full disk or an I/O error may. From then on every statement
+// meant for the transaction fails with the engine's message instead of
+// running on its own, until the transaction is rolled back; and a refusal
+// that took the transaction with it is no longer a refusal of one row.
+TEST_F(ConnectionTest, ATransactionTheEngineRolledBackFailsEveryLaterStatementUntilRolledBack) {
+    Exec(db, {"Create Unique Index T_n On T (n)"});
+    db.BeginTransaction();
+    Exec(db, {"Insert Into T Values (1)"});
+    db.BeginTransaction();
+    TDbQuery refused("qryRefused", db, {"Insert Or Rollback Into T Values (1)"});
+    try {
+        refused.ExecSQL();
+        ADD_FAILURE() << "the duplicate was taken";
+    } catch (const DbError& error) {
+        EXPECT_EQ(std::string(error.what()), "qryRefused: UNIQUE constraint failed: T.n");
+        EXPECT_EQ(error.kind(), DbErrorKind::Other);
+    }
+    const std::string lost = "UNIQUE constraint failed: T.n";
+    EXPECT_EQ(ErrorOf([&] { Exec(db, {"Insert Into T Values (2)"}); }), "exec: " + lost);
+    EXPECT_EQ(ErrorOf([&] { Column(db, {"Select n From T"}, "n"); }), "read: " + lost);
+    EXPECT_EQ(ErrorOf([&] { db.ColumnType("T", "n"); }), lost);
+    EXPECT_EQ(ErrorOf([&] { db.BeginTransaction(); }), lost);
+    EXPECT_EQ(ErrorOf([&] { db.Commit(); }), lost);
+    db.Disconnect();  // the link stays for the transaction, lost as it is
+    EXPECT_EQ(ErrorOf([&] { Exec(db, {"Insert Into T Values (2)"}); }), "exec: " + lost);
+    EXPECT_TRUE(db.InTransaction());
+    EXPECT_TRUE(committedRows().empty());
+
+    db.Rollback();  // the inner level: the outer one is still lost
+    EXPECT_EQ(ErrorOf([&] { db.Commit(); }), lost);
+    db.Rollback();
+    EXPECT_FALSE(db.InTransaction());
+    Exec(db, {"Insert Into T Values (3)"});
+    EXPECT_EQ(committedRows(), (std::vector<std::string>{"3"}));
+}
+
+// A rehearsal three times the size of the engine's cache, on a file with
+// free pages, leaves the file byte for byte. A plain transaction of that size
+// writes what outgrows the cache into the file, free pages included, and its
+// rollback restores the data but not those pages' bytes; run last, it shows
+// that the rehearsal was large enough to tell, and that the cache spills
+// again once the rehearsal is over.
+TEST_F(ConnectionTest, ARehearsalNeverWritesTheFile) {
+    const auto blobs = [](const std::string& blob, int rows) {
+        return "Insert Into Blobs Select " + blob + " From (With Recursive n(i) As (Select 1 Union All " +
+               "Select i + 1 From n Where i < " + std::to_string(rows) + ") Select i From n)";
+    };
+    Exec(db, {"Create Table Blobs (b blob)"});
+    Exec(db, {blobs("zeroblob(3000)", 300)});
+    Exec(db, {"Delete From Blobs"});  // leaves free pages in the file
+    db.Disconnect();
+    const std::string bytes = FileBytes(path);
+    const auto unchangedAfter = [&](void (TDbConnection::*begin)()) {
+        (db.*begin)();
+        Exec(db, {blobs("randomblob(3000)", 2000)});
+        db.Rollback();
+        db.Disconnect();
+        return FileBytes(path) == bytes;
+    };
+    EXPECT_TRUE(unchangedAfter(&TDbConnection::BeginRehearsal));
+    EXPECT_FALSE(unchangedAfter(&TDbConnection::BeginTransaction));
+
+    db.BeginTransaction();
+    EXPECT_EQ(ErrorOf([&] { db.BeginRehearsal(); }), "A rehearsal must be the outermost transaction");
+    db.Rollback();
 }
 
 TEST_F(ConnectionTest, DestroyedConnectionRollsBack) {

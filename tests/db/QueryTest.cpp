@@ -136,6 +136,42 @@ TEST_F(QueryTest, EngineErrorsCarryTheQueryName) {
     }
 }
 
+// Only a refusal by a constraint is of the constraint kind, which a caller
+// may drop and go on; the kind stays when the query's name is put before
+// the engine's message.
+TEST_F(QueryTest, ARefusalByAConstraintIsToldApartFromOtherErrors) {
+    Exec(db, {"Create Table K (a integer Not Null, b integer Check (b > 0))"});
+    Exec(db, {"Create Unique Index K_a On K (a)"});
+    Exec(db, {"Create Trigger K_refuse Before Insert On K When NEW.a = 9 Begin Select Raise(Abort, 'refused'); End"});
+    Exec(db, {"Insert Into K Values (1, 1)"});
+    struct Case {
+        const char* sql;
+        const char* error;
+        DbErrorKind kind;
+    } cases[] = {
+        {"Insert Into K Values (1, 1)", "qryAdd: UNIQUE constraint failed: K.a", DbErrorKind::Constraint},
+        {"Insert Into K Values (NULL, 1)", "qryAdd: NOT NULL constraint failed: K.a", DbErrorKind::Constraint},
+        {"Insert Into K Values (2, 0)", "qryAdd: CHECK constraint failed: b > 0", DbErrorKind::Constraint},
+        {"Insert Into K Values (9, 1)", "qryAdd: refused", DbErrorKind::Constraint},
+        {"Insert Into K Values (abs(-9223372036854775807 - 1), 1)", "qryAdd: integer overflow", DbErrorKind::Other},
+        {"Insert Into K Values (1)", "qryAdd: table K has 2 columns but 1 values were supplied", DbErrorKind::Other},
+        {"Insert Into KK Values (1, 1)", "qryAdd: no such table: KK", DbErrorKind::Other},
+    };
+    for (const Case& c : cases) {
+        TDbQuery add("qryAdd", db, {c.sql});
+        for (auto run : {&TDbQuery::ExecSQL, &TDbQuery::Open}) {
+            try {
+                (add.*run)();
+                ADD_FAILURE() << c.sql << " was taken";
+            } catch (const DbError& error) {
+                EXPECT_EQ(std::string(error.what()), c.error);
+                EXPECT_EQ(error.kind(), c.kind) << c.sql;
+            }
+        }
+    }
+    EXPECT_EQ(Column(db, {"Select a From K"}, "a"), (std::vector<std::string>{"1"}));
+}
+
 TEST_F(QueryTest, ExecuteRunsAfreshAndDropsResults) {
     TDbQuery add("qryAdd", db, {"Insert Into MWPAT (\"Chart Number\", \"Last Name\") Values (:chart, True)"});
     for (const char* chart : {"X1", "X2"}) {

@@ -217,4 +217,24 @@ TEST(RepairRun, ADryRunPrintsTheSameLinesAndLeavesTheFileByteForByte)
         EXPECT_EQ(dry.placeholders[i].keys, real.placeholders[i].keys);
 }
 
+// A dry run whose changes outgrow the engine's cache, on a file with free
+// pages, which the engine would fill in the file and not restore.
+TEST(RepairRun, ALargeDryRunLeavesTheFileByteForByte)
+{
+    PracticeDatabase practice;
+    const std::string codes = "With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < 50000) "
+                              "Select printf('P%05d', i) As code From n";
+    practice.Exec("Insert Into MWTRN (\"Procedure Code\", \"Transaction Type\", \"Attending Provider\") "
+                  "Select code, 'A', '' From (" + codes + ")");
+    practice.Exec("Insert Into MWPRO (\"Code 1\") " + codes);
+    practice.Exec("Delete From MWPRO");  // leaves free pages in the file
+    practice.Connection().Disconnect();
+    const std::string bytes = FileBytes(practice.DictionaryPath());
+
+    const auto dry = RunRepair(practice.DictionaryPath(), {RepairStep::ProcedureCodes}, RepairMode::DryRun);
+
+    EXPECT_EQ(dry.lines.at(RepairStep::ProcedureCodes), "50000 orphaned Procedures corrected.");
+    EXPECT_TRUE(FileBytes(practice.DictionaryPath()) == bytes) << "the dry run changed the file";
+}
+
 }  // namespace

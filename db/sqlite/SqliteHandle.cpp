@@ -32,12 +32,17 @@ SqlitePtr OpenSqlite(const std::filesystem::path& file, bool create) {
     return db;
 }
 
-DbError EngineError(int code, const std::string& message) {
-    bool constraint = (code & 0xff) == SQLITE_CONSTRAINT;
-    return DbError(message, constraint ? DbErrorKind::Constraint : DbErrorKind::Other);
+DbError EngineError(sqlite3* db, int code, const std::string& message) {
+    const int primary = code & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+        // Say which file: the user must find the program that holds it.
+        const char* file = sqlite3_db_filename(db, "main");
+        if (file && *file) return DbError(message + ": " + file + " is in use by another program");
+    }
+    return DbError(message, primary == SQLITE_CONSTRAINT ? DbErrorKind::Constraint : DbErrorKind::Other);
 }
 
-void ThrowEngineError(sqlite3* db) { throw EngineError(sqlite3_extended_errcode(db), sqlite3_errmsg(db)); }
+void ThrowEngineError(sqlite3* db) { throw EngineError(db, sqlite3_extended_errcode(db), sqlite3_errmsg(db)); }
 
 void ExecSql(sqlite3* db, const std::string& sql) {
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) ThrowEngineError(db);
@@ -65,7 +70,7 @@ bool Statement::step() {
     if (rc == SQLITE_DONE) return false;
     std::string message = sqlite3_errmsg(FDb);
     sqlite3_reset(FStmt.get());
-    throw EngineError(rc, message);
+    throw EngineError(FDb, rc, message);
 }
 
 void Statement::reset() {

@@ -29,8 +29,9 @@ void ExecSql(sqlite3* db, const std::string& sql);
 
 [[noreturn]] void ThrowEngineError(sqlite3* db);
 // The engine's error `code` (a result code, extended or not) with its message:
-// a refusal by a constraint is told apart from every other error.
-DbError EngineError(int code, const std::string& message);
+// a refusal by a constraint is told apart from every other error, and a
+// database busy with another program names its file.
+DbError EngineError(sqlite3* db, int code, const std::string& message);
 
 // Runs `work` inside a savepoint named `name`: all of it takes effect or none.
 // Works inside a transaction as well as outside one.

@@ -235,3 +235,22 @@ TEST_F(ConnectionTest, ColumnTypeAsTheEngineNamesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another program holding the write lock: the wait ends with an error that
+// names the file, and nothing is changed.
+TEST_F(ConnectionTest, ADatabaseLockedByAnotherProgramIsReportedWithItsFile) {
+    TDbConnection other("other");
+    other.SetConnectPath(path);
+    other.BeginTransaction();
+    Exec(other, {"Insert Into T Values (1)"});
+
+    std::string error = ErrorOf([&] { db.BeginTransaction(); });
+
+    EXPECT_EQ(error, "database is locked: " + std::filesystem::path(path).string() + " is in use by another program");
+    other.Rollback();
+    EXPECT_TRUE(committedRows().empty());
+}
+
+}  // namespace

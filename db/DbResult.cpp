@@ -40,7 +40,7 @@ void DbResult::appendText(std::string_view text) {
         return;
     }
     Cell cell{Kind::ShortText, static_cast<std::uint8_t>(text.size()), {}};
-    std::memcpy(cell.bytes, text.data(), text.size());
+    if (!text.empty()) std::memcpy(cell.bytes, text.data(), text.size());  // an empty text may have no data at all
     push(cell);
 }
 

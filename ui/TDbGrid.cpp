@@ -95,7 +95,7 @@ void TDbGrid::MarkRow(int row) {
     setCurrentIndex(model()->index(row, column));
 }
 
-void TDbGrid::DblClick() {
+void TDbGrid::DblClick() noexcept {
     if (OnDblClick)
         OnDblClick();
 }

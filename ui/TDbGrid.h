@@ -21,8 +21,8 @@ public:
 
     void SetDataSource(TDataSource* dataSource);
 
-    // Called on a double-click, from inside the event's handling: an error it
-    // throws reaches the application's error box.
+    // Called on a double-click, from inside the event's handling, so it must
+    // not throw: it reports its own errors (ui/HandlerErrors.h).
     std::function<void()> OnDblClick;
 
 protected:
@@ -35,7 +35,7 @@ private:
     int ColumnWidth(int column) const;
     bool IndicatorMouseEvent(const QMouseEvent& event);
     void MarkRow(int row);
-    void DblClick();
+    void DblClick() noexcept;
 
     TDataSource* FDataSource = nullptr;
 };

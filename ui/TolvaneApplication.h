@@ -1,6 +1,5 @@
-// The application object. Every error that escapes an event handler (show,
-// click, key, double-click) ends here, in the one place that shows it: the
-// error box. The handler's own cleanup has run by then, on the way out.
+// The application object: the application title, and a last resort for an
+// error that escaped an event handler.
 #pragma once
 
 #include <QApplication>

@@ -3,6 +3,7 @@
 #include "practice/DictionaryPassword.h"
 #include "practice/RootDataPath.h"
 #include "ui/DesignLayout.h"
+#include "ui/HandlerErrors.h"
 #include "ui/MessageBoxes.h"
 #include "ui/frmChoosePracticefrm.h"
 
@@ -124,33 +125,40 @@ void TForm1::showEvent(QShowEvent* event) {
     FormShow();
 }
 
-// Asks for the practice before the window becomes visible.
+// Asks for the practice before the window becomes visible. When the chooser
+// fails, its error is shown and the window then becomes visible without a
+// practice: design caption, Fix disabled.
 void TForm1::FormShow() {
-    if (!FChooser)
-        throw std::logic_error("The main window has no practice chooser.");
-    FChooser->Label1->setText("");
-    const ChosenPractice practice = FChooser->ChoosePractice();
-    if (practice.dictionaryPath == DictionaryPath("")) {
-        RequestTermination();
-        return;
-    }
-    Button1->setEnabled(true);
-    datapath.Disconnect();
-    datapath.SetConnectPath(practice.dictionaryPath);
-    setWindowTitle(QString::fromStdString(kPracticeCaptionPrefix + practice.datasetName));
-    Button1->setFocus();
+    RunReportingErrors([this] {
+        if (!FChooser)
+            throw std::logic_error("The main window has no practice chooser.");
+        FChooser->Label1->setText("");
+        const ChosenPractice practice = FChooser->ChoosePractice();
+        if (practice.dictionaryPath == DictionaryPath("")) {
+            RequestTermination();
+            return;
+        }
+        Button1->setEnabled(true);
+        datapath.Disconnect();
+        datapath.SetConnectPath(practice.dictionaryPath);
+        setWindowTitle(QString::fromStdString(kPracticeCaptionPrefix + practice.datasetName));
+        Button1->setFocus();
+    });
 }
 
+// An error ends the run; Fix is enabled and focused again before it is shown.
 void TForm1::Button1Click() {
-    Button1->setEnabled(false);
-    const EnableOnExit enableFix(*Button1);
-    datapath.SetPassword(ReadDictionaryPassword());
-    FRepairRun.Execute(*this);
-    ShowMessage(kCompleted);
+    RunReportingErrors([this] {
+        Button1->setEnabled(false);
+        const EnableOnExit enableFix(*Button1);
+        datapath.SetPassword(ReadDictionaryPassword());
+        FRepairRun.Execute(*this);
+        ShowMessage(kCompleted);
+    });
 }
 
 void TForm1::Button2Click() {
-    RequestTermination();
+    RunReportingErrors([] { RequestTermination(); });
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -162,7 +170,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 // Ends the message loop at its next turn. Inside a run, processing pending
 // messages only marks the application as ending; any modal box opened after
 // that closes again at once.
-void TForm1::RequestTermination() {
+void TForm1::RequestTermination() noexcept {
     QCoreApplication::exit(0);
 }
 

@@ -50,12 +50,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The handlers; each reports its own errors (ui/HandlerErrors.h).
     void FormShow();
     void Button1Click();
     void Button2Click();
 
     void CreateControls();
-    static void RequestTermination();
+    static void RequestTermination() noexcept;
 
     TfrmChoosePractice* FChooser = nullptr;
     RepairRun FRepairRun;

@@ -3,6 +3,7 @@
 #include "practice/PracticeList.h"
 #include "practice/RootDataPath.h"
 #include "ui/DesignLayout.h"
+#include "ui/HandlerErrors.h"
 #include "ui/TDataSource.h"
 #include "ui/TDbGrid.h"
 
@@ -108,8 +109,10 @@ void TfrmChoosePractice::showEvent(QShowEvent* event) {
 }
 
 void TfrmChoosePractice::FormShow() {
-    Button2->setText(kExitCaption);
-    DBGrid1->setFocus();
+    RunReportingErrors([this] {
+        Button2->setText(kExitCaption);
+        DBGrid1->setFocus();
+    });
 }
 
 void TfrmChoosePractice::keyPressEvent(QKeyEvent* event) {
@@ -128,25 +131,29 @@ bool TfrmChoosePractice::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+// Ok, a double-click and Enter in the grid pick the current row. An error
+// leaves the chooser open once the error box is answered.
 void TfrmChoosePractice::Button1Click() {
-    GetSelectedPractice();
+    RunReportingErrors([this] { GetSelectedPractice(); });
 }
 
 void TfrmChoosePractice::Button2Click() {
-    FDataPath.clear();
-    FDatasetName.clear();
-    close();
+    RunReportingErrors([this] {
+        FDataPath.clear();
+        FDatasetName.clear();
+        close();
+    });
 }
 
 void TfrmChoosePractice::DBGrid1DblClick() {
-    GetSelectedPractice();
+    RunReportingErrors([this] { GetSelectedPractice(); });
 }
 
 bool TfrmChoosePractice::DBGrid1KeyPress(char key) {
     if (key != '\r' && key != '\n')
         return false;
-    GetSelectedPractice();
-    return true;
+    RunReportingErrors([this] { GetSelectedPractice(); });
+    return true;  // also after an error: the key was the pick
 }
 
 void TfrmChoosePractice::GetSelectedPractice() {

@@ -47,6 +47,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The handlers; each reports its own errors (ui/HandlerErrors.h).
     void FormShow();
     void Button1Click();
     void Button2Click();

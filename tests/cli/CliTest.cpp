@@ -17,7 +17,7 @@ protected:
     static void SetUpTestSuite()
     {
         demoRoot = new TempDir;
-        const Outcome demo = Cli().Run({"demo", Q(demoRoot->path()), "--transactions", "3000", "--seed", "7"});
+        const ProcessOutcome demo = Cli().Run({"demo", Q(demoRoot->path()), "--transactions", "3000", "--seed", "7"});
         ASSERT_EQ(demo.exitCode, 0) << demo.err;
     }
     static void TearDownTestSuite() { delete demoRoot; }
@@ -25,8 +25,8 @@ protected:
     // The first practice of the demo list, by name, and its data path.
     static std::vector<std::string> FirstPractice()
     {
-        const Outcome list = Cli().Run({"sql", Q(demoRoot->path()),
-                                        "Select \"Dataset Name\", \"Data Path\" From MWDBLIST Order By 1"});
+        const ProcessOutcome list = Cli().Run({"sql", Q(demoRoot->path()),
+                                               "Select \"Dataset Name\", \"Data Path\" From MWDBLIST Order By 1"});
         const std::string row = Lines(list.out).at(1);
         return {row.substr(0, row.find('\t')), row.substr(row.find('\t') + 1)};
     }
@@ -39,7 +39,8 @@ TempDir* CliTest::demoRoot = nullptr;
 
 TEST_F(CliTest, FixWithoutStepsWritesFiveZeroLines)
 {
-    const Outcome fix = cli.Run({"fix", "--root", Q(demoRoot->path()), "--practice", QString::fromStdString(FirstPractice()[0])});
+    const ProcessOutcome fix =
+        cli.Run({"fix", "--root", Q(demoRoot->path()), "--practice", QString::fromStdString(FirstPractice()[0])});
     EXPECT_EQ(fix.exitCode, 0) << fix.err;
     EXPECT_EQ(Lines(fix.out), (std::vector<std::string>{
                                   "0 orphaned cases and charts corrected.", "0 orphaned Procedures corrected.",
@@ -61,19 +62,21 @@ TEST_F(CliTest, DryRunThenFixAllOnADemoPractice)
     std::ifstream before(dictionaryPath, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(before), std::istreambuf_iterator<char>()};
 
-    const Outcome dry = cli.Run({"fix", "--dictionary", QString::fromStdString(dictionaryPath), "--all", "--dry-run", "--list"});
+    const ProcessOutcome dry =
+        cli.Run({"fix", "--dictionary", QString::fromStdString(dictionaryPath), "--all", "--dry-run", "--list"});
     ASSERT_EQ(dry.exitCode, 0) << dry.err;
     std::ifstream after(dictionaryPath, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), std::istreambuf_iterator<char>()), bytes);
 
-    const Outcome fix = cli.Run({"fix", "--dictionary", QString::fromStdString(dictionaryPath), "--all", "--list"});
+    const ProcessOutcome fix =
+        cli.Run({"fix", "--dictionary", QString::fromStdString(dictionaryPath), "--all", "--list"});
     ASSERT_EQ(fix.exitCode, 0) << fix.err;
     EXPECT_EQ(fix.out, dry.out);
     for (const char* table : {"MWCAS\t", "MWPAT\t", "MWPRO\t", "MWCLA\t", "MWINS\t", "MWPHY\t"})
         EXPECT_NE(fix.out.find(std::string("\n") + table), std::string::npos) << table;
     EXPECT_EQ(Lines(fix.out).back(), "Process Completed.");
 
-    const Outcome again = cli.Run({"fix", "--dictionary", QString::fromStdString(dictionaryPath), "--all"});
+    const ProcessOutcome again = cli.Run({"fix", "--dictionary", QString::fromStdString(dictionaryPath), "--all"});
     EXPECT_EQ(again.out.find("\n1"), std::string::npos) << again.out;
 }
 
@@ -98,16 +101,17 @@ TEST_F(CliTest, ARelativeDictionaryPathStartsAtTheWorkingDirectory)
         "0 orphaned cases and charts corrected.", "0 orphaned Procedures corrected.", "0 orphaned claims corrected.",
         "0 orphaned Insurance codes corrected.", "0 orphaned Provider codes corrected.", "Process Completed."};
 
-    const Outcome fix = cli.RunIn(x.path() / "sub", {"fix", "--dictionary", "../P/MWDDF.ADD", "--all"});
+    const ProcessOutcome fix = cli.RunIn(x.path() / "sub", {"fix", "--dictionary", "../P/MWDDF.ADD", "--all"});
     ASSERT_EQ(fix.exitCode, 0) << fix.err;
     EXPECT_NE(Lines(fix.out), nothingLeft);
     EXPECT_EQ(bytesOf(x.path() / "sub" / "P" / "MWDDF.ADD"), untouched);
-    const Outcome after = cli.Run({"fix", "--dictionary", Q(x.path() / "P" / "MWDDF.ADD"), "--all", "--dry-run"});
+    const ProcessOutcome after =
+        cli.Run({"fix", "--dictionary", Q(x.path() / "P" / "MWDDF.ADD"), "--all", "--dry-run"});
     EXPECT_EQ(Lines(after.out), nothingLeft) << after.err;
 
     // Without a sub/P, the same path (written the other way) still finds x/P.
     std::filesystem::remove_all(x.path() / "sub" / "P");
-    const Outcome again =
+    const ProcessOutcome again =
         cli.RunIn(x.path() / "sub", {"fix", "--dictionary", "..\\p\\mwddf.add", "--all", "--dry-run"});
     EXPECT_EQ(again.exitCode, 0) << again.err;
     EXPECT_EQ(Lines(again.out), nothingLeft);
@@ -119,7 +123,7 @@ TEST_F(CliTest, ListEscapesWhatWouldBreakAFieldOrALine)
     practice.Insert("MWTRN", {{"Chart Number", std::string("A\tB\\C")}, {"Case Number", 7},
                               {"Procedure Code", std::string("P\r\nQ")}, {"Transaction Type", std::string("A")}});
     practice.Connection().Disconnect();
-    const Outcome fix =
+    const ProcessOutcome fix =
         cli.Run({"fix", "--dictionary", QString::fromStdString(practice.DictionaryPath()), "--all", "--list"});
     ASSERT_EQ(fix.exitCode, 0) << fix.err;
     const std::vector<std::string> lines = Lines(fix.out);
@@ -134,7 +138,7 @@ TEST_F(CliTest, ListEscapesWhatWouldBreakAFieldOrALine)
     EXPECT_EQ(fix.out.find('\r'), std::string::npos);
 
     // The usage says so.
-    const Outcome usage = cli.Run({"fix", "--bogus"});
+    const ProcessOutcome usage = cli.Run({"fix", "--bogus"});
     EXPECT_NE(usage.err.find("a tab is written \\t"), std::string::npos) << usage.err;
 }
 
@@ -152,11 +156,11 @@ TEST_F(CliTest, ErrorsGoToStandardErrorWithExitCodeOne)
         {{"sql", Q(demoRoot->path()), "Select * From NOSUCH"}, "sql: no such table: NOSUCH.\n"},
     };
     for (const Case& c : cases) {
-        const Outcome outcome = cli.Run(c.arguments);
+        const ProcessOutcome outcome = cli.Run(c.arguments);
         EXPECT_EQ(outcome.exitCode, 1) << c.message;
         EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
     }
-    const Outcome unknown = cli.Run({"fix", "--root", Q(demoRoot->path()), "--practice", "Nobody"});
+    const ProcessOutcome unknown = cli.Run({"fix", "--root", Q(demoRoot->path()), "--practice", "Nobody"});
     EXPECT_NE(unknown.err.find(FirstPractice()[0]), std::string::npos) << "lists the practices there";
 }
 
@@ -165,7 +169,7 @@ TEST_F(CliTest, APracticeListedTwiceIsAnErrorNamingBothDataPaths)
     TempDir root;
     CreateRootDataDirectory(root.path().string(),
                             {{"Main Street", "/srv/a"}, {"Harbor Clinic", "/srv/h"}, {"Main Street", "/srv/b"}});
-    const Outcome fix = cli.Run({"fix", "--root", Q(root.path()), "--practice", "Main Street", "--all"});
+    const ProcessOutcome fix = cli.Run({"fix", "--root", Q(root.path()), "--practice", "Main Street", "--all"});
     EXPECT_EQ(fix.exitCode, 1);
     EXPECT_EQ(fix.out, "");
     EXPECT_EQ(fix.err.find("The practice 'Main Street' is listed twice in " + root.path().string() +
@@ -181,7 +185,7 @@ TEST_F(CliTest, UsageErrorsExitWithTwo)
 {
     for (const QStringList& arguments : std::vector<QStringList>{
              {}, {"mend"}, {"fix"}, {"fix", "--dictionary", "x", "--practice", "y"}, {"fix", "--bogus"}, {"sql", "x"}}) {
-        const Outcome outcome = cli.Run(arguments);
+        const ProcessOutcome outcome = cli.Run(arguments);
         EXPECT_EQ(outcome.exitCode, 2) << arguments.join(' ').toStdString();
         EXPECT_NE(outcome.err.find("usage: tolvane-cli"), std::string::npos);
     }
@@ -189,11 +193,12 @@ TEST_F(CliTest, UsageErrorsExitWithTwo)
 
 TEST_F(CliTest, SqlPrintsAResultOrNothing)
 {
-    const Outcome noResult = cli.Run({"sql", Q(demoRoot->path()), "Delete From MWDBLIST Where 0 = 1"});
+    const ProcessOutcome noResult = cli.Run({"sql", Q(demoRoot->path()), "Delete From MWDBLIST Where 0 = 1"});
     EXPECT_EQ(noResult.exitCode, 0) << noResult.err;
     EXPECT_EQ(noResult.out, "");
 
-    const Outcome result = cli.Run({"sql", Q(demoRoot->path()), "Select 5 As \"Number\", Null As \"Nothing\", 'x  ' As Padded"});
+    const ProcessOutcome result =
+        cli.Run({"sql", Q(demoRoot->path()), "Select 5 As \"Number\", Null As \"Nothing\", 'x  ' As Padded"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "Number\tNothing\tPadded\n5\t\tx\n");
 }
@@ -205,7 +210,7 @@ TEST_F(CliTest, DemoIsDeterministicForASeed)
     ASSERT_EQ(cli.Run({"demo", Q(b.path()), "--transactions", "500", "--seed", "3"}).exitCode, 0);
     const auto dump = [&](const TempDir& root) {
         std::string all;
-        const Outcome list = cli.Run({"sql", Q(root.path()), "Select \"Data Path\" From MWDBLIST Order By 1"});
+        const ProcessOutcome list = cli.Run({"sql", Q(root.path()), "Select \"Data Path\" From MWDBLIST Order By 1"});
         for (std::size_t i = 1; i < Lines(list.out).size(); ++i) {
             std::string path = Lines(list.out)[i];
             const std::string relative = path.substr(root.path().string().size());

@@ -21,16 +21,16 @@ TEST(SetPassword, TheStoredPasswordOpensAProtectedDictionary)
     const Cli cli(true);
     const QStringList count = {"sql", QString::fromStdString(dictionary), "Select Count(*) As N From MWPAT"};
 
-    const Outcome refused = cli.Run(count);
+    const ProcessOutcome refused = cli.Run(count);
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_NE(refused.err.find("Login failed for user 'user'"), std::string::npos) << refused.err;
 
     for (const std::string password : {"wrong", "s3cret-Pa55"}) {
-        const Outcome stored = cli.Run({"set-password"}, password + "\n");
+        const ProcessOutcome stored = cli.Run({"set-password"}, password + "\n");
         EXPECT_EQ(stored.exitCode, 0) << stored.err;
         EXPECT_EQ((stored.out + stored.err).find(password), std::string::npos) << "never printed";
     }
-    const Outcome opened = cli.Run(count);
+    const ProcessOutcome opened = cli.Run(count);
     EXPECT_EQ(opened.exitCode, 0) << opened.err;
     EXPECT_EQ(opened.out, "N\n0\n");
 }

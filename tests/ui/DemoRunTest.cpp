@@ -1,14 +1,13 @@
 // A whole repair run on a demo practice through the window, checked against
 // what tolvane-cli's dry run announces for a copy of the same practice.
 #include "demo/DemoRoot.h"
+#include "tests/support/ProcessRunner.h"
 #include "tests/ui/Program.h"
 #include "ui/TDbGrid.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTest>
 
@@ -20,15 +19,13 @@ namespace {
 
 std::vector<std::string> DryRunLines(const std::string& dictionaryPath)
 {
-    QProcess cli;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("TOLVANE_DICTIONARY_PASSWORD", "");
-    cli.setProcessEnvironment(environment);
-    cli.start(TOLVANE_CLI, {"fix", "--dictionary", QString::fromStdString(dictionaryPath), "--all", "--dry-run"});
-    cli.waitForFinished(120000);
-    EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    ProcessRunner cli(TOLVANE_CLI);
+    cli.SetEnvironment("TOLVANE_DICTIONARY_PASSWORD", "");
+    const ProcessOutcome dryRun =
+        cli.Run({"fix", "--dictionary", QString::fromStdString(dictionaryPath), "--all", "--dry-run"});
+    EXPECT_EQ(dryRun.exitCode, 0) << dryRun.err;
     std::vector<std::string> lines;
-    for (const QByteArray& line : cli.readAllStandardOutput().split('\n'))
+    for (const QByteArray& line : QByteArray::fromStdString(dryRun.out).split('\n'))
         if (!line.isEmpty())
             lines.push_back(line.toStdString());
     return lines;

@@ -6,6 +6,20 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+QtMessageHandler gFrameworkHandler = nullptr;
+
+// A critical message is a fault in any test: among others, the application
+// object logs one when an error escaped its handler into the framework.
+void FailOnCriticalMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtCriticalMsg)
+        ADD_FAILURE() << "Critical message: " << message.toStdString();
+    gFrameworkHandler(type, context, message);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     // The tests' practices have no dictionary users: the empty password,
     // without asking any secret store.
@@ -14,6 +28,7 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TolvaneApplication application(argc, argv);
+    gFrameworkHandler = qInstallMessageHandler(FailOnCriticalMessages);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -5,17 +5,11 @@
 #include "repair/CodeRepair.h"
 #include "repair/PassTransaction.h"
 #include "repair/PlaceholderBuffer.h"
+#include "repair/RepairTexts.h"
 
 #include <string>
 
 namespace {
-
-// The text each count line carries after its count.
-const char* const kCasesLine = " orphaned cases and charts corrected.";
-const char* const kProceduresLine = " orphaned Procedures corrected.";
-const char* const kClaimsLine = " orphaned claims corrected.";
-const char* const kInsuranceLine = " orphaned Insurance codes corrected.";
-const char* const kProvidersLine = " orphaned Provider codes corrected.";
 
 void WriteLine(RepairFrontEnd& frontEnd, RepairStep step, int count, const char* text)
 {

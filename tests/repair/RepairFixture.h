@@ -35,6 +35,10 @@ inline void PrintTo(RepairStep step, std::ostream* out)
     *out << names[static_cast<int>(step)];
 }
 
+// Every option ticked.
+inline const std::set<RepairStep> kEveryStep = {RepairStep::Cases,  RepairStep::Charts,    RepairStep::ProcedureCodes,
+                                                RepairStep::Claims, RepairStep::Insurance, RepairStep::Providers};
+
 // Ticks the given steps and records the lines, placeholders and option reads.
 class RecordingFrontEnd : public RepairFrontEnd {
 public:

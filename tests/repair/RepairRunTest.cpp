@@ -10,9 +10,6 @@
 
 namespace {
 
-const std::set<RepairStep> kEveryStep = {RepairStep::Cases,  RepairStep::Charts,    RepairStep::ProcedureCodes,
-                                         RepairStep::Claims, RepairStep::Insurance, RepairStep::Providers};
-
 std::string FileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

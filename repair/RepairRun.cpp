@@ -35,7 +35,10 @@ RepairRun::~RepairRun() = default;
 void RepairRun::Execute(RepairFrontEnd& outerFrontEnd, RepairMode mode)
 {
     RunTransaction run(FDatapath, mode);
-    PlaceholderBuffer frontEnd(outerFrontEnd);
+    // A front end that lists the placeholders gets them through the buffer,
+    // once their pass has committed; one that does not is asked directly.
+    PlaceholderBuffer buffer(outerFrontEnd);
+    RepairFrontEnd& frontEnd = outerFrontEnd.ListsPlaceholders() ? buffer : outerFrontEnd;
 
     // Runs one pass when its option is ticked, all or nothing; returns its count.
     auto atomically = [&](RepairStep step, auto&& pass) -> int {
@@ -45,7 +48,7 @@ void RepairRun::Execute(RepairFrontEnd& outerFrontEnd, RepairMode mode)
         transaction.Begin();
         const int count = pass();
         transaction.Commit();
-        frontEnd.Release();
+        buffer.Release();
         return count;
     };
 
@@ -71,7 +74,7 @@ void RepairRun::Execute(RepairFrontEnd& outerFrontEnd, RepairMode mode)
         PassTransaction transaction(run, FDatapath);
         carriers = FPasses->codes.RunInsurance(frontEnd, [&] { transaction.Begin(); });
         transaction.Commit();
-        frontEnd.Release();
+        buffer.Release();
     }
     WriteLine(frontEnd, RepairStep::Insurance, carriers, kInsuranceLine);
 

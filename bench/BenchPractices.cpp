@@ -1,10 +1,13 @@
 #include "bench/BenchPractices.h"
 
 #include "db/DbEngine.h"
+#include "db/DbTransaction.h"
 #include "db/TDbConnection.h"
 #include "db/TDbQuery.h"
 #include "demo/DemoRoot.h"
 #include "demo/PracticeSchema.h"
+#include "practice/DictionaryFileName.h"
+#include "repair/PlaceholderTables.h"
 
 #include <cstdio>
 #include <functional>
@@ -20,9 +23,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The tables the passes insert into: emptied, they make the bare practice.
-const char* const kPlaceholderTables[] = {"MWCAS", "MWPAT", "MWPRO", "MWCLA", "MWINS", "MWPHY"};
 
 std::string SchemaFingerprint()
 {
@@ -108,10 +108,11 @@ fs::path BenchPractices::Bare(int transactions)
         fs::copy_file(demo, partial);
         TDbConnection connection("bare");
         connection.SetConnectPath(partial.string());
-        connection.BeginTransaction();
-        for (const char* table : kPlaceholderTables)
-            TDbQuery("empty", connection, {std::string("Delete From ") + table}).ExecSQL();
-        connection.Commit();
+        DbTransaction transaction(connection);
+        // With every table the passes insert into emptied, every parent is missing.
+        for (const PlaceholderTable& placeholders : kPlaceholderTables)
+            TDbQuery("empty", connection, {std::string("Delete From ") + placeholders.table}).ExecSQL();
+        transaction.Commit();
         connection.Disconnect();
     });
     return file;

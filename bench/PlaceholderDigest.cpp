@@ -1,5 +1,7 @@
 #include "bench/PlaceholderDigest.h"
 
+#include "repair/PlaceholderTables.h"
+
 #include <sodium.h>
 #include <sqlite3.h>
 
@@ -11,7 +13,6 @@
 
 namespace {
 
-const char* const kTables[] = {"MWCAS", "MWPAT", "MWPRO", "MWCLA", "MWINS", "MWPHY"};
 const char* const kStampColumns[] = {"Date Created", "Date Modified"};
 
 struct CloseDatabase {
@@ -138,8 +139,8 @@ PlaceholderDigest DigestPlaceholderTables(const std::string& dictionaryFile)
         throw std::runtime_error("libsodium cannot be initialised");
     Database db = OpenReadOnly(dictionaryFile);
     PlaceholderDigest digest;
-    for (const char* table : kTables)
-        digest.tables.push_back(DigestTable(db.get(), table));
+    for (const PlaceholderTable& placeholders : kPlaceholderTables)
+        digest.tables.push_back(DigestTable(db.get(), placeholders.table));
     digest.triggers = Triggers(db.get());
     return digest;
 }

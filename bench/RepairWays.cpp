@@ -2,6 +2,7 @@
 
 #include "bench/SetBasedRepair.h"
 #include "db/TDbConnection.h"
+#include "practice/PracticeLogin.h"
 #include "repair/RepairRun.h"
 
 #include <QCoreApplication>
@@ -60,12 +61,12 @@ private:
     std::chrono::duration<double> FEventTime{};
 };
 
-// The main window's connection, set up as the window sets it up.
+// The main window's connection, set up as the window sets it up. The
+// benchmark's practices define no users, so no password is read: the secret
+// store is no part of what is measured.
 void SetUpDatapath(TDbConnection& datapath, const std::string& dictionaryPath)
 {
-    datapath.SetServerTypes(stRemote | stLocal);
-    datapath.SetLoginPrompt(false);
-    datapath.SetUserName("user");
+    SetUpPracticeLogin(datapath);
     datapath.SetConnectPath(dictionaryPath);
 }
 

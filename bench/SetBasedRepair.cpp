@@ -1,5 +1,7 @@
 #include "bench/SetBasedRepair.h"
 
+#include "db/ColumnSwitchStatement.h"
+#include "db/DbTransaction.h"
 #include "db/DbValue.h"
 #include "db/TDbConnection.h"
 #include "db/TDbQuery.h"
@@ -23,11 +25,6 @@ struct SetPass {
     std::vector<SetStatement> statements;
 };
 
-std::vector<std::string> ColumnSwitch(const std::string& table, const std::string& column, const std::string& type)
-{
-    return {"Alter Table " + table, "Alter Column [" + column + "] [" + column + "] " + type};
-}
-
 // The placeholder carriers of one carrier column; INSERT ... SELECT sees the
 // carriers the previous column's statement inserted, as the run's searches do.
 std::vector<std::string> AddCarriers(const std::string& column)
@@ -49,14 +46,14 @@ const std::vector<SetPass>& Passes()
     static const std::vector<SetPass> passes = {
         {0,
          {
-             {ColumnSwitch("MWCAS", "Case Number", "integer")},
+             {ColumnSwitchLines("MWCAS", "Case Number", SwitchTo::Integer)},
              {{"Insert Into MWCAS (\"Chart Number\", \"Case Number\", \"Description\", \"Guarantor\", "
                "\"Print Patient Statements\", \"Case Closed\", \"Cash Case\")",
                "Select Distinct \"Chart Number\", \"Case Number\", 'Lost Case', \"Chart Number\", True, False, False",
                "From MWTRN",
                "Where \"Case Number\" not in (Select \"Case Number\" From MWCAS)"},
               true},
-             {ColumnSwitch("MWCAS", "Case Number", "Autoinc")},
+             {ColumnSwitchLines("MWCAS", "Case Number", SwitchTo::Autoinc)},
          }},
         {-1,
          {
@@ -84,7 +81,7 @@ const std::vector<SetPass>& Passes()
          }},
         {2,
          {
-             {ColumnSwitch("MWCLA", "Claim Number", "integer")},
+             {ColumnSwitchLines("MWCLA", "Claim Number", SwitchTo::Integer)},
              {{"Insert Into MWCLA (\"Chart Number\", \"Claim Number\", \"Case Number\", \"Claim Status 1\", "
                "\"Claim Status 2\", \"Claim Status 3\", \"Date Created\", \"Insurance Carrier 1\", "
                "\"Insurance Carrier 2\", \"Insurance Carrier 3\")",
@@ -97,7 +94,7 @@ const std::vector<SetPass>& Passes()
                "Order By t.\"Claim Number\""},
               true,
               Stamp::Today},
-             {ColumnSwitch("MWCLA", "Claim Number", "Autoinc")},
+             {ColumnSwitchLines("MWCLA", "Claim Number", SwitchTo::Autoinc)},
          }},
         {3,
          {
@@ -131,7 +128,7 @@ LineCounts RunSetBasedRepair(TDbConnection& connection)
 {
     LineCounts counts{};
     for (const SetPass& pass : Passes()) {
-        connection.BeginTransaction();
+        DbTransaction transaction(connection);
         for (const SetStatement& statement : pass.statements) {
             TDbQuery query("setBased", connection, statement.lines);
             if (statement.stamp != Stamp::None)
@@ -140,7 +137,7 @@ LineCounts RunSetBasedRepair(TDbConnection& connection)
             if (statement.counted)
                 counts[static_cast<std::size_t>(pass.line)] += RowsInserted(connection);
         }
-        connection.Commit();
+        transaction.Commit();
     }
     return counts;
 }

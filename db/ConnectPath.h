@@ -2,7 +2,7 @@
 // a data dictionary file, any other path a directory of free tables.
 #pragma once
 
-#include "db/SqlLexer.h"
+#include "db/AsciiText.h"
 
 #include <string_view>
 

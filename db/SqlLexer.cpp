@@ -1,5 +1,7 @@
 #include "db/SqlLexer.h"
 
+#include "db/AsciiText.h"
+
 namespace {
 
 bool IsNameStart(char c) {
@@ -12,8 +14,6 @@ bool IsNameChar(char c) {
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Reads a run delimited by `close`, where a doubled `close` stands for one
 // (not for brackets). Returns the position after the closing character, or
@@ -93,20 +93,6 @@ std::vector<SqlToken> TokenizeSql(std::string_view sql) {
         pos = SkipSpaceAndComments(sql, end);
     }
     return tokens;
-}
-
-std::string AsciiLower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) c = LowerAscii(c);
-    return lower;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    }
-    return true;
 }
 
 namespace {

@@ -25,10 +25,6 @@ struct SqlToken {
 
 std::vector<SqlToken> TokenizeSql(std::string_view sql);
 
-// Letter case folding of the ASCII letters only, as names are compared.
-std::string AsciiLower(std::string_view text);
-bool EqualsIgnoringCase(std::string_view a, std::string_view b);
-
 // A name as the engine reads it back: in double quotes, inner quotes doubled.
 std::string QuoteName(std::string_view name);
 // A text literal: in single quotes, inner quotes doubled.

@@ -1,8 +1,10 @@
 #include "db/TDbQuery.h"
 
+#include "db/AsciiText.h"
 #include "db/DbError.h"
 #include "db/DbValueText.h"
 #include "db/SqlLexer.h"
+#include "db/SqlLines.h"
 #include "db/TDbConnection.h"
 
 #include <cctype>
@@ -10,17 +12,8 @@
 
 namespace {
 
-const char* const LineEnd = "\r\n";
-
 bool FitsInt32(std::int64_t number) {
     return number >= std::numeric_limits<std::int32_t>::min() && number <= std::numeric_limits<std::int32_t>::max();
-}
-
-// The statement as sent: each line followed by CR LF, the last line too.
-std::string JoinLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + LineEnd;
-    return text;
 }
 
 // The width written in parentheses after the type name: 40 for "char(40)".
@@ -38,7 +31,7 @@ int DeclaredWidth(const std::string& type) {
 }  // namespace
 
 TDbQuery::TDbQuery(std::string name, TDbConnection& connection, std::vector<std::string> sqlLines)
-    : FName(std::move(name)), FConnection(connection), FSqlLines(std::move(sqlLines)), FSqlText(JoinLines(FSqlLines)) {
+    : FName(std::move(name)), FConnection(connection), FSqlLines(std::move(sqlLines)), FSqlText(JoinSqlLines(FSqlLines)) {
     ScanParams();
     FConnection.Attach(this);
 }
@@ -50,7 +43,7 @@ TDbQuery::~TDbQuery() {
 void TDbQuery::SetSql(std::vector<std::string> lines) {
     Close();
     FSqlLines = std::move(lines);
-    FSqlText = JoinLines(FSqlLines);
+    FSqlText = JoinSqlLines(FSqlLines);
     ScanParams();
 }
 

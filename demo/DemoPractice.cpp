@@ -1,10 +1,11 @@
 #include "demo/DemoPractice.h"
 
+#include "db/ColumnSwitchStatement.h"
+#include "db/DbTransaction.h"
 #include "db/TDbConnection.h"
 #include "db/TDbQuery.h"
 #include "demo/DemoPracticeWriter.h"
 #include "demo/PracticeSchema.h"
-#include "demo/ScopedTransaction.h"
 
 #include <algorithm>
 #include <climits>
@@ -24,12 +25,11 @@ const struct {
     const char* column;
 } kNumberColumns[] = {{"MWCAS", "Case Number"}, {"MWCLA", "Claim Number"}, {"MWTRN", "Entry Number"}};
 
-void SwitchNumberColumns(TDbConnection& dictionary, const std::string& type)
+void SwitchNumberColumns(TDbConnection& dictionary, SwitchTo type)
 {
     TDbQuery alter("SwitchNumberColumn", dictionary);
     for (const auto& number : kNumberColumns) {
-        const std::string column = std::string("[") + number.column + "]";
-        alter.SetSql({std::string("Alter Table ") + number.table, "Alter Column " + column + " " + column + " " + type});
+        alter.SetSql(ColumnSwitchLines(number.table, number.column, type));
         alter.ExecSQL();
     }
 }
@@ -251,10 +251,10 @@ int CreateDemoPractice(const std::string& dictionaryPath, int transactions, std:
     CreatePracticeDictionary(dictionaryPath, SearchIndexes::Later);
     TDbConnection dictionary("DemoPractice");
     dictionary.SetConnectPath(dictionaryPath);
-    ScopedTransaction transaction(dictionary);
-    SwitchNumberColumns(dictionary, "integer");
+    DbTransaction transaction(dictionary);
+    SwitchNumberColumns(dictionary, SwitchTo::Integer);
     const int written = DemoPractice(dictionary, transactions, seed).Fill();
-    SwitchNumberColumns(dictionary, "Autoinc");
+    SwitchNumberColumns(dictionary, SwitchTo::Autoinc);
     CreateSearchIndexes(dictionary);
     transaction.Commit();
     return written;

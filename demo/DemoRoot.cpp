@@ -6,6 +6,7 @@
 #include "demo/DemoRandom.h"
 #include "demo/PracticeSchema.h"
 #include "demo/RowInserter.h"
+#include "practice/DictionaryFileName.h"
 
 #include <stdexcept>
 

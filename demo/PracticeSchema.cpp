@@ -1,10 +1,10 @@
 #include "demo/PracticeSchema.h"
 
 #include "db/DbEngine.h"
+#include "db/DbTransaction.h"
 #include "db/SqlLexer.h"
 #include "db/TDbConnection.h"
 #include "demo/RowInserter.h"
-#include "demo/ScopedTransaction.h"
 #include "demo/SqlScript.h"
 
 #include <filesystem>
@@ -34,7 +34,7 @@ void CreatePracticeDictionary(const std::string& dictionaryPath, SearchIndexes i
     CreateLocalDatabase(dictionaryPath);
     TDbConnection connection("PracticeDictionary");
     connection.SetConnectPath(dictionaryPath);
-    ScopedTransaction transaction(connection);
+    DbTransaction transaction(connection);
     RunSqlStatements(connection, PracticeStatements(false), "PracticeSchema");
     if (indexes == SearchIndexes::WithTables)
         CreateSearchIndexes(connection);

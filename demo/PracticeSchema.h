@@ -13,9 +13,6 @@ class TDbConnection;
 std::string_view PracticeSchemaScript();
 std::string_view PracticeListSchemaScript();
 
-// The file name of a practice's data dictionary inside its data directory.
-inline constexpr std::string_view kDictionaryFileName = "MWDDF.ADD";
-
 // When the plain (non-unique) indexes the searches use are built. A bulk
 // load is much faster into tables without them, with the indexes built once
 // afterwards; the keys (unique indexes) are always built with the tables.

@@ -1,25 +1,9 @@
 #include "demo/SqlScript.h"
 
 #include "db/SqlLexer.h"
+#include "db/SqlLines.h"
 #include "db/TDbConnection.h"
 #include "db/TDbQuery.h"
-
-std::vector<std::string> SqlLines(const std::string& statement)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start <= statement.size()) {
-        std::size_t end = statement.find('\n', start);
-        if (end == std::string::npos)
-            end = statement.size();
-        std::string line = statement.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(std::move(line));
-        start = end + 1;
-    }
-    return lines;
-}
 
 std::vector<std::string> SplitSqlScript(std::string_view script)
 {

@@ -13,9 +13,6 @@ class TDbConnection;
 // and blanks before and after it. A script of comments and blanks alone has no statements.
 std::vector<std::string> SplitSqlScript(std::string_view script);
 
-// A statement's lines, as a query object holds them (line ends CR LF or LF).
-std::vector<std::string> SqlLines(const std::string& statement);
-
 // Runs the statements on the connection, in order, as the query object
 // `queryName` (the name the errors carry).
 void RunSqlStatements(TDbConnection& connection, const std::vector<std::string>& statements,

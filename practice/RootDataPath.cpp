@@ -1,5 +1,6 @@
 #include "practice/RootDataPath.h"
 
+#include "practice/DictionaryFileName.h"
 #include "practice/IniListText.h"
 
 #include <QSettings>
@@ -12,7 +13,6 @@ namespace {
 
 const char* const kOrganization = "PracticeManager";  // Software\PracticeManager
 const char* const kRootDataPathValue = "Root Data Path";
-const char* const kDictionaryFileName = "MWDDF.ADD";
 
 // Where the native settings are an INI file (not the Windows registry, not a
 // macOS property list).
@@ -53,5 +53,5 @@ std::string NormalizeDataPath(const std::string& path) {
 }
 
 std::string DictionaryPath(const std::string& dataPath) {
-    return NormalizeDataPath(dataPath) + kDictionaryFileName;
+    return NormalizeDataPath(dataPath) + std::string(kDictionaryFileName);
 }

@@ -33,7 +33,7 @@ int CaseChartRepair::RunCases(RepairFrontEnd& frontEnd)
         qryAddCase.SetParam("chart", chart);
         qryAddCase.SetParam("cas", cas);
         qryAddCase.ExecSQL();
-        frontEnd.PlaceholderInserted({"MWCAS", {cas, chart}});
+        ReportPlaceholder(frontEnd, "MWCAS", {cas, chart});
         return true;
     };
     return RunWithNumbersWritable(qryAlterCaseNumber1, qryOrphanCase, qryAlterCaseNumber2, frontEnd, addPlaceholder);
@@ -45,7 +45,7 @@ void CaseChartRepair::RunCharts(RepairFrontEnd& frontEnd)
         const std::string chart = row.FieldAsText("Chart Number");
         qryAddChart.SetParam("chart", chart);
         qryAddChart.ExecSQL();
-        frontEnd.PlaceholderInserted({"MWPAT", {chart}});
+        ReportPlaceholder(frontEnd, "MWPAT", {chart});
         return true;
     };
     RequireParentKey(qryNullChartNumber, kChartNumberKey);

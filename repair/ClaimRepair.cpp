@@ -40,7 +40,7 @@ int ClaimRepair::Run(RepairFrontEnd& frontEnd)
         qryAddClaim.SetParam("ins2", qryCase.FieldAsText("Insurance Carrier #2"));
         qryAddClaim.SetParam("ins3", qryCase.FieldAsText("Insurance Carrier #3"));
         qryAddClaim.ExecSQL();
-        frontEnd.PlaceholderInserted({"MWCLA", {claim, chart, cas}});
+        ReportPlaceholder(frontEnd, "MWCLA", {claim, chart, cas});
         return true;
     };
     return RunWithNumbersWritable(qryAlterClaimNumber1, qryOrphanClaim, qryAlterClaimNumber2, frontEnd, addPlaceholder);

@@ -35,7 +35,7 @@ int CodeRepair::RunProcedures(RepairFrontEnd& frontEnd)
                 throw;     // a full disk, an I/O error...: the pass cannot go on
             return false;  // refused, e.g. the code was just inserted under another type
         }
-        frontEnd.PlaceholderInserted({"MWPRO", {code}});
+        ReportPlaceholder(frontEnd, "MWPRO", {code});
         return true;
     });
 }
@@ -46,7 +46,7 @@ int CodeRepair::RunInsurance(RepairFrontEnd& frontEnd, const std::function<void(
         const std::string code = row.FieldAsText("Code");
         qryAddIns.SetParam("cod", code);
         qryAddIns.ExecSQL();
-        frontEnd.PlaceholderInserted({"MWINS", {code}});
+        ReportPlaceholder(frontEnd, "MWINS", {code});
         return true;
     };
     int count = 0;
@@ -68,7 +68,7 @@ int CodeRepair::RunProviders(RepairFrontEnd& frontEnd)
         qryAddProv.SetParam("cod", code);
         qryAddProv.SetParam("dat", DbDateTime::now());
         qryAddProv.ExecSQL();
-        frontEnd.PlaceholderInserted({"MWPHY", {code}});
+        ReportPlaceholder(frontEnd, "MWPHY", {code});
         return true;
     });
 }

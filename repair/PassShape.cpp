@@ -30,3 +30,10 @@ int RunWithNumbersWritable(TDbQuery& toInteger, TDbQuery& search, TDbQuery& toAu
     toAutoinc.ExecSQL();
     return count;
 }
+
+void ReportPlaceholder(RepairFrontEnd& frontEnd, std::string_view table, std::initializer_list<std::string_view> keys)
+{
+    if (!frontEnd.ListsPlaceholders())
+        return;
+    frontEnd.PlaceholderInserted({std::string(table), std::vector<std::string>(keys.begin(), keys.end())});
+}

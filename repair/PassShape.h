@@ -6,6 +6,8 @@
 #include "repair/RepairRun.h"
 
 #include <functional>
+#include <initializer_list>
+#include <string_view>
 
 class TDbQuery;
 
@@ -23,3 +25,7 @@ int RunPass(TDbQuery& search, RepairFrontEnd& frontEnd, const RowHandler& handle
 // happens also when the search found nothing.
 int RunWithNumbersWritable(TDbQuery& toInteger, TDbQuery& search, TDbQuery& toAutoinc, RepairFrontEnd& frontEnd,
                            const RowHandler& handleRow);
+
+// Reports a placeholder the pass inserted, by its table and key values, to a
+// front end that lists placeholders; for any other, builds nothing.
+void ReportPlaceholder(RepairFrontEnd& frontEnd, std::string_view table, std::initializer_list<std::string_view> keys);

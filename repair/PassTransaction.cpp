@@ -1,47 +1,23 @@
 #include "repair/PassTransaction.h"
 
-#include "db/TDbConnection.h"
-
-namespace {
-
-// Used only while an error is already on its way to the user: a failed
-// rollback must not replace it. The engine rolls back whatever is left when
-// the connection closes.
-void RollbackQuietly(TDbConnection& connection)
-{
-    try {
-        connection.Rollback();
-    } catch (...) {
-    }
-}
-
-}  // namespace
-
 RunTransaction::RunTransaction(TDbConnection& connection, RepairMode mode)
     : FConnection(connection), FDryRun(mode == RepairMode::DryRun)
 {
 }
 
-RunTransaction::~RunTransaction()
-{
-    if (FBegun)
-        RollbackQuietly(FConnection);
-}
-
 void RunTransaction::Begin()
 {
-    if (!FDryRun || FBegun)
+    if (!FDryRun || FRehearsal)
         return;
-    FConnection.BeginRehearsal();
-    FBegun = true;
+    FRehearsal.emplace(FConnection, TransactionKind::Rehearsal);
 }
 
 void RunTransaction::Finish()
 {
-    if (!FBegun)
+    if (!FRehearsal)
         return;
-    FBegun = false;
-    FConnection.Rollback();
+    FRehearsal->Rollback();
+    FRehearsal.reset();
 }
 
 PassTransaction::PassTransaction(RunTransaction& run, TDbConnection& connection)
@@ -49,25 +25,18 @@ PassTransaction::PassTransaction(RunTransaction& run, TDbConnection& connection)
 {
 }
 
-PassTransaction::~PassTransaction()
-{
-    if (FOpen)
-        RollbackQuietly(FConnection);
-}
-
 void PassTransaction::Begin()
 {
-    if (FOpen)
+    if (FTransaction)
         return;
     FRun.Begin();
-    FConnection.BeginTransaction();
-    FOpen = true;
+    FTransaction.emplace(FConnection);
 }
 
 void PassTransaction::Commit()
 {
-    if (!FOpen)
+    if (!FTransaction)
         return;
-    FConnection.Commit();
-    FOpen = false;
+    FTransaction->Commit();
+    FTransaction.reset();
 }

@@ -5,17 +5,16 @@
 // whose changes never reach the file.
 #pragma once
 
+#include "db/DbTransaction.h"
 #include "repair/RepairRun.h"
 
-class TDbConnection;
+#include <optional>
 
 // The transaction around the whole run; only a dry run has one.
 class RunTransaction {
 public:
+    // A dry run left without Finish (after an error) is rolled back all the same.
     RunTransaction(TDbConnection& connection, RepairMode mode);
-    ~RunTransaction();  // a dry run is rolled back here, also after an error
-    RunTransaction(const RunTransaction&) = delete;
-    RunTransaction& operator=(const RunTransaction&) = delete;
 
     void Begin();  // begins once, on the first pass, so a run without passes touches nothing
     void Finish();
@@ -23,17 +22,15 @@ public:
 private:
     TDbConnection& FConnection;
     bool FDryRun;
-    bool FBegun = false;
+    std::optional<DbTransaction<TDbConnection>> FRehearsal;
 };
 
 // The transaction around one pass. Begin is called when the pass first
 // touches the database; a pass never begun commits nothing.
 class PassTransaction {
 public:
+    // A pass that did not reach Commit is rolled back when this goes.
     explicit PassTransaction(RunTransaction& run, TDbConnection& connection);
-    ~PassTransaction();  // rolls back a pass that did not reach Commit
-    PassTransaction(const PassTransaction&) = delete;
-    PassTransaction& operator=(const PassTransaction&) = delete;
 
     void Begin();
     void Commit();
@@ -41,5 +38,5 @@ public:
 private:
     RunTransaction& FRun;
     TDbConnection& FConnection;
-    bool FOpen = false;
+    std::optional<DbTransaction<TDbConnection>> FTransaction;
 };

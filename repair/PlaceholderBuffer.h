@@ -20,6 +20,7 @@ public:
     bool IsTicked(RepairStep step) override { return FFrontEnd.IsTicked(step); }
     void WriteStatusLine(RepairStep step, const std::string& text) override { FFrontEnd.WriteStatusLine(step, text); }
     void ProcessPendingMessages() override { FFrontEnd.ProcessPendingMessages(); }
+    bool ListsPlaceholders() override { return FFrontEnd.ListsPlaceholders(); }
     void PlaceholderInserted(const Placeholder& placeholder) override;
 
     // Hands every placeholder held to the front end, in the order they came, and forgets them.

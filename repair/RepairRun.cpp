@@ -5,17 +5,11 @@
 #include "repair/CodeRepair.h"
 #include "repair/PassTransaction.h"
 #include "repair/PlaceholderBuffer.h"
+#include "repair/RepairTexts.h"
 
 #include <string>
 
 namespace {
-
-// The text each count line carries after its count.
-const char* const kCasesLine = " orphaned cases and charts corrected.";
-const char* const kProceduresLine = " orphaned Procedures corrected.";
-const char* const kClaimsLine = " orphaned claims corrected.";
-const char* const kInsuranceLine = " orphaned Insurance codes corrected.";
-const char* const kProvidersLine = " orphaned Provider codes corrected.";
 
 void WriteLine(RepairFrontEnd& frontEnd, RepairStep step, int count, const char* text)
 {
@@ -41,7 +35,10 @@ RepairRun::~RepairRun() = default;
 void RepairRun::Execute(RepairFrontEnd& outerFrontEnd, RepairMode mode)
 {
     RunTransaction run(FDatapath, mode);
-    PlaceholderBuffer frontEnd(outerFrontEnd);
+    // A front end that lists the placeholders gets them through the buffer,
+    // once their pass has committed; one that does not is asked directly.
+    PlaceholderBuffer buffer(outerFrontEnd);
+    RepairFrontEnd& frontEnd = outerFrontEnd.ListsPlaceholders() ? buffer : outerFrontEnd;
 
     // Runs one pass when its option is ticked, all or nothing; returns its count.
     auto atomically = [&](RepairStep step, auto&& pass) -> int {
@@ -51,7 +48,7 @@ void RepairRun::Execute(RepairFrontEnd& outerFrontEnd, RepairMode mode)
         transaction.Begin();
         const int count = pass();
         transaction.Commit();
-        frontEnd.Release();
+        buffer.Release();
         return count;
     };
 
@@ -77,7 +74,7 @@ void RepairRun::Execute(RepairFrontEnd& outerFrontEnd, RepairMode mode)
         PassTransaction transaction(run, FDatapath);
         carriers = FPasses->codes.RunInsurance(frontEnd, [&] { transaction.Begin(); });
         transaction.Commit();
-        frontEnd.Release();
+        buffer.Release();
     }
     WriteLine(frontEnd, RepairStep::Insurance, carriers, kInsuranceLine);
 

@@ -29,8 +29,13 @@ public:
     virtual void WriteStatusLine(RepairStep step, const std::string& text) = 0;
     // Called after every row a pass processes.
     virtual void ProcessPendingMessages() = 0;
+    // Whether this front end lists the placeholders. Only then does the run
+    // build them, hold them back until their pass commits and report them:
+    // on a large run they take megabytes.
+    virtual bool ListsPlaceholders() { return false; }
     // Each placeholder of a pass, reported once the pass has committed (in a
-    // dry run: once it has completed), just before the pass's count line.
+    // dry run: once it has completed), just before the pass's count line;
+    // a pass that fails reports none. Called only when ListsPlaceholders().
     virtual void PlaceholderInserted(const Placeholder&) {}
 };
 

@@ -1,7 +1,8 @@
 #include "ui/Unit1.h"
 
-#include "practice/DictionaryPassword.h"
+#include "practice/PracticeLogin.h"
 #include "practice/RootDataPath.h"
+#include "repair/RepairTexts.h"
 #include "ui/DesignLayout.h"
 #include "ui/HandlerErrors.h"
 #include "ui/MessageBoxes.h"
@@ -20,9 +21,7 @@ namespace {
 const char* const kDesignCaption = "Tolvane";
 const char* const kPracticeCaptionPrefix = "Tolvane... ";
 const QSize kClientSize(541, 209);
-const char* const kUserName = "user";
 const char* const kStatusLineAtStart = "__";
-const char* const kCompleted = "Process Completed.";
 
 // The option boxes, top to bottom, in tab order after the two buttons.
 struct CheckBoxDesign {
@@ -76,9 +75,7 @@ private:
 }  // namespace
 
 TForm1::TForm1() : datapath("datapath"), FRepairRun(datapath) {
-    datapath.SetServerTypes(stRemote | stLocal);
-    datapath.SetLoginPrompt(false);
-    datapath.SetUserName(kUserName);
+    SetUpPracticeLogin(datapath);
     CreateControls();
 }
 
@@ -151,9 +148,9 @@ void TForm1::Button1Click() {
     RunReportingErrors([this] {
         Button1->setEnabled(false);
         const EnableOnExit enableFix(*Button1);
-        datapath.SetPassword(ReadDictionaryPassword());
+        PresentDictionaryPassword(datapath);
         FRepairRun.Execute(*this);
-        ShowMessage(kCompleted);
+        ShowMessage(kProcessCompleted);
     });
 }
 

@@ -44,8 +44,6 @@ void ConsoleFrontEnd::WriteStatusLine(RepairStep, const std::string& text)
 
 void ConsoleFrontEnd::PlaceholderInserted(const Placeholder& placeholder)
 {
-    if (!FListPlaceholders)
-        return;
     WriteField(FOut, placeholder.table);
     for (const std::string& key : placeholder.keys) {
         FOut << '\t';

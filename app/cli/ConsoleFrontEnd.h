@@ -17,6 +17,7 @@ public:
     bool IsTicked(RepairStep step) override;
     void WriteStatusLine(RepairStep step, const std::string& text) override;
     void ProcessPendingMessages() override {}
+    bool ListsPlaceholders() override { return FListPlaceholders; }
     void PlaceholderInserted(const Placeholder& placeholder) override;
 
 private:

@@ -5,8 +5,9 @@
 #include "app/cli/ConsoleFrontEnd.h"
 #include "app/cli/PracticeLookup.h"
 #include "db/TDbConnection.h"
-#include "practice/DictionaryPassword.h"
+#include "practice/PracticeLogin.h"
 #include "practice/RootDataPath.h"
+#include "repair/RepairTexts.h"
 
 #include <utility>
 
@@ -61,14 +62,12 @@ void RunFixCommand(const std::vector<std::string>& words, std::ostream& out)
     const Arguments arguments = ReadFixArguments(words);
 
     TDbConnection datapath("datapath");
-    datapath.SetServerTypes(stRemote | stLocal);
-    datapath.SetLoginPrompt(false);
-    datapath.SetUserName("user");
-    datapath.SetPassword(ReadDictionaryPassword());
+    SetUpPracticeLogin(datapath);
+    PresentDictionaryPassword(datapath);
     datapath.SetConnectPath(ChosenDictionary(arguments));
 
     ConsoleFrontEnd frontEnd(TickedSteps(arguments), arguments.Flag("--list"), out);
     RepairRun run(datapath);
     run.Execute(frontEnd, arguments.Flag("--dry-run") ? RepairMode::DryRun : RepairMode::Commit);
-    out << "Process Completed." << std::endl;
+    out << kProcessCompleted << std::endl;
 }

@@ -2,10 +2,10 @@
 
 #include "app/cli/Arguments.h"
 #include "app/cli/CliError.h"
+#include "db/SqlLines.h"
 #include "db/TDbConnection.h"
 #include "db/TDbQuery.h"
-#include "demo/SqlScript.h"
-#include "practice/DictionaryPassword.h"
+#include "practice/PracticeLogin.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ void RunSqlCommand(const std::vector<std::string>& words, std::ostream& out)
         throw UsageError("sql needs a connect path and one statement");
 
     TDbConnection connection("connection");
-    connection.SetUserName("user");
-    connection.SetPassword(ReadDictionaryPassword());
+    SetUpPracticeLogin(connection);
+    PresentDictionaryPassword(connection);
     connection.SetConnectPath(arguments.Positional()[0]);
 
     TDbQuery query("sql", connection, SqlLines(arguments.Positional()[1]));

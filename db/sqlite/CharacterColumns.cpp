@@ -1,6 +1,7 @@
 #include "db/sqlite/CharacterColumns.h"
 
 #include "db/DbError.h"
+#include "db/AsciiText.h"
 #include "db/SqlLexer.h"
 #include "db/sqlite/SqliteHandle.h"
 

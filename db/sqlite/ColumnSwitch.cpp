@@ -1,5 +1,6 @@
 #include "db/sqlite/ColumnSwitch.h"
 
+#include "db/AsciiText.h"
 #include "db/DbError.h"
 #include "db/sqlite/AutoincColumns.h"
 #include "db/sqlite/SqliteHandle.h"

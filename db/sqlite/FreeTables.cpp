@@ -1,5 +1,6 @@
 #include "db/sqlite/FreeTables.h"
 
+#include "db/AsciiText.h"
 #include "db/DbError.h"
 #include "db/sqlite/SqliteHandle.h"
 #include "db/sqlite/TypedColumns.h"

@@ -1,7 +1,7 @@
 #include "db/sqlite/PathResolver.h"
 
 #include "db/DbError.h"
-#include "db/SqlLexer.h"
+#include "db/AsciiText.h"
 
 #include <vector>
 

@@ -1,6 +1,8 @@
 #include "db/sqlite/SqliteSession.h"
 
+#include "db/AsciiText.h"
 #include "db/DbError.h"
+#include "db/DbTransaction.h"
 #include "db/sqlite/AutoincColumns.h"
 #include "db/sqlite/CharacterColumns.h"
 #include "db/sqlite/ColumnSwitch.h"
@@ -122,22 +124,13 @@ void SqliteSession::run(const std::string& sql, const std::vector<DbNamedValue>&
 // so that reading never changes the file.
 void SqliteSession::runUpgradingCharacters(const std::string& sql, const std::vector<DbNamedValue>& params,
                                            DbResult* result) {
-    beginTransaction();
+    DbTransaction transaction(*this);
     FWrote = false;
-    try {
-        run(sql, params, result);
-    } catch (const DbError&) {
-        try {
-            rollback();
-        } catch (const DbError&) {
-            // The statement's own error is the one to report.
-        }
-        throw;
-    }
+    run(sql, params, result);
     if (FWrote) {
-        commit();
+        transaction.Commit();
     } else {
-        rollback();
+        transaction.Rollback();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "db/sqlite/TypedColumns.h"
 
+#include "db/AsciiText.h"
 #include "db/SqlLexer.h"
 #include "db/sqlite/SqliteHandle.h"
 #include "db/sqlite/TableColumns.h"

@@ -2,6 +2,7 @@
 #include "tests/cli/CliRunner.h"
 
 #include "demo/PracticeSchema.h"
+#include "repair/PlaceholderTables.h"
 #include "tests/support/PracticeFixture.h"
 
 #include <gtest/gtest.h>
@@ -72,8 +73,8 @@ TEST_F(CliTest, DryRunThenFixAllOnADemoPractice)
         cli.Run({"fix", "--dictionary", QString::fromStdString(dictionaryPath), "--all", "--list"});
     ASSERT_EQ(fix.exitCode, 0) << fix.err;
     EXPECT_EQ(fix.out, dry.out);
-    for (const char* table : {"MWCAS\t", "MWPAT\t", "MWPRO\t", "MWCLA\t", "MWINS\t", "MWPHY\t"})
-        EXPECT_NE(fix.out.find(std::string("\n") + table), std::string::npos) << table;
+    for (const PlaceholderTable& placeholders : kPlaceholderTables)
+        EXPECT_NE(fix.out.find(std::string("\n") + placeholders.table + "\t"), std::string::npos) << placeholders.table;
     EXPECT_EQ(Lines(fix.out).back(), "Process Completed.");
 
     const ProcessOutcome again = cli.Run({"fix", "--dictionary", QString::fromStdString(dictionaryPath), "--all"});

@@ -1,11 +1,12 @@
 // The Autoinc column type and the column switch statement, as the repair
 // passes use them on a practice's case and claim tables.
+#include "db/ColumnSwitchStatement.h"
 #include "tests/db/DbFixture.h"
 
 namespace {
 
-const std::vector<std::string> ToInteger = {"Alter Table MWCAS", "Alter Column [Case Number] [Case Number] integer"};
-const std::vector<std::string> ToAutoinc = {"Alter Table MWCAS", "Alter Column [Case Number] [Case Number] Autoinc"};
+const std::vector<std::string> ToInteger = ColumnSwitchLines("MWCAS", "Case Number", SwitchTo::Integer);
+const std::vector<std::string> ToAutoinc = ColumnSwitchLines("MWCAS", "Case Number", SwitchTo::Autoinc);
 const std::vector<std::string> CaseNumbers = {"Select \"Case Number\" From MWCAS Order By 1"};
 const std::string Refused =
     "Column \"Case Number\" of MWCAS is Autoinc: its values are assigned by the engine";
@@ -137,10 +138,10 @@ TEST_F(AutoincTest, SwitchRollsBackWithItsTransaction) {
 TEST_F(AutoincTest, ColumnDeclaredIntegerCanBecomeAutoinc) {
     Exec(db, {"Create Table MWCLA (\"Claim Number\" integer, Note char(5))"});
     Exec(db, {"Insert Into MWCLA Values (40, 'a')"});
-    run("qrySwitch", {"Alter Table MWCLA", "Alter Column [Claim Number] [Claim Number] Autoinc"});
+    run("qrySwitch", ColumnSwitchLines("MWCLA", "Claim Number", SwitchTo::Autoinc));
     Exec(db, {"Insert Into MWCLA (Note) Values ('b')"});
     EXPECT_EQ(Column(db, {"Select * From MWCLA Order By 1"}, "Claim Number"), (std::vector<std::string>{"40", "41"}));
-    run("qrySwitch", {"Alter Table MWCLA", "Alter Column [Claim Number] [Claim Number] integer"});
+    run("qrySwitch", ColumnSwitchLines("MWCLA", "Claim Number", SwitchTo::Integer));
     EXPECT_EQ(db.ColumnType("MWCLA", "Claim Number"), "integer");
 }
 

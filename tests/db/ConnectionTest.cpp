@@ -1,5 +1,6 @@
 // The connection: connect on demand, its error texts, disconnect, the login
 // it presents, and nested transactions.
+#include "db/DbTransaction.h"
 #include "tests/db/DbFixture.h"
 
 #include <fstream>
@@ -125,6 +126,25 @@ TEST_F(ConnectionTest, NestedTransactionsCommitAndRollBack) {
     Exec(db, {"Insert Into T Values (4)"});
     db.Rollback();
     EXPECT_EQ(committedRows(), (std::vector<std::string>{"1", "3"}));
+}
+
+// Work a guard leaves uncommitted, because an error ends it, is rolled back,
+// and the error that ended it is the one that arrives.
+TEST_F(ConnectionTest, ATransactionGuardRollsBackUnlessCommitted) {
+    {
+        DbTransaction transaction(db);
+        Exec(db, {"Insert Into T Values (1)"});
+        transaction.Commit();
+    }
+    EXPECT_EQ(ErrorOf([&] {
+                  DbTransaction transaction(db);
+                  Exec(db, {"Insert Into T Values (2)"});
+                  Exec(db, {"Insert Into Nowhere Values (3)"});
+                  transaction.Commit();
+              }),
+              "exec: no such table: Nowhere");
+    EXPECT_FALSE(db.InTransaction());
+    EXPECT_EQ(committedRows(), (std::vector<std::string>{"1"}));
 }
 
 TEST_F(ConnectionTest, TransactionCarriesOverADisconnect) {

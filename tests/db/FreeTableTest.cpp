@@ -1,5 +1,6 @@
 // A directory of free tables: one file per table, every table reachable by
 // its name, as the practice chooser reads its list.
+#include "db/ColumnSwitchStatement.h"
 #include "tests/db/DbFixture.h"
 
 namespace fs = std::filesystem;
@@ -76,7 +77,7 @@ TEST_F(FreeTableTest, AutoincWorksInFreeTables) {
     Exec(rootPath, {"Insert Into MWCLA (Note) Values ('a'), ('b')"});
     Exec(rootPath, {"Alter Table mwcla", "alter column \"claim number\" \"Claim Number\" integer"});
     Exec(rootPath, {"Insert Into MWCLA Values (10, 'c')"});
-    Exec(rootPath, {"Alter Table MWCLA", "Alter Column [Claim Number] [Claim Number] Autoinc"});
+    Exec(rootPath, ColumnSwitchLines("MWCLA", "Claim Number", SwitchTo::Autoinc));
     Exec(rootPath, {"Insert Into MWCLA (Note) Values ('d')"});
     EXPECT_EQ(Column(rootPath, {"Select * From MWCLA Order By Note"}, "Claim Number"),
               (std::vector<std::string>{"1", "2", "10", "11"}));

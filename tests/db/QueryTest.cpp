@@ -1,5 +1,6 @@
 // The query operations: open, navigation, fields, execute, close, and the
 // error texts they raise.
+#include "db/SqlLines.h"
 #include "tests/db/DbFixture.h"
 
 namespace {
@@ -191,6 +192,24 @@ TEST_F(QueryTest, StatementLinesEndInCarriageReturnLineFeed) {
     EXPECT_EQ(query.SqlText(), "Select Age -- the age\r\nFrom MWPAT\r\nWhere Age = 40\r\n");
     query.Open();
     EXPECT_EQ(query.RecordCount(), 1);
+}
+
+// A statement written as one text (by a user, a test, a script) becomes the
+// lines of a query object: split at LF and CR LF, nothing else dropped.
+TEST(SqlLinesTest, SplitsAtEachLineEnd) {
+    const struct {
+        std::string statement;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"Select 1", {"Select 1"}},
+        {"Select 1\nFrom T", {"Select 1", "From T"}},
+        {"Select 1\r\nFrom T\r\n", {"Select 1", "From T", ""}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"a\rb\r\r\n", {"a\rb\r", ""}},
+        {"", {""}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SqlLines(c.statement), c.lines) << c.statement;
+    EXPECT_EQ(JoinSqlLines(SqlLines("a\n\nb")), "a\r\n\r\nb\r\n");
 }
 
 TEST_F(QueryTest, GridAccessByPosition) {

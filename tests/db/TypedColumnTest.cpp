@@ -1,6 +1,7 @@
 // Typed columns: whole numbers within 32 bits in integer columns, empty texts
 // stored as no value in number and date columns, anything else not of the
 // column's type refused with a message naming table, column and value.
+#include "db/ColumnSwitchStatement.h"
 #include "tests/db/DbFixture.h"
 
 namespace {
@@ -41,7 +42,7 @@ protected:
         DictionaryTest::SetUp();
         Exec(db, {"Create Table T (k char(5), i integer, a Autoinc, l logical, n numeric(10,2), d date, ts timestamp, "
                   "c char(5))"});
-        Exec(db, {"Alter Table T", "Alter Column [a] [a] integer"});
+        Exec(db, ColumnSwitchLines("T", "a", SwitchTo::Integer));
     }
 
     std::string Stored(const std::string& column) {

@@ -1,4 +1,5 @@
-#include "db/SqlLexer.h"
+#include "db/AsciiText.h"
+#include "db/SqlLines.h"
 #include "db/TDbQuery.h"
 #include "demo/DemoPractice.h"
 #include "demo/DemoRoot.h"
@@ -16,14 +17,6 @@ namespace {
 
 const char* const kPracticeTables[] = {"MWPAT", "MWCAS", "MWPRO", "MWINS", "MWPHY", "MWCLA", "MWTRN"};
 
-std::string Joined(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\n";
-    return text;
-}
-
 // A connection to a practice made the way the chooser makes it from the practice list.
 std::unique_ptr<TDbConnection> OpenAsChosen(const std::string& dataPath)
 {
@@ -36,7 +29,7 @@ Rows PracticeList(const std::filesystem::path& root)
 {
     TDbConnection connection("DbConnectionRootDataPath");
     connection.SetConnectPath(root.string());
-    return SelectRows(connection, Joined(kPracticeListStatement));
+    return SelectRows(connection, JoinSqlLines(kPracticeListStatement));
 }
 
 // Every row of every table of every practice of a demo root, practice list aside.

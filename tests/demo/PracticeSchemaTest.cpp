@@ -1,5 +1,6 @@
+#include "db/AsciiText.h"
+#include "db/ColumnSwitchStatement.h"
 #include "db/DbError.h"
-#include "db/SqlLexer.h"
 #include "db/TDbQuery.h"
 #include "practice/PracticeList.h"
 #include "tests/demo/RepairStatements.h"
@@ -40,8 +41,8 @@ TEST(PracticeSchemaTest, EveryKeyIsUniqueAndParentCodesAreNeverNull)
     PracticeFixture practice;
     for (const Column& c : {Column{"MWCAS", "Case Number"}, Column{"MWCLA", "Claim Number"},
                             Column{"MWTRN", "Entry Number"}})
-        practice.Exec("Alter Table " + std::string(c.table) + "\nAlter Column [" + c.column + "] [" + c.column +
-                      "] integer");
+        TDbQuery("SwitchColumn", practice.Connection(), ColumnSwitchLines(c.table, c.column, SwitchTo::Integer))
+            .ExecSQL();
 
     const Column keys[] = {{"MWPAT", "Chart Number"}, {"MWPRO", "Code 1"},      {"MWINS", "Code"},
                            {"MWPHY", "Code"},         {"MWCAS", "Case Number"}, {"MWCLA", "Claim Number"},

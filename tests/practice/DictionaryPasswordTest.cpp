@@ -1,5 +1,11 @@
 #include "practice/DictionaryPassword.h"
 
+#include "db/DbEngine.h"
+#include "db/DbError.h"
+#include "db/TDbConnection.h"
+#include "practice/PracticeLogin.h"
+#include "tests/support/TempDir.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -28,6 +34,16 @@ public:
     std::map<std::string, std::string> entries;
     int reads = 0;
 };
+
+// The error connecting raises, or the empty text.
+std::string ConnectError(TDbConnection& connection) {
+    try {
+        connection.Connect();
+    } catch (const DbError& error) {
+        return error.what();
+    }
+    return "";
+}
 
 // Leaves the override variable as it found it.
 class DictionaryPasswordTest : public testing::Test {
@@ -74,6 +90,26 @@ TEST_F(DictionaryPasswordTest, NoReachableStoreMeansTheEmptyPassword) {
     if (qEnvironmentVariableIsSet("TOLVANE_TEST_SECRET_SERVICE"))
         GTEST_SKIP() << "A secret store is running.";
     EXPECT_EQ(ReadDictionaryPassword(), "");
+}
+
+// A practice connection logs in as "user" with the password as it was read
+// when last presented (the window presents it each time Fix is pressed).
+TEST_F(DictionaryPasswordTest, APracticeConnectionLogsInWithThePasswordLastPresented) {
+    TempDir folder;
+    const std::string dictionary = folder.file("MWDDF.ADD");
+    CreateLocalDatabase(dictionary);
+    AddDictionaryUser(dictionary, "user", "s3cret");
+    TDbConnection connection("datapath");
+    SetUpPracticeLogin(connection);
+    connection.SetConnectPath(dictionary);
+    const std::string refused = "Login failed for user 'user' on " + dictionary;
+
+    qputenv(kOverride, "wrong");
+    PresentDictionaryPassword(connection);
+    qputenv(kOverride, "s3cret");
+    EXPECT_EQ(ConnectError(connection), refused);
+    PresentDictionaryPassword(connection);
+    EXPECT_EQ(ConnectError(connection), "");
 }
 
 // Against the platform's real store; runs only inside with-secret-service,

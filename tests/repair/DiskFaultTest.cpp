@@ -6,6 +6,7 @@
 #include "tests/repair/RepairFixture.h"
 
 #include "db/DbError.h"
+#include "repair/PlaceholderTables.h"
 #include "tests/support/FaultyDisk.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +18,6 @@
 #include <regex>
 
 namespace {
-
-const std::set<RepairStep> kEveryStep = {RepairStep::Cases,  RepairStep::Charts,    RepairStep::ProcedureCodes,
-                                         RepairStep::Claims, RepairStep::Insurance, RepairStep::Providers};
-
-// The table each pass inserts into, in the order the passes run, and its key.
-const std::vector<std::pair<std::string, std::string>> kPassTables = {
-    {"MWCAS", "Case Number"}, {"MWPAT", "Chart Number"}, {"MWPRO", "Code 1"},
-    {"MWCLA", "Claim Number"}, {"MWINS", "Code"},       {"MWPHY", "Code"},
-};
 
 // What a failing run may say: the engine's message, after the name of the
 // query whose statement failed (a failed commit has no query name).
@@ -85,8 +77,8 @@ PassRows KeysPerPass(const std::string& path)
     TDbConnection check("check");
     check.SetConnectPath(path);
     PassRows keys;
-    for (const auto& [table, key] : kPassTables)
-        keys.push_back(SelectRows(check, "Select \"" + key + "\" From " + table + " Order By 1"));
+    for (const auto& [table, key] : kPlaceholderTables)
+        keys.push_back(SelectRows(check, "Select \"" + std::string(key) + "\" From " + table + " Order By 1"));
     return keys;
 }
 
@@ -166,8 +158,8 @@ TEST_F(DiskFaults, AtEveryWriteEachPassIsWholeOrAbsentAndADryRunChangesNothing)
         ASSERT_EQ(RunEveryStep(clean.path, RepairMode::Commit), std::nullopt);
         repaired = KeysPerPass(clean.path);
     }
-    for (std::size_t pass = 0; pass < kPassTables.size(); ++pass)
-        ASSERT_GE(repaired[pass].size(), before[pass].size() + 2) << kPassTables[pass].first;
+    for (std::size_t pass = 0; pass < std::size(kPlaceholderTables); ++pass)
+        ASSERT_GE(repaired[pass].size(), before[pass].size() + 2) << kPlaceholderTables[pass].table;
 
     for (const Scenario& scenario : kScenarios) {
         // A run without a fault tells how many operations there are to fail.

@@ -1,12 +1,16 @@
 #include "tests/repair/RepairFixture.h"
 
+#include "db/ColumnSwitchStatement.h"
+#include "db/TDbQuery.h"
+#include "practice/PracticeLogin.h"
+
 #include <regex>
 
 void PracticeDatabase::InsertNumbered(const std::string& table, const std::string& column, const ColumnValues& values)
 {
-    Exec("Alter Table " + table + "\nAlter Column [" + column + "] [" + column + "] integer");
+    TDbQuery("SwitchColumn", Connection(), ColumnSwitchLines(table, column, SwitchTo::Integer)).ExecSQL();
     Insert(table, values);
-    Exec("Alter Table " + table + "\nAlter Column [" + column + "] [" + column + "] Autoinc");
+    TDbQuery("SwitchColumn", Connection(), ColumnSwitchLines(table, column, SwitchTo::Autoinc)).ExecSQL();
 }
 
 void PracticeDatabase::DropNotNull(const std::string& table)
@@ -51,7 +55,7 @@ void PracticeDatabase::AddTransaction(const std::string& chart, int caseNumber, 
 RecordingFrontEnd RunRepair(const std::string& dictionaryPath, std::set<RepairStep> ticked, RepairMode mode)
 {
     TDbConnection datapath("datapath");
-    datapath.SetUserName("user");
+    SetUpPracticeLogin(datapath);
     datapath.SetConnectPath(dictionaryPath);
     RepairRun run(datapath);
     RecordingFrontEnd frontEnd(std::move(ticked));

@@ -35,7 +35,12 @@ inline void PrintTo(RepairStep step, std::ostream* out)
     *out << names[static_cast<int>(step)];
 }
 
+// Every option ticked.
+inline const std::set<RepairStep> kEveryStep = {RepairStep::Cases,  RepairStep::Charts,    RepairStep::ProcedureCodes,
+                                                RepairStep::Claims, RepairStep::Insurance, RepairStep::Providers};
+
 // Ticks the given steps and records the lines, placeholders and option reads.
+// Lists the placeholders unless told otherwise.
 class RecordingFrontEnd : public RepairFrontEnd {
 public:
     explicit RecordingFrontEnd(std::set<RepairStep> ticked = {}) : ticked(std::move(ticked)) {}
@@ -47,9 +52,11 @@ public:
     }
     void WriteStatusLine(RepairStep step, const std::string& text) override { lines[step] = text; order.push_back(step); }
     void ProcessPendingMessages() override { ++eventTurns; }
+    bool ListsPlaceholders() override { return lists; }
     void PlaceholderInserted(const Placeholder& placeholder) override { placeholders.push_back(placeholder); }
 
     std::set<RepairStep> ticked;
+    bool lists = true;
     std::vector<RepairStep> reads;
     std::map<RepairStep, std::string> lines;
     std::vector<RepairStep> order;

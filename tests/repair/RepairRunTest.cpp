@@ -10,9 +10,6 @@
 
 namespace {
 
-const std::set<RepairStep> kEveryStep = {RepairStep::Cases,  RepairStep::Charts,    RepairStep::ProcedureCodes,
-                                         RepairStep::Claims, RepairStep::Insurance, RepairStep::Providers};
-
 std::string FileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -72,19 +69,24 @@ TEST(RepairRun, AnErrorEndsTheRunAndLeavesLaterLinesUnwritten)
 }
 
 // An insert rejected half-way through a pass undoes the whole pass; the
-// passes before it stay.
+// passes before it stay. Only their placeholders are reported, none of the
+// failing pass (not even those it inserted before the rejected insert).
 TEST(RepairRun, AFailingPassLeavesTheDatabaseAsItWasBeforeThatPass)
 {
     struct Case {
         RepairStep failingStep;
         std::string trigger;  // makes the second insert of that pass fail
         std::string failingTable;
+        std::set<std::string> reported;  // the tables of the placeholders reported
     };
     const std::vector<Case> cases = {
-        {RepairStep::Cases, "Before Insert On MWCAS When NEW.\"Case Number\" = 8", "MWCAS"},
-        {RepairStep::Claims, "Before Insert On MWCLA When NEW.\"Claim Number\" = 51", "MWCLA"},
-        {RepairStep::Insurance, "Before Insert On MWINS When NEW.\"Code\" = 'GONE2'", "MWINS"},
-        {RepairStep::Providers, "Before Insert On MWPHY When NEW.\"Code\" = 'NEWDR2'", "MWPHY"},
+        {RepairStep::Cases, "Before Insert On MWCAS When NEW.\"Case Number\" = 8", "MWCAS", {}},
+        {RepairStep::Claims, "Before Insert On MWCLA When NEW.\"Claim Number\" = 51", "MWCLA",
+         {"MWCAS", "MWPAT", "MWPRO"}},
+        {RepairStep::Insurance, "Before Insert On MWINS When NEW.\"Code\" = 'GONE2'", "MWINS",
+         {"MWCAS", "MWPAT", "MWPRO", "MWCLA"}},
+        {RepairStep::Providers, "Before Insert On MWPHY When NEW.\"Code\" = 'NEWDR2'", "MWPHY",
+         {"MWCAS", "MWPAT", "MWPRO", "MWCLA", "MWINS"}},
     };
     for (const Case& c : cases) {
         PracticeDatabase practice;
@@ -108,7 +110,33 @@ TEST(RepairRun, AFailingPassLeavesTheDatabaseAsItWasBeforeThatPass)
         if (c.failingStep != RepairStep::Cases) {  // the passes before stay
             EXPECT_EQ(practice.Select("Select Count(*) From MWPRO"), (Rows{{"1"}})) << c.failingTable;
         }
+        std::set<std::string> reported;
+        for (const Placeholder& placeholder : frontEnd.placeholders)
+            reported.insert(placeholder.table);
+        EXPECT_EQ(reported, c.reported) << c.failingTable;
     }
+}
+
+// A front end that does not list placeholders (the window, the benchmark,
+// tolvane-cli without --list) is told of none; the run repairs and counts
+// all the same.
+TEST(RepairRun, AFrontEndThatListsNoPlaceholdersIsToldOfNone)
+{
+    PracticeDatabase practice;
+    AddOneOrphanOfEachKind(practice);
+    const auto listed = RunRepair(practice.DictionaryPath(), kEveryStep, RepairMode::DryRun);
+
+    RecordingFrontEnd unlisted(kEveryStep);
+    unlisted.lists = false;
+    TDbConnection datapath("datapath");
+    datapath.SetConnectPath(practice.DictionaryPath());
+    RepairRun(datapath).Execute(unlisted);
+
+    EXPECT_EQ(listed.placeholders.size(), 8u);
+    EXPECT_TRUE(unlisted.placeholders.empty());
+    EXPECT_EQ(unlisted.lines, listed.lines);
+    for (const auto& [step, line] : RunRepair(practice.DictionaryPath(), kEveryStep).lines)
+        EXPECT_EQ(line.substr(0, 2), "0 ") << line;
 }
 
 // A parent key that holds no value in some row would make its search's

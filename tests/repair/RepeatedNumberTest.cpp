@@ -2,6 +2,7 @@
 // claim under several chart and case pairs; the search returns a row for each.
 // The first row that names a number gives its placeholder, the later ones are
 // skipped and not counted, and a second run finds nothing.
+#include "db/SqlLines.h"
 #include "repair/CaseChartStatements.h"
 #include "repair/ClaimStatements.h"
 #include "tests/repair/RepairFixture.h"
@@ -15,14 +16,6 @@ struct Naming {
     int caseNumber;
     int claim;
 };
-
-std::string Statement(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\n";
-    return text;
-}
 
 // The search rows that name a number first; the number is in the last column.
 Rows FirstRowPerNumber(const Rows& searchRows)
@@ -80,7 +73,7 @@ TEST(RepeatedMissingNumber, TheFirstSearchRowNamingANumberGivesItsOnlyPlaceholde
         PracticeDatabase practice;
         for (const Naming& t : c.transactions)
             practice.AddTransaction(t.chart, t.caseNumber, "99213", "A", "DOC", t.claim);
-        const Rows expected = FirstRowPerNumber(practice.Select(Statement(c.search)));
+        const Rows expected = FirstRowPerNumber(practice.Select(JoinSqlLines(c.search)));
         ASSERT_EQ(expected.size(), c.placeholders);
 
         RecordingFrontEnd first;

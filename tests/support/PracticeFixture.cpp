@@ -1,7 +1,8 @@
 #include "tests/support/PracticeFixture.h"
 
+#include "db/SqlLines.h"
 #include "db/TDbQuery.h"
-#include "demo/SqlScript.h"
+#include "practice/DictionaryFileName.h"
 
 void ExecSql(TDbConnection& connection, const std::string& sql)
 {

@@ -3,6 +3,7 @@
 #include "db/DbEngine.h"
 #include "db/TDbConnection.h"
 #include "demo/PracticeSchema.h"
+#include "practice/DictionaryFileName.h"
 #include "tests/support/PracticeFixture.h"
 
 #include <QSettings>

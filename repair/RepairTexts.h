@@ -1,0 +1,11 @@
+// The fixed texts of the repair run: what each count line carries after its
+// count, and the message a front end shows once the run has completed.
+#pragma once
+
+inline constexpr char kCasesLine[] = " orphaned cases and charts corrected.";
+inline constexpr char kProceduresLine[] = " orphaned Procedures corrected.";
+inline constexpr char kClaimsLine[] = " orphaned claims corrected.";
+inline constexpr char kInsuranceLine[] = " orphaned Insurance codes corrected.";
+inline constexpr char kProvidersLine[] = " orphaned Provider codes corrected.";
+
+inline constexpr char kProcessCompleted[] = "Process Completed.";

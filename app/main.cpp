@@ -7,7 +7,8 @@
 
 #include <QTimer>
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     TolvaneApplication application(argc, argv);  // also sets the title "Tolvane"
     TForm1 Form1;
     TfrmChoosePractice frmChoosePractice;

@@ -14,10 +14,7 @@ const char* const kUsage =
     "  --seed          seed of the demo practices (default 1)\n"
     "  --work          folder keeping the demo practices between runs (default: next to the program)";
 
-[[noreturn]] void Usage(const std::string& problem)
-{
-    throw std::invalid_argument(problem + "\n" + kUsage);
-}
+[[noreturn]] void Usage(const std::string& problem) { throw std::invalid_argument(problem + "\n" + kUsage); }
 
 long long PositiveNumber(const std::string& word, const std::string& option)
 {
@@ -34,13 +31,10 @@ std::vector<int> Sizes(const std::string& word)
     std::size_t start = 0;
     while (start <= word.size()) {
         std::size_t comma = word.find(',', start);
-        if (comma == std::string::npos)
-            comma = word.size();
+        if (comma == std::string::npos) comma = word.size();
         const long long size = PositiveNumber(word.substr(start, comma - start), "--sizes");
-        if (size > 100000000)
-            Usage("--sizes: at most 100000000 transactions");
-        if (!sizes.empty() && size <= sizes.back())
-            Usage("--sizes: give the sizes in ascending order");
+        if (size > 100000000) Usage("--sizes: at most 100000000 transactions");
+        if (!sizes.empty() && size <= sizes.back()) Usage("--sizes: give the sizes in ascending order");
         sizes.push_back(static_cast<int>(size));
         start = comma + 1;
     }
@@ -55,14 +49,12 @@ BenchOptions ParseBenchOptions(const std::vector<std::string>& words, const std:
     options.workDir = defaultWorkDir;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& option = words[i];
-        if (option == "--help" || option == "-h")
-            Usage("tolvane-bench: the repair run against set-based SQL");
+        if (option == "--help" || option == "-h") Usage("tolvane-bench: the repair run against set-based SQL");
         if (option == "--no-bare") {
             options.bare = false;
             continue;
         }
-        if (i + 1 >= words.size())
-            Usage("unknown or incomplete option '" + option + "'");
+        if (i + 1 >= words.size()) Usage("unknown or incomplete option '" + option + "'");
         const std::string& value = words[++i];
         if (option == "--sizes")
             options.sizes = Sizes(value);

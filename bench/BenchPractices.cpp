@@ -38,8 +38,7 @@ void FlushToDisk(const fs::path& file)
 #ifndef _WIN32
     const int fd = ::open(file.c_str(), O_RDWR);
     if (fd < 0 || ::fsync(fd) != 0) {
-        if (fd >= 0)
-            ::close(fd);
+        if (fd >= 0) ::close(fd);
         throw std::runtime_error("cannot flush " + file.string() + " to disk");
     }
     ::close(fd);
@@ -53,8 +52,7 @@ void FlushToDisk(const fs::path& file)
 // leaves nothing half made.
 void MakeOnce(const fs::path& target, const std::function<void(const fs::path&)>& make)
 {
-    if (fs::exists(target))
-        return;
+    if (fs::exists(target)) return;
     const fs::path partial = target.parent_path() / ("partial-" + target.filename().string());
     fs::remove_all(partial);
     make(partial);
@@ -77,8 +75,7 @@ void BenchPractices::RemoveOutdated() const
         const std::string name = entry.path().stem().string();
         const bool kept = name.rfind("demo-", 0) == 0 || name.rfind("bare-", 0) == 0;
         const bool outdated = kept && !name.ends_with(current);
-        if (outdated || name.rfind("partial-", 0) == 0)
-            fs::remove_all(entry.path());
+        if (outdated || name.rfind("partial-", 0) == 0) fs::remove_all(entry.path());
     }
 }
 
@@ -127,7 +124,4 @@ fs::path BenchPractices::FreshCopy(const fs::path& practice)
     return copy;
 }
 
-void BenchPractices::RemoveCopy()
-{
-    fs::remove_all(FWorkDir / "run");
-}
+void BenchPractices::RemoveCopy() { fs::remove_all(FWorkDir / "run"); }

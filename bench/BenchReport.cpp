@@ -6,10 +6,10 @@
 namespace {
 
 // The targets the run is held to.
-const double kMaxRatio = 1.25;             // run / set-based SQL at the largest practice
-const double kMaxGrowthPerTenfold = 12.0;  // time for ten times the transactions
+const double kMaxRatio = 1.25;                         // run / set-based SQL at the largest practice
+const double kMaxGrowthPerTenfold = 12.0;              // time for ten times the transactions
 const long long kMaxGrowthKiB = 64 * 1024 + 2 * 1024;  // 64 MiB above the engine's page cache (~2 MiB)
-const double kMaxEventShare = 0.05;        // "a few percent"
+const double kMaxEventShare = 0.05;                    // "a few percent"
 
 const char* const kStepNames[] = {"cases", "procedure codes", "claims", "carriers", "providers"};
 
@@ -20,20 +20,13 @@ std::string Format(const char* format, double value)
     return text;
 }
 
-std::string MiB(long long kib)
-{
-    return Format("%.1f MiB", static_cast<double>(kib) / 1024.0);
-}
+std::string MiB(long long kib) { return Format("%.1f MiB", static_cast<double>(kib) / 1024.0); }
 
-const char* Verdict(bool met)
-{
-    return met ? "met" : "MISSED";
-}
+const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
 
 double Median(std::vector<double> values)
 {
-    if (values.empty())
-        return 0;
+    if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
     const std::size_t middle = values.size() / 2;
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
@@ -42,8 +35,7 @@ double Median(std::vector<double> values)
 std::vector<double> Seconds(const std::vector<Sample>& samples)
 {
     std::vector<double> seconds;
-    for (const Sample& sample : samples)
-        seconds.push_back(sample.seconds);
+    for (const Sample& sample : samples) seconds.push_back(sample.seconds);
     return seconds;
 }
 
@@ -59,8 +51,7 @@ long long PracticeFigures::PeakKiB(Way way) const
 {
     long long peak = 0;
     if (auto found = samples.find(way); found != samples.end())
-        for (const Sample& sample : found->second)
-            peak = std::max(peak, sample.peakKiB);
+        for (const Sample& sample : found->second) peak = std::max(peak, sample.peakKiB);
     return peak;
 }
 
@@ -68,29 +59,21 @@ long long PracticeFigures::GrowthKiB(Way way) const
 {
     long long growth = 0;
     if (auto found = samples.find(way); found != samples.end())
-        for (const Sample& sample : found->second)
-            growth = std::max(growth, sample.peakKiB - sample.startKiB);
+        for (const Sample& sample : found->second) growth = std::max(growth, sample.peakKiB - sample.startKiB);
     return growth;
 }
 
-double PracticeFigures::Ratio() const
-{
-    return Median(Way::Run) / Median(Way::SetBased);
-}
+double PracticeFigures::Ratio() const { return Median(Way::Run) / Median(Way::SetBased); }
 
 double PracticeFigures::EventShare() const
 {
     std::vector<double> shares;
     if (auto found = samples.find(Way::Run); found != samples.end())
-        for (const Sample& sample : found->second)
-            shares.push_back(sample.eventSeconds / sample.seconds);
+        for (const Sample& sample : found->second) shares.push_back(sample.eventSeconds / sample.seconds);
     return ::Median(shares);
 }
 
-double PracticeFigures::QuietShare() const
-{
-    return Median(Way::Run) / Median(Way::RunQuiet) - 1;
-}
+double PracticeFigures::QuietShare() const { return Median(Way::Run) / Median(Way::RunQuiet) - 1; }
 
 std::string WithThousands(long long number)
 {
@@ -98,8 +81,7 @@ std::string WithThousands(long long number)
     std::string text;
     for (std::size_t i = 0; i < digits.size(); ++i) {
         const std::size_t left = digits.size() - i;
-        if (i > 0 && left % 3 == 0 && digits[i - 1] != '-')
-            text += ',';
+        if (i > 0 && left % 3 == 0 && digits[i - 1] != '-') text += ',';
         text += digits[i];
     }
     return text;
@@ -145,21 +127,17 @@ void PrintSummary(std::ostream& out, const std::vector<PracticeFigures>& demos, 
         << Format("%.2fx", large.Ratio()) << ": " << Verdict(large.Ratio() <= kMaxRatio) << "\n";
 
     double eventShare = 0;
-    for (const PracticeFigures& figures : demos)
-        eventShare = std::max(eventShare, figures.EventShare());
+    for (const PracticeFigures& figures : demos) eventShare = std::max(eventShare, figures.EventShare());
     out << "  event processing after every row, at most " << Format("%.0f %%", 100 * kMaxEventShare) << ": "
         << Format("%.1f %%", 100 * eventShare) << ": " << Verdict(eventShare <= kMaxEventShare) << "\n";
 
     std::vector<const PracticeFigures*> all;
-    for (const PracticeFigures& figures : demos)
-        all.push_back(&figures);
-    if (bare)
-        all.push_back(bare);
+    for (const PracticeFigures& figures : demos) all.push_back(&figures);
+    if (bare) all.push_back(bare);
     long long growth = 0;
-    for (const PracticeFigures* figures : all)
-        growth = std::max(growth, figures->GrowthKiB(Way::Run));
-    out << "  memory the run adds, at most " << MiB(kMaxGrowthKiB) << " (64 MiB above the page cache): "
-        << MiB(growth) << ": " << Verdict(growth <= kMaxGrowthKiB) << "\n";
+    for (const PracticeFigures* figures : all) growth = std::max(growth, figures->GrowthKiB(Way::Run));
+    out << "  memory the run adds, at most " << MiB(kMaxGrowthKiB) << " (64 MiB above the page cache): " << MiB(growth)
+        << ": " << Verdict(growth <= kMaxGrowthKiB) << "\n";
 
     out << "\nFor the README (practice size, run, set-based, ratio, peak memory):\n";
     for (const PracticeFigures* figures : all) {

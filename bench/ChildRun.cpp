@@ -23,8 +23,7 @@ long long ResidentKiB(const std::string& field)
 {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.rfind(field, 0) == 0)
-            return std::stoll(line.substr(field.size()));
+        if (line.rfind(field, 0) == 0) return std::stoll(line.substr(field.size()));
     }
     throw std::runtime_error("no " + field + " in /proc/self/status");
 }
@@ -46,14 +45,12 @@ Sample ParseReport(const std::string& report)
         else if (key == "peak_kib")
             lines >> sample.peakKiB;
         else if (key == "counts")
-            for (long long& count : sample.counts)
-                lines >> count;
+            for (long long& count : sample.counts) lines >> count;
         else
             throw std::runtime_error("unexpected report from a child run: " + report);
         ++fields;
     }
-    if (fields != 5 || !lines.eof())
-        throw std::runtime_error("incomplete report from a child run: " + report);
+    if (fields != 5 || !lines.eof()) throw std::runtime_error("incomplete report from a child run: " + report);
     return sample;
 }
 
@@ -91,8 +88,7 @@ int ChildMain(const std::string& wayName, const std::string& dictionaryFile)
 
         std::cout << "seconds " << elapsed.count() << "\nevents " << outcome.eventSeconds << "\nstart_kib " << startKiB
                   << "\npeak_kib " << peakKiB << "\ncounts";
-        for (long long count : outcome.counts)
-            std::cout << ' ' << count;
+        for (long long count : outcome.counts) std::cout << ' ' << count;
         std::cout << std::endl;
         return 0;
     } catch (const std::exception& error) {
@@ -101,7 +97,4 @@ int ChildMain(const std::string& wayName, const std::string& dictionaryFile)
     }
 }
 
-bool IsChildCommand(int argc, char** argv)
-{
-    return argc == 4 && std::string_view(argv[1]) == kChildOption;
-}
+bool IsChildCommand(int argc, char** argv) { return argc == 4 && std::string_view(argv[1]) == kChildOption; }

@@ -45,8 +45,7 @@ Statement Prepare(sqlite3* db, const std::string& sql)
 bool IsStamp(const char* column)
 {
     for (const char* stamp : kStampColumns)
-        if (sqlite3_stricmp(column, stamp) == 0)
-            return true;
+        if (sqlite3_stricmp(column, stamp) == 0) return true;
     return false;
 }
 
@@ -71,15 +70,13 @@ void AddValue(crypto_generichash_state& state, sqlite3_stmt* row, int column)
         bytes = &real;
         size = sizeof real;
         break;
-    case SQLITE_NULL:
-        break;
+    case SQLITE_NULL: break;
     default:
         bytes = sqlite3_column_blob(row, column);
         size = static_cast<std::uint64_t>(sqlite3_column_bytes(row, column));
     }
     crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(&size), sizeof size);
-    if (size > 0)
-        crypto_generichash_update(&state, static_cast<const unsigned char*>(bytes), size);
+    if (size > 0) crypto_generichash_update(&state, static_cast<const unsigned char*>(bytes), size);
 }
 
 TableDigest DigestTable(sqlite3* db, const char* table)
@@ -92,8 +89,7 @@ TableDigest DigestTable(sqlite3* db, const char* table)
         crypto_generichash_state state;
         crypto_generichash_init(&state, nullptr, 0, 16);
         for (int column = 0; column < columns; ++column) {
-            if (!IsStamp(sqlite3_column_name(rows.get(), column)))
-                AddValue(state, rows.get(), column);
+            if (!IsStamp(sqlite3_column_name(rows.get(), column))) AddValue(state, rows.get(), column);
         }
         std::array<std::uint64_t, 2> hash;
         crypto_generichash_final(&state, reinterpret_cast<unsigned char*>(hash.data()), sizeof hash);
@@ -101,8 +97,7 @@ TableDigest DigestTable(sqlite3* db, const char* table)
         digest.sum[1] += hash[1];
         ++digest.rows;
     }
-    if (rc != SQLITE_DONE)
-        throw std::runtime_error(std::string("cannot read ") + table + ": " + sqlite3_errmsg(db));
+    if (rc != SQLITE_DONE) throw std::runtime_error(std::string("cannot read ") + table + ": " + sqlite3_errmsg(db));
     return digest;
 }
 
@@ -135,8 +130,7 @@ std::string PlaceholderDigest::Describe() const
 
 PlaceholderDigest DigestPlaceholderTables(const std::string& dictionaryFile)
 {
-    if (sodium_init() < 0)
-        throw std::runtime_error("libsodium cannot be initialised");
+    if (sodium_init() < 0) throw std::runtime_error("libsodium cannot be initialised");
     Database db = OpenReadOnly(dictionaryFile);
     PlaceholderDigest digest;
     for (const PlaceholderTable& placeholders : kPlaceholderTables)

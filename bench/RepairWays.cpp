@@ -33,15 +33,13 @@ public:
 
     void WriteStatusLine(RepairStep, const std::string& text) override
     {
-        if (FLines == FCounts.size())
-            throw std::logic_error("the run wrote more than five count lines");
+        if (FLines == FCounts.size()) throw std::logic_error("the run wrote more than five count lines");
         FCounts[FLines++] = std::stoll(text);
     }
 
     void ProcessPendingMessages() override
     {
-        if (!FProcessEvents)
-            return;
+        if (!FProcessEvents) return;
         const auto begin = std::chrono::steady_clock::now();
         QCoreApplication::processEvents();
         FEventTime += std::chrono::steady_clock::now() - begin;
@@ -85,34 +83,29 @@ WayOutcome RunRepairRun(const std::string& dictionaryPath, bool processEvents)
 const char* WayName(Way way)
 {
     for (const auto& entry : kWayNames)
-        if (entry.way == way)
-            return entry.name;
+        if (entry.way == way) return entry.name;
     return "?";
 }
 
 const char* WayCaption(Way way)
 {
     for (const auto& entry : kWayNames)
-        if (entry.way == way)
-            return entry.caption;
+        if (entry.way == way) return entry.caption;
     return "?";
 }
 
 std::optional<Way> WayNamed(std::string_view name)
 {
     for (const auto& entry : kWayNames)
-        if (name == entry.name)
-            return entry.way;
+        if (name == entry.name) return entry.way;
     return std::nullopt;
 }
 
 WayOutcome RepairWay(Way way, const std::string& dictionaryPath)
 {
     switch (way) {
-    case Way::Run:
-        return RunRepairRun(dictionaryPath, true);
-    case Way::RunQuiet:
-        return RunRepairRun(dictionaryPath, false);
+    case Way::Run: return RunRepairRun(dictionaryPath, true);
+    case Way::RunQuiet: return RunRepairRun(dictionaryPath, false);
     case Way::SetBased: {
         TDbConnection connection("datapath");
         SetUpDatapath(connection, dictionaryPath);

@@ -34,8 +34,9 @@ std::vector<std::string> AddCarriers(const std::string& column)
         "InActive, Complimentary_Crossover, SendOrderingProvider, SendPracticeTaxonomy, "
         "\"Delay Secondary Billing\", \"Default Billing Method\", \"Default Billing Method 2\", "
         "\"Default Billing Method 3\", \"EMC Max Transactions\")",
-        "Select Distinct \"" + column + "\", 'Orphaned Insurance', 'Other', '1', '2', True, False, False, False, "
-        "False, 'Paper', 'Paper', 'Paper', 0",
+        "Select Distinct \"" + column +
+            "\", 'Orphaned Insurance', 'Other', '1', '2', True, False, False, False, "
+            "False, 'Paper', 'Paper', 'Paper', 0",
         "From MWCAS",
         "Where \"" + column + "\" <> '' and \"" + column + "\" not in (Select \"Code\" From MWINS)",
     };
@@ -50,20 +51,17 @@ const std::vector<SetPass>& Passes()
              {{"Insert Into MWCAS (\"Chart Number\", \"Case Number\", \"Description\", \"Guarantor\", "
                "\"Print Patient Statements\", \"Case Closed\", \"Cash Case\")",
                "Select Distinct \"Chart Number\", \"Case Number\", 'Lost Case', \"Chart Number\", True, False, False",
-               "From MWTRN",
-               "Where \"Case Number\" not in (Select \"Case Number\" From MWCAS)"},
+               "From MWTRN", "Where \"Case Number\" not in (Select \"Case Number\" From MWCAS)"},
               true},
              {ColumnSwitchLines("MWCAS", "Case Number", SwitchTo::Autoinc)},
          }},
         {-1,
          {
              {{"Insert Into MWPAT (\"Chart Number\", \"Last Name\", \"First Name\", \"EntityType\")",
-               "Select Distinct \"Chart Number\", 'Chart', 'Lost', 0",
-               "From MWTRN",
+               "Select Distinct \"Chart Number\", 'Chart', 'Lost', 0", "From MWTRN",
                "Where \"Chart Number\" not in (Select \"Chart Number\" From MWPAT)"}},
              {{"Insert Into MWPAT (\"Chart Number\", \"Last Name\", \"First Name\", \"EntityType\")",
-               "Select Distinct \"Chart Number\", 'Chart', 'Lost', 0",
-               "From MWCAS",
+               "Select Distinct \"Chart Number\", 'Chart', 'Lost', 0", "From MWCAS",
                "Where \"Chart Number\" not in (Select \"Chart Number\" From MWPAT)"}},
          }},
         // A code missing under several transaction types: the first type in
@@ -75,8 +73,7 @@ const std::vector<SetPass>& Passes()
                "\"Type\", \"Approved\", \"Patient Only Responsible\", \"Taxable\", \"Purchased Service\")",
                "Select Distinct \"Procedure Code\", \"Procedure Code\", \"Procedure Code\", True, 'Lost Procedure', "
                "\"Transaction Type\", False, False, False, False",
-               "From MWTRN",
-               "Where \"Procedure Code\" not in (Select \"Code 1\" From MWPRO)"},
+               "From MWTRN", "Where \"Procedure Code\" not in (Select \"Code 1\" From MWPRO)"},
               true},
          }},
         {2,
@@ -90,8 +87,7 @@ const std::vector<SetPass>& Passes()
                "coalesce(c.\"Insurance Carrier #3\", '')",
                "From (Select Distinct \"Chart Number\", \"Case Number\", \"Claim Number\" From MWTRN",
                "      Where \"Claim Number\" > 0 and \"Claim Number\" not in (Select \"Claim Number\" From MWCLA)) t",
-               "Left Join MWCAS c On c.\"Case Number\" = t.\"Case Number\"",
-               "Order By t.\"Claim Number\""},
+               "Left Join MWCAS c On c.\"Case Number\" = t.\"Case Number\"", "Order By t.\"Claim Number\""},
               true,
               Stamp::Today},
              {ColumnSwitchLines("MWCLA", "Claim Number", SwitchTo::Autoinc)},
@@ -105,8 +101,7 @@ const std::vector<SetPass>& Passes()
         {4,
          {
              {{"Insert Into MWPHY (\"Code\", \"Inactive\", \"Last Name\", \"First Name\", [Date Modified])",
-               "Select Distinct \"Attending Provider\", False, 'Lost', 'Provider', :stamp",
-               "From MWTRN",
+               "Select Distinct \"Attending Provider\", False, 'Lost', 'Provider', :stamp", "From MWTRN",
                "Where \"Attending Provider\" not in (Select \"Code\" From MWPHY)"},
               true,
               Stamp::Now},
@@ -134,8 +129,7 @@ LineCounts RunSetBasedRepair(TDbConnection& connection)
             if (statement.stamp != Stamp::None)
                 query.SetParam("stamp", statement.stamp == Stamp::Today ? DbDateTime::today() : DbDateTime::now());
             query.ExecSQL();
-            if (statement.counted)
-                counts[static_cast<std::size_t>(pass.line)] += RowsInserted(connection);
+            if (statement.counted) counts[static_cast<std::size_t>(pass.line)] += RowsInserted(connection);
         }
         transaction.Commit();
     }

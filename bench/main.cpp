@@ -23,8 +23,7 @@ namespace {
 std::string CountsText(const LineCounts& counts)
 {
     std::string text;
-    for (long long count : counts)
-        text += (text.empty() ? "" : " ") + std::to_string(count);
+    for (long long count : counts) text += (text.empty() ? "" : " ") + std::to_string(count);
     return text;
 }
 
@@ -33,18 +32,17 @@ std::string CountsText(const LineCounts& counts)
 void RequireSameOutcome(Way way, const Sample& sample, const PlaceholderDigest& digest, Way firstWay,
                         const LineCounts& firstCounts, const PlaceholderDigest& firstDigest)
 {
-    if (sample.counts == firstCounts && digest == firstDigest)
-        return;
+    if (sample.counts == firstCounts && digest == firstDigest) return;
     throw std::runtime_error(std::string("the ") + WayCaption(way) + " and the " + WayCaption(firstWay) +
                              " left different rows.\n" + WayCaption(firstWay) + ": counts " + CountsText(firstCounts) +
-                             "\n" + firstDigest.Describe() + WayCaption(way) + ": counts " +
-                             CountsText(sample.counts) + "\n" + digest.Describe());
+                             "\n" + firstDigest.Describe() + WayCaption(way) + ": counts " + CountsText(sample.counts) +
+                             "\n" + digest.Describe());
 }
 
 // Runs every way `repeats` times on fresh copies of the practice, alternating
 // the ways and reversing their order every other round.
-PracticeFigures Measure(BenchPractices& practices, const fs::path& practice, const std::string& label,
-                        int transactions, int repeats)
+PracticeFigures Measure(BenchPractices& practices, const fs::path& practice, const std::string& label, int transactions,
+                        int repeats)
 {
     std::cout << "\n" << label << ": " << practice.string() << std::endl;
     PracticeFigures figures{label, transactions, {}, {}};
@@ -94,10 +92,8 @@ int RunBenchmark(const BenchOptions& options)
     practices.RemoveCopy();
 
     std::cout << "\nBoth ways left the same rows in every run (time stamps aside).\n";
-    for (const PracticeFigures& figures : demos)
-        PrintPractice(std::cout, figures);
-    if (bare)
-        PrintPractice(std::cout, *bare);
+    for (const PracticeFigures& figures : demos) PrintPractice(std::cout, figures);
+    if (bare) PrintPractice(std::cout, *bare);
     PrintSummary(std::cout, demos, bare ? &*bare : nullptr);
     return 0;
 }
@@ -107,8 +103,7 @@ int RunBenchmark(const BenchOptions& options)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (IsChildCommand(argc, argv))
-        return ChildMain(argv[2], argv[3]);
+    if (IsChildCommand(argc, argv)) return ChildMain(argv[2], argv[3]);
     try {
         const std::vector<std::string> words(argv + 1, argv + argc);
         const fs::path defaultWorkDir = fs::path(QCoreApplication::applicationDirPath().toStdString()) / "practices";

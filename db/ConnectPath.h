@@ -6,6 +6,7 @@
 
 #include <string_view>
 
-inline bool NamesDataDictionary(std::string_view path) {
+inline bool NamesDataDictionary(std::string_view path)
+{
     return path.size() >= 4 && EqualsIgnoringCase(path.substr(path.size() - 4), ".add");
 }

@@ -8,7 +8,8 @@
 
 namespace {
 
-std::tm LocalTimeNow() {
+std::tm LocalTimeNow()
+{
     std::time_t now = std::time(nullptr);
     std::tm local{};
 #ifdef _WIN32
@@ -20,7 +21,8 @@ std::tm LocalTimeNow() {
 }
 
 // Reads exactly `digits` decimal digits at `pos`.
-bool ReadNumber(std::string_view text, std::size_t pos, std::size_t digits, int& value) {
+bool ReadNumber(std::string_view text, std::size_t pos, std::size_t digits, int& value)
+{
     if (pos + digits > text.size()) return false;
     const char* first = text.data() + pos;
     auto [end, error] = std::from_chars(first, first + digits, value);
@@ -29,30 +31,35 @@ bool ReadNumber(std::string_view text, std::size_t pos, std::size_t digits, int&
 
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
-int DaysInMonth(int year, int month) {
+int DaysInMonth(int year, int month)
+{
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
 }
 
-bool IsValid(const DbDateTime& t) {
-    return t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= DaysInMonth(t.year, t.month) &&
-           t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 && t.second >= 0 && t.second <= 59;
+bool IsValid(const DbDateTime& t)
+{
+    return t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= DaysInMonth(t.year, t.month) && t.hour >= 0 &&
+           t.hour <= 23 && t.minute >= 0 && t.minute <= 59 && t.second >= 0 && t.second <= 59;
 }
 
 }  // namespace
 
-DbDateTime DbDateTime::now() {
+DbDateTime DbDateTime::now()
+{
     std::tm local = LocalTimeNow();
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
-DbDateTime DbDateTime::today() {
+DbDateTime DbDateTime::today()
+{
     DbDateTime date = now();
     date.hour = date.minute = date.second = 0;
     return date;
 }
 
-std::string DbDateTime::toIso() const {
+std::string DbDateTime::toIso() const
+{
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
     return text;
@@ -60,7 +67,8 @@ std::string DbDateTime::toIso() const {
 
 // Accepts "YYYY-MM-DD", "YYYY-MM-DD HH:MM" and "YYYY-MM-DD HH:MM:SS" (a 'T'
 // may stand for the space).
-std::optional<DbDateTime> DbDateTime::fromIso(std::string_view text) {
+std::optional<DbDateTime> DbDateTime::fromIso(std::string_view text)
+{
     DbDateTime t;
     if (!ReadNumber(text, 0, 4, t.year) || text.size() < 10 || text[4] != '-' || text[7] != '-' ||
         !ReadNumber(text, 5, 2, t.month) || !ReadNumber(text, 8, 2, t.day)) {

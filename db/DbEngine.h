@@ -70,5 +70,4 @@ void CreateLocalDatabase(const std::string& connectPath);
 
 // Adds a login to a data dictionary (or changes its password). Once a
 // dictionary has users, every connection must present one of them.
-void AddDictionaryUser(const std::string& dictionaryPath, const std::string& userName,
-                       const std::string& password);
+void AddDictionaryUser(const std::string& dictionaryPath, const std::string& userName, const std::string& password);

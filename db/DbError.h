@@ -13,7 +13,9 @@ enum class DbErrorKind {
 class DbError : public std::runtime_error {
 public:
     explicit DbError(const std::string& message, DbErrorKind kind = DbErrorKind::Other)
-        : std::runtime_error(message), FKind(kind) {}
+        : std::runtime_error(message), FKind(kind)
+    {
+    }
 
     DbErrorKind kind() const { return FKind; }
 

@@ -4,7 +4,8 @@
 
 DbResult::DbResult(std::shared_ptr<const DbColumns> columns) : FColumns(std::move(columns)) {}
 
-void DbResult::push(const Cell& cell) {
+void DbResult::push(const Cell& cell)
+{
     if (FCellCount == FBlocks.size() * kCellsPerBlock) {
         FBlocks.push_back(std::make_unique_for_overwrite<Cell[]>(kCellsPerBlock));
     }
@@ -13,7 +14,8 @@ void DbResult::push(const Cell& cell) {
 }
 
 template <typename Number>
-void DbResult::appendNumber(Kind kind, Number value) {
+void DbResult::appendNumber(Kind kind, Number value)
+{
     static_assert(sizeof(Number) <= kShortTextSize);
     Cell cell{kind, 0, {}};
     std::memcpy(cell.bytes, &value, sizeof value);
@@ -21,7 +23,8 @@ void DbResult::appendNumber(Kind kind, Number value) {
 }
 
 template <typename Number>
-Number DbResult::numberOf(const Cell& cell) {
+Number DbResult::numberOf(const Cell& cell)
+{
     Number value;
     std::memcpy(&value, cell.bytes, sizeof value);
     return value;
@@ -33,7 +36,8 @@ void DbResult::appendInteger(std::int64_t value) { appendNumber(Kind::Integer, v
 
 void DbResult::appendReal(double value) { appendNumber(Kind::Real, value); }
 
-void DbResult::appendText(std::string_view text) {
+void DbResult::appendText(std::string_view text)
+{
     if (text.size() > kShortTextSize) {
         appendNumber(Kind::LongText, static_cast<std::uint64_t>(FLongTexts.size()));
         FLongTexts.emplace_back(text);
@@ -44,15 +48,16 @@ void DbResult::appendText(std::string_view text) {
     push(cell);
 }
 
-DbValue DbResult::cell(std::size_t row, std::size_t column) const {
+DbValue DbResult::cell(std::size_t row, std::size_t column) const
+{
     const std::size_t index = row * FColumns->names.size() + column;
     const Cell& cell = FBlocks[index / kCellsPerBlock][index % kCellsPerBlock];
     switch (cell.kind) {
-        case Kind::Integer: return numberOf<std::int64_t>(cell);
-        case Kind::Real: return numberOf<double>(cell);
-        case Kind::ShortText: return std::string(cell.bytes, cell.size);
-        case Kind::LongText: return FLongTexts[numberOf<std::uint64_t>(cell)];
-        case Kind::Null: break;
+    case Kind::Integer: return numberOf<std::int64_t>(cell);
+    case Kind::Real: return numberOf<double>(cell);
+    case Kind::ShortText: return std::string(cell.bytes, cell.size);
+    case Kind::LongText: return FLongTexts[numberOf<std::uint64_t>(cell)];
+    case Kind::Null: break;
     }
     return std::monostate{};
 }

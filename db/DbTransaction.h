@@ -21,14 +21,16 @@ enum class TransactionKind {
 template <typename Link>
 class DbTransaction {
 public:
-    explicit DbTransaction(Link& link, TransactionKind kind = TransactionKind::Work) : FLink(link) {
+    explicit DbTransaction(Link& link, TransactionKind kind = TransactionKind::Work) : FLink(link)
+    {
         if (kind == TransactionKind::Rehearsal) {
             Call(&TDbConnection::BeginRehearsal, &DbSession::beginRehearsal);
         } else {
             Call(&TDbConnection::BeginTransaction, &DbSession::beginTransaction);
         }
     }
-    ~DbTransaction() {
+    ~DbTransaction()
+    {
         if (!FOpen) return;
         try {
             Call(&TDbConnection::Rollback, &DbSession::rollback);
@@ -40,19 +42,22 @@ public:
     DbTransaction& operator=(const DbTransaction&) = delete;
 
     // A commit the engine refuses leaves the transaction open, for the guard to roll back.
-    void Commit() {
+    void Commit()
+    {
         Call(&TDbConnection::Commit, &DbSession::commit);
         FOpen = false;
     }
     // Ends the transaction whether or not the rollback succeeds; a failed one raises its error.
-    void Rollback() {
+    void Rollback()
+    {
         FOpen = false;
         Call(&TDbConnection::Rollback, &DbSession::rollback);
     }
 
 private:
     // The connection and the session name their operations differently.
-    void Call(void (TDbConnection::*onConnection)(), void (DbSession::*onSession)()) {
+    void Call(void (TDbConnection::*onConnection)(), void (DbSession::*onSession)())
+    {
         if constexpr (std::is_base_of_v<DbSession, Link>) {
             (FLink.*onSession)();
         } else {

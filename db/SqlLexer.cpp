@@ -4,21 +4,21 @@
 
 namespace {
 
-bool IsNameStart(char c) {
+bool IsNameStart(char c)
+{
     unsigned char u = static_cast<unsigned char>(c);
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || u >= 0x80;
 }
 
-bool IsNameChar(char c) {
-    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '$';
-}
+bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '$'; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads a run delimited by `close`, where a doubled `close` stands for one
 // (not for brackets). Returns the position after the closing character, or
 // the end of the statement when it is missing.
-std::size_t ReadDelimited(std::string_view sql, std::size_t pos, char close, bool doubling, std::string& value) {
+std::size_t ReadDelimited(std::string_view sql, std::size_t pos, char close, bool doubling, std::string& value)
+{
     ++pos;
     while (pos < sql.size()) {
         if (sql[pos] == close) {
@@ -34,7 +34,8 @@ std::size_t ReadDelimited(std::string_view sql, std::size_t pos, char close, boo
     return pos;
 }
 
-std::size_t SkipSpaceAndComments(std::string_view sql, std::size_t pos) {
+std::size_t SkipSpaceAndComments(std::string_view sql, std::size_t pos)
+{
     while (pos < sql.size()) {
         char c = sql[pos];
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
@@ -53,11 +54,10 @@ std::size_t SkipSpaceAndComments(std::string_view sql, std::size_t pos) {
 
 }  // namespace
 
-bool SqlToken::isKeyword(std::string_view keyword) const {
-    return kind == Word && EqualsIgnoringCase(value, keyword);
-}
+bool SqlToken::isKeyword(std::string_view keyword) const { return kind == Word && EqualsIgnoringCase(value, keyword); }
 
-std::vector<SqlToken> TokenizeSql(std::string_view sql) {
+std::vector<SqlToken> TokenizeSql(std::string_view sql)
+{
     std::vector<SqlToken> tokens;
     std::size_t pos = SkipSpaceAndComments(sql, 0);
     while (pos < sql.size()) {
@@ -96,7 +96,8 @@ std::vector<SqlToken> TokenizeSql(std::string_view sql) {
 }
 
 namespace {
-std::string Enclose(std::string_view text, char quote) {
+std::string Enclose(std::string_view text, char quote)
+{
     std::string quoted(1, quote);
     for (char c : text) {
         quoted += c;

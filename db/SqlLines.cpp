@@ -6,7 +6,8 @@ const char* const LineEnd = "\r\n";
 
 }  // namespace
 
-std::vector<std::string> SqlLines(const std::string& statement) {
+std::vector<std::string> SqlLines(const std::string& statement)
+{
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start <= statement.size()) {
@@ -20,7 +21,8 @@ std::vector<std::string> SqlLines(const std::string& statement) {
     return lines;
 }
 
-std::string JoinSqlLines(const std::vector<std::string>& lines) {
+std::string JoinSqlLines(const std::vector<std::string>& lines)
+{
     std::string text;
     for (const std::string& line : lines) text += line + LineEnd;
     return text;

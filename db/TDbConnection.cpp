@@ -16,7 +16,8 @@ const char* const NoLocalServer =
 
 TDbConnection::TDbConnection(std::string name) : FName(std::move(name)) {}
 
-TDbConnection::~TDbConnection() {
+TDbConnection::~TDbConnection()
+{
     CloseResults();
     for (TDbQuery* query : FQueries) query->FConnectionGone = true;
     if (!FSession) return;
@@ -27,21 +28,24 @@ TDbConnection::~TDbConnection() {
     }
 }
 
-void TDbConnection::SetConnectPath(const std::string& path) {
+void TDbConnection::SetConnectPath(const std::string& path)
+{
     if (FConnected || FSession) {
         throw DbError(FName + ": The connect path cannot be changed while the connection is open");
     }
     FConnectPath = path;
 }
 
-DbLogin TDbConnection::PresentedLogin() const {
+DbLogin TDbConnection::PresentedLogin() const
+{
     if (!NamesDataDictionary(FConnectPath)) return {};
     return {FUserName, FPassword};
 }
 
 bool TDbConnection::Connected() const { return FConnected; }
 
-void TDbConnection::Connect() {
+void TDbConnection::Connect()
+{
     if (FConnected) return;
     if (!FSession) {  // a session kept for an open transaction is taken up again
         if (FConnectPath.empty()) throw DbConnectError(NoConnectPath);
@@ -51,7 +55,8 @@ void TDbConnection::Connect() {
     FConnected = true;
 }
 
-void TDbConnection::Disconnect() {
+void TDbConnection::Disconnect()
+{
     CloseResults();
     FConnected = false;
     if (FSession && FSession->transactionDepth() == 0) FSession.reset();
@@ -61,13 +66,15 @@ void TDbConnection::BeginTransaction() { Session().beginTransaction(); }
 
 void TDbConnection::BeginRehearsal() { Session().beginRehearsal(); }
 
-void TDbConnection::Commit() {
+void TDbConnection::Commit()
+{
     if (!FSession) throw DbError(FName + ": There is no transaction to commit");
     FSession->commit();
     ReleaseSessionIfDisconnected();
 }
 
-void TDbConnection::Rollback() {
+void TDbConnection::Rollback()
+{
     if (!FSession) throw DbError(FName + ": There is no transaction to roll back");
     try {
         FSession->rollback();
@@ -80,25 +87,30 @@ void TDbConnection::Rollback() {
 
 bool TDbConnection::InTransaction() const { return FSession && FSession->transactionDepth() > 0; }
 
-std::string TDbConnection::ColumnType(const std::string& table, const std::string& column) {
+std::string TDbConnection::ColumnType(const std::string& table, const std::string& column)
+{
     return Session().columnType(table, column);
 }
 
-DbSession& TDbConnection::Session() {
+DbSession& TDbConnection::Session()
+{
     Connect();
     return *FSession;
 }
 
 void TDbConnection::Attach(TDbQuery* query) { FQueries.push_back(query); }
 
-void TDbConnection::Detach(TDbQuery* query) {
+void TDbConnection::Detach(TDbQuery* query)
+{
     FQueries.erase(std::remove(FQueries.begin(), FQueries.end(), query), FQueries.end());
 }
 
-void TDbConnection::CloseResults() {
+void TDbConnection::CloseResults()
+{
     for (TDbQuery* query : FQueries) query->CloseByConnection();
 }
 
-void TDbConnection::ReleaseSessionIfDisconnected() {
+void TDbConnection::ReleaseSessionIfDisconnected()
+{
     if (!FConnected && FSession && FSession->transactionDepth() == 0) FSession.reset();
 }

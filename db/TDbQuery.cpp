@@ -12,12 +12,14 @@
 
 namespace {
 
-bool FitsInt32(std::int64_t number) {
+bool FitsInt32(std::int64_t number)
+{
     return number >= std::numeric_limits<std::int32_t>::min() && number <= std::numeric_limits<std::int32_t>::max();
 }
 
 // The width written in parentheses after the type name: 40 for "char(40)".
-int DeclaredWidth(const std::string& type) {
+int DeclaredWidth(const std::string& type)
+{
     std::size_t open = type.find('(');
     if (open == std::string::npos) return 0;
     int width = 0;
@@ -31,16 +33,19 @@ int DeclaredWidth(const std::string& type) {
 }  // namespace
 
 TDbQuery::TDbQuery(std::string name, TDbConnection& connection, std::vector<std::string> sqlLines)
-    : FName(std::move(name)), FConnection(connection), FSqlLines(std::move(sqlLines)), FSqlText(JoinSqlLines(FSqlLines)) {
+    : FName(std::move(name)), FConnection(connection), FSqlLines(std::move(sqlLines)), FSqlText(JoinSqlLines(FSqlLines))
+{
     ScanParams();
     FConnection.Attach(this);
 }
 
-TDbQuery::~TDbQuery() {
+TDbQuery::~TDbQuery()
+{
     if (!FConnectionGone) FConnection.Detach(this);
 }
 
-void TDbQuery::SetSql(std::vector<std::string> lines) {
+void TDbQuery::SetSql(std::vector<std::string> lines)
+{
     Close();
     FSqlLines = std::move(lines);
     FSqlText = JoinSqlLines(FSqlLines);
@@ -49,7 +54,8 @@ void TDbQuery::SetSql(std::vector<std::string> lines) {
 
 // The parameters are the :name tokens outside texts and quoted names; a name
 // written more than once is one parameter.
-void TDbQuery::ScanParams() {
+void TDbQuery::ScanParams()
+{
     std::vector<DbNamedValue> params;
     for (const SqlToken& token : TokenizeSql(FSqlText)) {
         if (token.kind != SqlToken::Parameter) continue;
@@ -61,7 +67,8 @@ void TDbQuery::ScanParams() {
     FParamTypes.assign(FParams.size(), DbParamType::Unknown);
 }
 
-TDbQuery::Param TDbQuery::FindParam(const std::string& name) {
+TDbQuery::Param TDbQuery::FindParam(const std::string& name)
+{
     for (std::size_t i = 0; i < FParams.size(); ++i) {
         if (EqualsIgnoringCase(FParams[i].name, name)) return Param{FParams[i].name, FParamTypes[i], FParams[i].value};
     }
@@ -70,30 +77,31 @@ TDbQuery::Param TDbQuery::FindParam(const std::string& name) {
 
 void TDbQuery::DeclareParam(const std::string& name, DbParamType type) { FindParam(name).type = type; }
 
-void TDbQuery::SetParam(const std::string& name, const std::string& text) {
+void TDbQuery::SetParam(const std::string& name, const std::string& text)
+{
     Param param = FindParam(name);
     if (param.type == DbParamType::Unknown) param.type = DbParamType::Text;
     switch (param.type) {
-        case DbParamType::Integer: {
-            std::optional<std::int64_t> number = ParseWholeNumber(text);
-            if (!number || !FitsInt32(*number)) {
-                Fail("'" + text + "' is not a valid integer value for parameter '" + param.name + "'");
-            }
-            param.value = *number;
-            break;
+    case DbParamType::Integer: {
+        std::optional<std::int64_t> number = ParseWholeNumber(text);
+        if (!number || !FitsInt32(*number)) {
+            Fail("'" + text + "' is not a valid integer value for parameter '" + param.name + "'");
         }
-        case DbParamType::DateTime: {
-            std::optional<DbDateTime> stamp = DbDateTime::fromIso(text);
-            if (!stamp) Fail("'" + text + "' is not a valid date and time for parameter '" + param.name + "'");
-            param.value = stamp->toIso();
-            break;
-        }
-        default:
-            param.value = text;
+        param.value = *number;
+        break;
+    }
+    case DbParamType::DateTime: {
+        std::optional<DbDateTime> stamp = DbDateTime::fromIso(text);
+        if (!stamp) Fail("'" + text + "' is not a valid date and time for parameter '" + param.name + "'");
+        param.value = stamp->toIso();
+        break;
+    }
+    default: param.value = text;
     }
 }
 
-void TDbQuery::SetParam(const std::string& name, std::int32_t value) {
+void TDbQuery::SetParam(const std::string& name, std::int32_t value)
+{
     Param param = FindParam(name);
     if (param.type == DbParamType::Unknown) param.type = DbParamType::Integer;
     if (param.type == DbParamType::DateTime) {
@@ -106,7 +114,8 @@ void TDbQuery::SetParam(const std::string& name, std::int32_t value) {
     }
 }
 
-void TDbQuery::SetParam(const std::string& name, const DbDateTime& value) {
+void TDbQuery::SetParam(const std::string& name, const DbDateTime& value)
+{
     Param param = FindParam(name);
     if (param.type == DbParamType::Unknown) param.type = DbParamType::DateTime;
     if (param.type == DbParamType::Integer) {
@@ -115,7 +124,8 @@ void TDbQuery::SetParam(const std::string& name, const DbDateTime& value) {
     param.value = value.toIso();
 }
 
-void TDbQuery::Open() {
+void TDbQuery::Open()
+{
     if (Active()) return;
     DbSession& session = FConnection.Session();  // a failed connection carries the engine's message alone
     try {
@@ -127,13 +137,15 @@ void TDbQuery::Open() {
     FEof = FResult->rowCount() == 0;
 }
 
-void TDbQuery::Close() {
+void TDbQuery::Close()
+{
     FResult.reset();
     FRow = 0;
     FEof = true;
 }
 
-void TDbQuery::ExecSQL() {
+void TDbQuery::ExecSQL()
+{
     DbSession& session = FConnection.Session();
     try {
         session.execute(FSqlText, FParams);
@@ -142,19 +154,22 @@ void TDbQuery::ExecSQL() {
     }
 }
 
-const DbResult& TDbQuery::Result() const {
+const DbResult& TDbQuery::Result() const
+{
     if (!FResult) Fail("The query is not open");
     return *FResult;
 }
 
 int TDbQuery::RecordCount() const { return static_cast<int>(Result().rowCount()); }
 
-void TDbQuery::First() {
+void TDbQuery::First()
+{
     FRow = 0;
     FEof = Result().rowCount() == 0;
 }
 
-void TDbQuery::Next() {
+void TDbQuery::Next()
+{
     if (static_cast<std::size_t>(FRow) + 1 < Result().rowCount()) {
         ++FRow;
     } else {
@@ -166,7 +181,8 @@ bool TDbQuery::Eof() const { return !FResult || FEof; }
 
 int TDbQuery::RecNo() const { return FResult ? FRow : 0; }
 
-void TDbQuery::SetRecNo(int row) {
+void TDbQuery::SetRecNo(int row)
+{
     if (row < 0 || static_cast<std::size_t>(row) >= Result().rowCount()) {
         Fail("Row " + std::to_string(row) + " is outside the result");
     }
@@ -174,7 +190,8 @@ void TDbQuery::SetRecNo(int row) {
     FEof = false;
 }
 
-int TDbQuery::ColumnIndex(const std::string& column) const {
+int TDbQuery::ColumnIndex(const std::string& column) const
+{
     const std::vector<std::string>& names = Result().columnNames();
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (EqualsIgnoringCase(names[i], column)) return static_cast<int>(i);
@@ -182,13 +199,15 @@ int TDbQuery::ColumnIndex(const std::string& column) const {
     Fail("Field '" + column + "' not found");
 }
 
-std::string TDbQuery::FieldAsText(const std::string& column) const {
+std::string TDbQuery::FieldAsText(const std::string& column) const
+{
     int index = ColumnIndex(column);
     if (Result().rowCount() == 0) return {};
     return DbValueAsText(Result().cell(static_cast<std::size_t>(FRow), static_cast<std::size_t>(index)));
 }
 
-std::int32_t TDbQuery::FieldAsInteger(const std::string& column) const {
+std::int32_t TDbQuery::FieldAsInteger(const std::string& column) const
+{
     int index = ColumnIndex(column);
     if (Result().rowCount() == 0) return 0;
     const DbValue value = Result().cell(static_cast<std::size_t>(FRow), static_cast<std::size_t>(index));
@@ -210,17 +229,20 @@ std::int32_t TDbQuery::FieldAsInteger(const std::string& column) const {
 
 int TDbQuery::FieldCount() const { return static_cast<int>(Result().columnNames().size()); }
 
-const std::string& TDbQuery::FieldName(int column) const {
+const std::string& TDbQuery::FieldName(int column) const
+{
     if (column < 0 || column >= FieldCount()) Fail("Column " + std::to_string(column) + " does not exist");
     return Result().columnNames()[static_cast<std::size_t>(column)];
 }
 
-int TDbQuery::FieldDisplayWidth(int column) const {
+int TDbQuery::FieldDisplayWidth(int column) const
+{
     FieldName(column);
     return DeclaredWidth(Result().columnTypes()[static_cast<std::size_t>(column)]);
 }
 
-std::string TDbQuery::CellAsText(int row, int column) const {
+std::string TDbQuery::CellAsText(int row, int column) const
+{
     FieldName(column);
     if (row < 0 || static_cast<std::size_t>(row) >= Result().rowCount()) {
         Fail("Row " + std::to_string(row) + " is outside the result");
@@ -228,6 +250,4 @@ std::string TDbQuery::CellAsText(int row, int column) const {
     return DbValueAsText(Result().cell(static_cast<std::size_t>(row), static_cast<std::size_t>(column)));
 }
 
-void TDbQuery::Fail(const std::string& message, DbErrorKind kind) const {
-    throw DbError(FName + ": " + message, kind);
-}
+void TDbQuery::Fail(const std::string& message, DbErrorKind kind) const { throw DbError(FName + ": " + message, kind); }

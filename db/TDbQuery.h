@@ -54,8 +54,8 @@ public:
     void First();
     void Next();
     bool Eof() const;
-    int RecNo() const;           // current row, 0-based; 0 for an empty result
-    void SetRecNo(int row);      // for grids that follow the user's clicks
+    int RecNo() const;       // current row, 0-based; 0 for an empty result
+    void SetRecNo(int row);  // for grids that follow the user's clicks
 
     // The current row's value by column name (letter case ignored). As text:
     // trailing spaces removed, integers as decimal digits, empty for NULL and

@@ -4,5 +4,5 @@
 
 #include <string>
 
-std::string DemoDate(int day);                        // "YYYY-MM-DD"
-std::string DemoDateTime(int day, int minuteOfDay);   // "YYYY-MM-DD HH:MM:SS"
+std::string DemoDate(int day);                       // "YYYY-MM-DD"
+std::string DemoDateTime(int day, int minuteOfDay);  // "YYYY-MM-DD HH:MM:SS"

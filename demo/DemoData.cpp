@@ -3,44 +3,41 @@
 namespace {
 
 const char* const kLastNames[] = {
-    "Smith", "Johnson", "Williams", "Brown", "Jones", "Garcia",
-    "Miller", "Davis", "Rodriguez", "Martinez", "Hernandez", "Lopez",
-    "Gonzalez", "Wilson", "Anderson", "Thomas", "Taylor", "Moore",
-    "Jackson", "Martin", "Lee", "Perez", "Thompson", "White",
-    "Harris", "Sanchez", "Clark", "Ramirez", "Lewis", "Robinson",
-    "Walker", "Young", "Allen", "King", "Wright", "Scott",
-    "Torres", "Nguyen", "Hill", "Flores", "Green", "Adams",
-    "Nelson", "Baker", "Hall", "Rivera", "Campbell", "Mitchell",
-    "Carter", "Roberts",
+    "Smith",    "Johnson",   "Williams", "Brown",    "Jones",    "Garcia",   "Miller", "Davis",   "Rodriguez",
+    "Martinez", "Hernandez", "Lopez",    "Gonzalez", "Wilson",   "Anderson", "Thomas", "Taylor",  "Moore",
+    "Jackson",  "Martin",    "Lee",      "Perez",    "Thompson", "White",    "Harris", "Sanchez", "Clark",
+    "Ramirez",  "Lewis",     "Robinson", "Walker",   "Young",    "Allen",    "King",   "Wright",  "Scott",
+    "Torres",   "Nguyen",    "Hill",     "Flores",   "Green",    "Adams",    "Nelson", "Baker",   "Hall",
+    "Rivera",   "Campbell",  "Mitchell", "Carter",   "Roberts",
 };
 
 const DemoFirstName kFirstNames[] = {
-    {"James", "Male"}, {"Mary", "Female"}, {"Robert", "Male"}, {"Patricia", "Female"}, {"John", "Male"},
-    {"Jennifer", "Female"}, {"Michael", "Male"}, {"Linda", "Female"}, {"David", "Male"}, {"Elizabeth", "Female"},
-    {"William", "Male"}, {"Barbara", "Female"}, {"Richard", "Male"}, {"Susan", "Female"}, {"Joseph", "Male"},
-    {"Jessica", "Female"}, {"Thomas", "Male"}, {"Sarah", "Female"}, {"Charles", "Male"}, {"Karen", "Female"},
-    {"Daniel", "Male"}, {"Lisa", "Female"}, {"Matthew", "Male"}, {"Nancy", "Female"}, {"Anthony", "Male"},
-    {"Betty", "Female"}, {"Mark", "Male"}, {"Sandra", "Female"}, {"Donald", "Male"}, {"Ashley", "Female"},
-    {"Steven", "Male"}, {"Emily", "Female"}, {"Andrew", "Male"}, {"Donna", "Female"}, {"Joshua", "Male"},
-    {"Michelle", "Female"}, {"Kevin", "Male"}, {"Carol", "Female"}, {"Brian", "Male"}, {"Amanda", "Female"},
+    {"James", "Male"},   {"Mary", "Female"},      {"Robert", "Male"},  {"Patricia", "Female"},
+    {"John", "Male"},    {"Jennifer", "Female"},  {"Michael", "Male"}, {"Linda", "Female"},
+    {"David", "Male"},   {"Elizabeth", "Female"}, {"William", "Male"}, {"Barbara", "Female"},
+    {"Richard", "Male"}, {"Susan", "Female"},     {"Joseph", "Male"},  {"Jessica", "Female"},
+    {"Thomas", "Male"},  {"Sarah", "Female"},     {"Charles", "Male"}, {"Karen", "Female"},
+    {"Daniel", "Male"},  {"Lisa", "Female"},      {"Matthew", "Male"}, {"Nancy", "Female"},
+    {"Anthony", "Male"}, {"Betty", "Female"},     {"Mark", "Male"},    {"Sandra", "Female"},
+    {"Donald", "Male"},  {"Ashley", "Female"},    {"Steven", "Male"},  {"Emily", "Female"},
+    {"Andrew", "Male"},  {"Donna", "Female"},     {"Joshua", "Male"},  {"Michelle", "Female"},
+    {"Kevin", "Male"},   {"Carol", "Female"},     {"Brian", "Male"},   {"Amanda", "Female"},
 };
 
 const char* const kStreets[] = {
-    "Maple Avenue", "Oak Street", "Cedar Lane", "Pine Road", "Elm Street", "Birch Court", "Willow Drive",
-    "Lakeview Terrace", "Hillcrest Road", "Main Street", "Park Avenue", "River Road", "Sunset Boulevard",
-    "Meadow Lane", "Church Street",
+    "Maple Avenue", "Oak Street",   "Cedar Lane",       "Pine Road",      "Elm Street",
+    "Birch Court",  "Willow Drive", "Lakeview Terrace", "Hillcrest Road", "Main Street",
+    "Park Avenue",  "River Road",   "Sunset Boulevard", "Meadow Lane",    "Church Street",
 };
 
 const DemoPlace kPlaces[] = {
-    {"Fairview", "OR", "97024"}, {"Riverton", "WA", "98168"}, {"Greenville", "OR", "97116"},
-    {"Clayton", "WA", "99110"},  {"Salem", "OR", "97301"},    {"Milford", "WA", "98296"},
-    {"Ashland", "OR", "97520"},  {"Kent", "WA", "98032"},
+    {"Fairview", "OR", "97024"}, {"Riverton", "WA", "98168"}, {"Greenville", "OR", "97116"}, {"Clayton", "WA", "99110"},
+    {"Salem", "OR", "97301"},    {"Milford", "WA", "98296"},  {"Ashland", "OR", "97520"},    {"Kent", "WA", "98032"},
 };
 
 const char* const kCaseDescriptions[] = {
-    "Office visits", "Annual physical", "Low back pain", "Knee injury", "Diabetes care", "Hypertension",
-    "Well child checks", "Sports physical", "Seasonal allergies", "Asthma follow-up", "Work injury",
-    "Prenatal care",
+    "Office visits",     "Annual physical", "Low back pain",      "Knee injury",      "Diabetes care", "Hypertension",
+    "Well child checks", "Sports physical", "Seasonal allergies", "Asthma follow-up", "Work injury",   "Prenatal care",
 };
 
 const char* const kDiagnosisCodes[] = {
@@ -99,12 +96,9 @@ const DemoCarrier kCarriers[] = {
 };
 
 const DemoProvider kProviders[] = {
-    {"RJP", "Patel", "Rajesh", "MD", "1000000001", false},
-    {"MKS", "Sullivan", "Margaret", "MD", "1000000002", false},
-    {"DLC", "Chen", "David", "DO", "1000000003", false},
-    {"AEW", "Whitfield", "Anne", "NP", "1000000004", false},
-    {"JTO", "Okafor", "James", "PA", "1000000005", false},
-    {"TLW", "Lindqvist", "Tomas", "MD", "1000000006", true},
+    {"RJP", "Patel", "Rajesh", "MD", "1000000001", false},  {"MKS", "Sullivan", "Margaret", "MD", "1000000002", false},
+    {"DLC", "Chen", "David", "DO", "1000000003", false},    {"AEW", "Whitfield", "Anne", "NP", "1000000004", false},
+    {"JTO", "Okafor", "James", "PA", "1000000005", false},  {"TLW", "Lindqvist", "Tomas", "MD", "1000000006", true},
     {"BRK", "Kowalski", "Beata", "NP", "1000000007", true},
 };
 

@@ -20,8 +20,9 @@ struct DemoPlace {
 struct DemoProcedure {
     const char* code;
     const char* description;
-    const char* type;    // transaction type: A procedure charge, B product, D insurance payment, J patient payment, M adjustment
-    int amountInCents;   // the fee
+    const char*
+        type;  // transaction type: A procedure charge, B product, D insurance payment, J patient payment, M adjustment
+    int amountInCents;  // the fee
     bool deleted;
 };
 
@@ -53,7 +54,7 @@ std::span<const DemoCarrier> DemoCarriers();
 std::span<const DemoProvider> DemoProviders();
 
 // Deleted entries the fixed edge cases of every demo practice name.
-inline constexpr const char* kCodeUnderTwoTypes = "MISC";     // a deleted code, charged as procedure and as product
+inline constexpr const char* kCodeUnderTwoTypes = "MISC";        // a deleted code, charged as procedure and as product
 inline constexpr const char* kCarrierInFirstAndThird = "OAK01";  // a deleted carrier, first and third of one case
-inline constexpr const char* kCarrierInSecond = "PRM01";      // a deleted carrier, second of one case
-inline constexpr const char* kCarrierInThird = "WCF01";       // a deleted carrier, third of one case
+inline constexpr const char* kCarrierInSecond = "PRM01";         // a deleted carrier, second of one case
+inline constexpr const char* kCarrierInThird = "WCF01";          // a deleted carrier, third of one case

@@ -37,8 +37,8 @@ void SwitchNumberColumns(TDbConnection& dictionary, SwitchTo type)
 // What is wrong with a visit's records, if anything.
 enum class Fault {
     None,
-    DeletedCase,       // the case is gone, and so is its claim
-    DeletedPatient,    // the case is there, its patient is gone
+    DeletedCase,     // the case is gone, and so is its claim
+    DeletedPatient,  // the case is there, its patient is gone
     DeletedClaim,
     DeletedProvider,
     EmptyProvider,
@@ -57,8 +57,7 @@ std::vector<const Entry*> Entries(std::span<const Entry> entries, Wanted wanted)
 {
     std::vector<const Entry*> selected;
     for (const Entry& entry : entries)
-        if (wanted(entry))
-            selected.push_back(&entry);
+        if (wanted(entry)) selected.push_back(&entry);
     return selected;
 }
 
@@ -68,9 +67,15 @@ bool IsCharge(const DemoProcedure& procedure)
 }
 
 template <typename Entry>
-bool Present(const Entry& entry) { return !entry.deleted; }
+bool Present(const Entry& entry)
+{
+    return !entry.deleted;
+}
 template <typename Entry>
-bool Deleted(const Entry& entry) { return entry.deleted; }
+bool Deleted(const Entry& entry)
+{
+    return entry.deleted;
+}
 
 class DemoPractice {
 public:
@@ -90,7 +95,7 @@ private:
     DemoRandom FRandom;
     DemoPracticeWriter FWriter;
     int FTransactions;
-    std::vector<DemoCase> FCases;                  // kept cases of kept patients
+    std::vector<DemoCase> FCases;  // kept cases of kept patients
     std::vector<DemoCase> FDeletedCases;
     std::vector<DemoCase> FCasesOfDeletedPatients;
     std::vector<const DemoProcedure*> FCharges =
@@ -147,8 +152,7 @@ void DemoPractice::AddEdgeCases()
         {"", "", ""},
         {std::nullopt, std::nullopt, std::nullopt},
     };
-    for (const CarrierSlots& carriers : carrierCases)
-        FCases.push_back(FWriter.AddCase(chart, carriers, Kept::Yes));
+    for (const CarrierSlots& carriers : carrierCases) FCases.push_back(FWriter.AddCase(chart, carriers, Kept::Yes));
 
     // Transaction-level faults on a case that is in order.
     const DemoCase& insured = FCases.front();
@@ -160,23 +164,17 @@ void DemoPractice::AddEdgeCases()
     FWriter.AddTransaction(insured, 6, {"WO", "M", -500, "MKS", -1});
 }
 
-CarrierSlot DemoPractice::NoCarrier()
-{
-    return FRandom.Chance(1, 2) ? CarrierSlot("") : CarrierSlot();
-}
+CarrierSlot DemoPractice::NoCarrier() { return FRandom.Chance(1, 2) ? CarrierSlot("") : CarrierSlot(); }
 
 CarrierSlots DemoPractice::RandomCarriers()
 {
     CarrierSlots carriers{NoCarrier(), NoCarrier(), NoCarrier()};
     if (!FRandom.Chance(1, 5)) {
         carriers[0] = FRandom.Pick(FCarriers)->code;
-        if (FRandom.Chance(3, 10))
-            carriers[1] = FRandom.Pick(FCarriers)->code;
-        if (FRandom.Chance(1, 20))
-            carriers[2] = FRandom.Pick(FCarriers)->code;
+        if (FRandom.Chance(3, 10)) carriers[1] = FRandom.Pick(FCarriers)->code;
+        if (FRandom.Chance(1, 20)) carriers[2] = FRandom.Pick(FCarriers)->code;
     }
-    if (FRandom.Chance(1, 100))
-        carriers[FRandom.Below(3)] = FRandom.Pick(FDeletedCarriers)->code;
+    if (FRandom.Chance(1, 100)) carriers[FRandom.Below(3)] = FRandom.Pick(FDeletedCarriers)->code;
     return carriers;
 }
 
@@ -213,8 +211,7 @@ void DemoPractice::AddVisits()
 
 DemoLine DemoPractice::Charge(Fault fault)
 {
-    if (fault == Fault::EmptyProcedure)
-        return {"", "A", 5000, "", 0};
+    if (fault == Fault::EmptyProcedure) return {"", "A", 5000, "", 0};
     const DemoProcedure& procedure = *FRandom.Pick(fault == Fault::DeletedProcedure ? FDeletedCharges : FCharges);
     return {procedure.code, procedure.type, procedure.amountInCents, "", 0};
 }

@@ -8,38 +8,67 @@
 
 namespace {
 
-const std::vector<std::string> kPatientColumns = {
-    "Chart Number", "Last Name", "First Name", "Middle Initial", "Street 1", "City", "State",
-    "Zip Code", "Phone 1", "Date of Birth", "Sex", "EntityType", "Assigned Provider", "Date Created"};
+const std::vector<std::string> kPatientColumns = {"Chart Number",      "Last Name",     "First Name", "Middle Initial",
+                                                  "Street 1",          "City",          "State",      "Zip Code",
+                                                  "Phone 1",           "Date of Birth", "Sex",        "EntityType",
+                                                  "Assigned Provider", "Date Created"};
 
-const std::vector<std::string> kCaseColumns = {
-    "Case Number", "Chart Number", "Description", "Guarantor", "Print Patient Statements",
-    "Case Closed", "Cash Case", "Insurance Carrier #1", "Insurance Carrier #2", "Insurance Carrier #3",
-    "Policy Number 1", "Assigned Provider", "Referring Provider", "Date Created"};
+const std::vector<std::string> kCaseColumns = {"Case Number",
+                                               "Chart Number",
+                                               "Description",
+                                               "Guarantor",
+                                               "Print Patient Statements",
+                                               "Case Closed",
+                                               "Cash Case",
+                                               "Insurance Carrier #1",
+                                               "Insurance Carrier #2",
+                                               "Insurance Carrier #3",
+                                               "Policy Number 1",
+                                               "Assigned Provider",
+                                               "Referring Provider",
+                                               "Date Created"};
 
-const std::vector<std::string> kClaimColumns = {
-    "Claim Number", "Chart Number", "Case Number", "Claim Status 1", "Claim Status 2", "Claim Status 3",
-    "Date Created", "Insurance Carrier 1", "Insurance Carrier 2", "Insurance Carrier 3",
-    "Billing Method 1", "Batch Number 1"};
+const std::vector<std::string> kClaimColumns = {"Claim Number",        "Chart Number",        "Case Number",
+                                                "Claim Status 1",      "Claim Status 2",      "Claim Status 3",
+                                                "Date Created",        "Insurance Carrier 1", "Insurance Carrier 2",
+                                                "Insurance Carrier 3", "Billing Method 1",    "Batch Number 1"};
 
 const std::vector<std::string> kTransactionColumns = {
-    "Entry Number", "Chart Number", "Case Number", "Date From", "Document Number", "Procedure Code",
-    "Transaction Type", "Units", "Amount", "Attending Provider", "Place of Service", "Diagnosis Code 1",
-    "Claim Number", "Date Created"};
+    "Entry Number",     "Chart Number",     "Case Number",  "Date From",   "Document Number",
+    "Procedure Code",   "Transaction Type", "Units",        "Amount",      "Attending Provider",
+    "Place of Service", "Diagnosis Code 1", "Claim Number", "Date Created"};
 
-const std::vector<std::string> kProcedureColumns = {
-    "Code 1", "Code 2", "Code 3", "Inactive", "Description", "Type", "Approved",
-    "Patient Only Responsible", "Taxable", "Purchased Service", "Amount A", "Default Units", "Date Modified"};
+const std::vector<std::string> kProcedureColumns = {"Code 1",       "Code 2",
+                                                    "Code 3",       "Inactive",
+                                                    "Description",  "Type",
+                                                    "Approved",     "Patient Only Responsible",
+                                                    "Taxable",      "Purchased Service",
+                                                    "Amount A",     "Default Units",
+                                                    "Date Modified"};
 
-const std::vector<std::string> kCarrierColumns = {
-    "Code", "Name", "Street 1", "City", "State", "Phone", "Type", "Procedure Code Set", "Diagnosis Code Set",
-    "InActive", "Complimentary_Crossover", "SendOrderingProvider", "SendPracticeTaxonomy",
-    "Delay Secondary Billing", "Default Billing Method", "Default Billing Method 2",
-    "Default Billing Method 3", "EMC Max Transactions", "Date Modified"};
+const std::vector<std::string> kCarrierColumns = {"Code",
+                                                  "Name",
+                                                  "Street 1",
+                                                  "City",
+                                                  "State",
+                                                  "Phone",
+                                                  "Type",
+                                                  "Procedure Code Set",
+                                                  "Diagnosis Code Set",
+                                                  "InActive",
+                                                  "Complimentary_Crossover",
+                                                  "SendOrderingProvider",
+                                                  "SendPracticeTaxonomy",
+                                                  "Delay Secondary Billing",
+                                                  "Default Billing Method",
+                                                  "Default Billing Method 2",
+                                                  "Default Billing Method 3",
+                                                  "EMC Max Transactions",
+                                                  "Date Modified"};
 
-const std::vector<std::string> kProviderColumns = {
-    "Code", "Last Name", "First Name", "Middle Initial", "Credentials", "Inactive", "Phone",
-    "National Provider ID", "Date Modified"};
+const std::vector<std::string> kProviderColumns = {"Code",         "Last Name", "First Name", "Middle Initial",
+                                                   "Credentials",  "Inactive",  "Phone",      "National Provider ID",
+                                                   "Date Modified"};
 
 constexpr std::int32_t kTrue = 1;
 constexpr std::int32_t kFalse = 0;
@@ -47,8 +76,7 @@ constexpr const char* kPlaceOfService = "11";  // office
 
 CellValue Slot(const CarrierSlot& slot)
 {
-    if (slot)
-        return *slot;
+    if (slot) return *slot;
     return nullptr;
 }
 
@@ -62,8 +90,7 @@ std::string Money(std::int32_t cents)
 std::string Upper(std::string text)
 {
     for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return text;
 }
 
@@ -84,11 +111,8 @@ std::string DocumentNumber(int day)
 }  // namespace
 
 DemoPracticeWriter::DemoPracticeWriter(TDbConnection& dictionary, DemoRandom& random)
-    : FDictionary(dictionary),
-      FRandom(random),
-      FPatients(dictionary, "MWPAT", kPatientColumns),
-      FCases(dictionary, "MWCAS", kCaseColumns),
-      FClaims(dictionary, "MWCLA", kClaimColumns),
+    : FDictionary(dictionary), FRandom(random), FPatients(dictionary, "MWPAT", kPatientColumns),
+      FCases(dictionary, "MWCAS", kCaseColumns), FClaims(dictionary, "MWCLA", kClaimColumns),
       FTransactions(dictionary, "MWTRN", kTransactionColumns)
 {
 }
@@ -98,16 +122,14 @@ void DemoPracticeWriter::WriteCodeTables()
     const std::string modified = DemoDateTime(0, 8 * 60);
     RowInserter procedures(FDictionary, "MWPRO", kProcedureColumns);
     for (const DemoProcedure& p : DemoProcedures()) {
-        if (p.deleted)
-            continue;
+        if (p.deleted) continue;
         const bool product = std::string(p.type) == "B";
-        procedures.Insert({p.code, p.code, "", kFalse, p.description, p.type, kTrue, kFalse,
-                           product ? kTrue : kFalse, kFalse, Money(p.amountInCents), 1, modified});
+        procedures.Insert({p.code, p.code, "", kFalse, p.description, p.type, kTrue, kFalse, product ? kTrue : kFalse,
+                           kFalse, Money(p.amountInCents), 1, modified});
     }
     RowInserter carriers(FDictionary, "MWINS", kCarrierColumns);
     for (const DemoCarrier& c : DemoCarriers()) {
-        if (c.deleted)
-            continue;
+        if (c.deleted) continue;
         const DemoPlace& place = FRandom.Pick(DemoPlaces());
         carriers.Insert({c.code, c.name, "PO Box " + std::to_string(FRandom.Between(100, 9999)), place.city,
                          place.state, Phone(FRandom), c.type, "1", "2", kFalse, kFalse, kFalse, kFalse, kFalse,
@@ -116,8 +138,8 @@ void DemoPracticeWriter::WriteCodeTables()
     RowInserter providers(FDictionary, "MWPHY", kProviderColumns);
     for (const DemoProvider& p : DemoProviders()) {
         if (!p.deleted)
-            providers.Insert({p.code, p.lastName, p.firstName, "", p.credentials, kFalse, Phone(FRandom),
-                              p.nationalId, modified});
+            providers.Insert(
+                {p.code, p.lastName, p.firstName, "", p.credentials, kFalse, Phone(FRandom), p.nationalId, modified});
     }
 }
 
@@ -134,8 +156,7 @@ std::string DemoPracticeWriter::AddPatient(Kept kept)
     const std::string lastName = FRandom.Pick(DemoLastNames());
     const DemoFirstName& firstName = FRandom.Pick(DemoFirstNames());
     std::string chart = NewChartNumber(lastName, firstName.name);
-    if (kept == Kept::Deleted)
-        return chart;
+    if (kept == Kept::Deleted) return chart;
     const DemoPlace& place = FRandom.Pick(DemoPlaces());
     const std::string street = std::to_string(FRandom.Between(10, 9899)) + " " + FRandom.Pick(DemoStreets());
     const std::string middle(1, static_cast<char>('A' + FRandom.Below(26)));
@@ -149,8 +170,7 @@ std::string DemoPracticeWriter::AddPatient(Kept kept)
 DemoCase DemoPracticeWriter::AddCase(const std::string& chart, const CarrierSlots& carriers, Kept kept)
 {
     DemoCase kase{FNextCase++, chart, carriers};
-    if (kept == Kept::Deleted)
-        return kase;
+    if (kept == Kept::Deleted) return kase;
     const bool cash = !kase.Insured();
     const std::string policy = cash ? "" : "P" + std::to_string(100000000 + FRandom.Below(900000000));
     FCases.Insert({kase.number, chart, FRandom.Pick(DemoCaseDescriptions()), chart, kTrue, kFalse,
@@ -162,8 +182,7 @@ DemoCase DemoPracticeWriter::AddCase(const std::string& chart, const CarrierSlot
 std::int32_t DemoPracticeWriter::AddClaim(const DemoCase& kase, int day, Kept kept)
 {
     const std::int32_t number = FNextClaim++;
-    if (kept == Kept::Deleted)
-        return number;
+    if (kept == Kept::Deleted) return number;
     FClaims.Insert({number, kase.chart, kase.number, "3", "0", "0", DemoDateTime(day, 0), Slot(kase.carriers[0]),
                     Slot(kase.carriers[1]), Slot(kase.carriers[2]), "Electronic", 1 + number / 50});
     return number;

@@ -29,7 +29,10 @@ public:
 
     // One element of a non-empty array, vector or span.
     template <typename Items>
-    const auto& Pick(const Items& items) { return items[Below(static_cast<std::uint32_t>(std::size(items)))]; }
+    const auto& Pick(const Items& items)
+    {
+        return items[Below(static_cast<std::uint32_t>(std::size(items)))];
+    }
 
 private:
     std::uint64_t FState;

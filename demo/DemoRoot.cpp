@@ -1,8 +1,8 @@
 #include "demo/DemoRoot.h"
 
 #include "db/TDbConnection.h"
-#include "demo/DemoPractice.h"
 #include "demo/DemoCalendar.h"
+#include "demo/DemoPractice.h"
 #include "demo/DemoRandom.h"
 #include "demo/PracticeSchema.h"
 #include "demo/RowInserter.h"

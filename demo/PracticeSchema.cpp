@@ -22,8 +22,7 @@ std::vector<std::string> PracticeStatements(bool searchIndexes)
 {
     std::vector<std::string> selected;
     for (std::string& statement : SplitSqlScript(PracticeSchemaScript()))
-        if (IsSearchIndex(statement) == searchIndexes)
-            selected.push_back(std::move(statement));
+        if (IsSearchIndex(statement) == searchIndexes) selected.push_back(std::move(statement));
     return selected;
 }
 
@@ -36,8 +35,7 @@ void CreatePracticeDictionary(const std::string& dictionaryPath, SearchIndexes i
     connection.SetConnectPath(dictionaryPath);
     DbTransaction transaction(connection);
     RunSqlStatements(connection, PracticeStatements(false), "PracticeSchema");
-    if (indexes == SearchIndexes::WithTables)
-        CreateSearchIndexes(connection);
+    if (indexes == SearchIndexes::WithTables) CreateSearchIndexes(connection);
     transaction.Commit();
 }
 
@@ -48,13 +46,11 @@ void CreateSearchIndexes(TDbConnection& dictionary)
 
 void CreateRootDataDirectory(const std::string& directory, const std::vector<PracticeListEntry>& practices)
 {
-    if (!std::filesystem::exists(std::filesystem::path(directory)))
-        CreateLocalDatabase(directory);
+    if (!std::filesystem::exists(std::filesystem::path(directory))) CreateLocalDatabase(directory);
     TDbConnection connection("RootDataDirectory");
     connection.SetConnectPath(directory);
     RunSqlScript(connection, PracticeListSchemaScript(), "PracticeListSchema");
 
     RowInserter list(connection, "MWDBLIST", {"Dataset Name", "Data Path"});
-    for (const PracticeListEntry& practice : practices)
-        list.Insert({practice.datasetName, practice.dataPath});
+    for (const PracticeListEntry& practice : practices) list.Insert({practice.datasetName, practice.dataPath});
 }

@@ -11,8 +11,7 @@ std::vector<bool> NullCells(const std::vector<CellValue>& row)
 {
     std::vector<bool> nulls;
     nulls.reserve(row.size());
-    for (const CellValue& cell : row)
-        nulls.push_back(std::holds_alternative<std::nullptr_t>(cell));
+    for (const CellValue& cell : row) nulls.push_back(std::holds_alternative<std::nullptr_t>(cell));
     return nulls;
 }
 
@@ -44,8 +43,7 @@ TDbQuery& RowInserter::QueryFor(const std::vector<CellValue>& row)
 {
     std::vector<bool> nulls = NullCells(row);
     auto found = FQueries.find(nulls);
-    if (found != FQueries.end())
-        return *found->second;
+    if (found != FQueries.end()) return *found->second;
 
     std::string columns;
     std::string values;

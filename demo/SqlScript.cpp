@@ -18,12 +18,10 @@ std::vector<std::string> SplitSqlScript(std::string_view script)
             first = last = nullptr;
             continue;
         }
-        if (!first)
-            first = &token;
+        if (!first) first = &token;
         last = &token;
     }
-    if (first)
-        statements.emplace_back(script.substr(first->offset, last->offset + last->length - first->offset));
+    if (first) statements.emplace_back(script.substr(first->offset, last->offset + last->length - first->offset));
     return statements;
 }
 

@@ -9,12 +9,11 @@ const char* const kUserName = "user";
 
 }  // namespace
 
-void SetUpPracticeLogin(TDbConnection& connection) {
+void SetUpPracticeLogin(TDbConnection& connection)
+{
     connection.SetServerTypes(stRemote | stLocal);
     connection.SetLoginPrompt(false);
     connection.SetUserName(kUserName);
 }
 
-void PresentDictionaryPassword(TDbConnection& connection) {
-    connection.SetPassword(ReadDictionaryPassword());
-}
+void PresentDictionaryPassword(TDbConnection& connection) { connection.SetPassword(ReadDictionaryPassword()); }

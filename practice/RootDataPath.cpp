@@ -24,14 +24,13 @@ constexpr bool kNativeFormatIsIniFile = true;
 
 }  // namespace
 
-std::string GetRootDataPath() {
+std::string GetRootDataPath()
+{
     // Read access is enough: the value is never written.
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganization);
     const QVariant value = settings.value(kRootDataPathValue);
-    if (!value.isValid())
-        return {};
-    if (value.typeId() == QMetaType::QString)
-        return value.toString().toStdString();
+    if (!value.isValid()) return {};
+    if (value.typeId() == QMetaType::QString) return value.toString().toStdString();
     // The INI format hands back a list for a text with commas in it: the
     // path is the text as the file holds it.
     if (kNativeFormatIsIniFile && value.typeId() == QMetaType::QStringList) {
@@ -42,16 +41,16 @@ std::string GetRootDataPath() {
     throw std::runtime_error(std::string("Invalid data type for '") + kRootDataPathValue + "'");
 }
 
-std::string NormalizeDataPath(const std::string& path) {
+std::string NormalizeDataPath(const std::string& path)
+{
     std::string normalized = path;
-    if (!normalized.empty() && normalized.back() != '\\')
-        normalized += '\\';
+    if (!normalized.empty() && normalized.back() != '\\') normalized += '\\';
     for (char& c : normalized)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return normalized;
 }
 
-std::string DictionaryPath(const std::string& dataPath) {
+std::string DictionaryPath(const std::string& dataPath)
+{
     return NormalizeDataPath(dataPath) + std::string(kDictionaryFileName);
 }

@@ -10,8 +10,7 @@ CaseChartRepair::CaseChartRepair(TDbConnection& datapath)
     : qryNullCaseNumber("qryNullCaseNumber", datapath, kNullCaseNumber),
       qryAlterCaseNumber1("qryAlterCaseNumber1", datapath, kAlterCaseNumber1),
       qryAlterCaseNumber2("qryAlterCaseNumber2", datapath, kAlterCaseNumber2),
-      qryOrphanCase("qryOrphanCase", datapath, kOrphanCase),
-      qryAddCase("qryAddCase", datapath, kAddCase),
+      qryOrphanCase("qryOrphanCase", datapath, kOrphanCase), qryAddCase("qryAddCase", datapath, kAddCase),
       qryNullChartNumber("qryNullChartNumber", datapath, kNullChartNumber),
       qryOrphanChart("qryOrphanChart", datapath, kOrphanChart),
       qryOrphanCaseChart("qryOrphanCaseChart", datapath, kOrphanCaseChart),
@@ -27,8 +26,7 @@ int CaseChartRepair::RunCases(RepairFrontEnd& frontEnd)
     std::unordered_set<std::string> placed;
     const RowHandler addPlaceholder = [&](TDbQuery& row) {
         const std::string cas = row.FieldAsText("Case Number");
-        if (!placed.insert(cas).second)
-            return false;  // named again under another chart: the first row's case stands
+        if (!placed.insert(cas).second) return false;  // named again under another chart: the first row's case stands
         const std::string chart = row.FieldAsText("Chart Number");
         qryAddCase.SetParam("chart", chart);
         qryAddCase.SetParam("cas", cas);

@@ -45,21 +45,13 @@ inline const ParentKey kChartNumberKey = {"MWPAT", "Chart Number", "MWTRN and MW
 inline const std::vector<std::string> kNullChartNumber = NullKeyCount(kChartNumberKey);
 
 inline const std::vector<std::string> kOrphanChart = {
-    "Select Distinct",
-    " \"Chart Number\"",
-    "From MWTRN",
-    "Where",
-    " \"Chart Number\" not in",
-    "(Select \"Chart Number\" From MWPAT)",
+    "Select Distinct", " \"Chart Number\"",        "From MWTRN",
+    "Where",           " \"Chart Number\" not in", "(Select \"Chart Number\" From MWPAT)",
 };
 
 inline const std::vector<std::string> kOrphanCaseChart = {
-    "Select Distinct",
-    " \"Chart Number\"",
-    "From MWCAS",
-    "Where",
-    " \"Chart Number\" not in",
-    "(Select \"Chart Number\" From MWPAT)",
+    "Select Distinct", " \"Chart Number\"",        "From MWCAS",
+    "Where",           " \"Chart Number\" not in", "(Select \"Chart Number\" From MWPAT)",
 };
 
 inline const std::vector<std::string> kAddChart = {

@@ -8,8 +8,7 @@ ClaimRepair::ClaimRepair(TDbConnection& datapath)
     : qryNullClaimNumber("qryNullClaimNumber", datapath, kNullClaimNumber),
       qryAlterClaimNumber1("qryAlterClaimNumber1", datapath, kAlterClaimNumber1),
       qryAlterClaimNumber2("qryAlterClaimNumber2", datapath, kAlterClaimNumber2),
-      qryOrphanClaim("qryOrphanClaim", datapath, kOrphanClaim),
-      qryCase("qryCase", datapath, kCase),
+      qryOrphanClaim("qryOrphanClaim", datapath, kOrphanClaim), qryCase("qryCase", datapath, kCase),
       qryAddClaim("qryAddClaim", datapath, kAddClaim)
 {
 }

@@ -7,16 +7,11 @@
 
 CodeRepair::CodeRepair(TDbConnection& datapath)
     : qryNullProcCode("qryNullProcCode", datapath, kNullProcCode),
-      qryOrphanProc("qryOrphanProc", datapath, kOrphanProc),
-      qryAddProc("qryAddProc", datapath, kAddProc),
-      qryNullInsCode("qryNullInsCode", datapath, kNullInsCode),
-      qryOrphanIns1("qryOrphanIns1", datapath, kOrphanIns1),
-      qryOrphanIns2("qryOrphanIns2", datapath, kOrphanIns2),
-      qryOrphanIns3("qryOrphanIns3", datapath, kOrphanIns3),
-      qryAddIns("qryAddIns", datapath, kAddIns),
-      qryNullProvCode("qryNullProvCode", datapath, kNullProvCode),
-      qryOrphanProv("qryOrphanProv", datapath, kOrphanProv),
-      qryAddProv("qryAddProv", datapath, kAddProv)
+      qryOrphanProc("qryOrphanProc", datapath, kOrphanProc), qryAddProc("qryAddProc", datapath, kAddProc),
+      qryNullInsCode("qryNullInsCode", datapath, kNullInsCode), qryOrphanIns1("qryOrphanIns1", datapath, kOrphanIns1),
+      qryOrphanIns2("qryOrphanIns2", datapath, kOrphanIns2), qryOrphanIns3("qryOrphanIns3", datapath, kOrphanIns3),
+      qryAddIns("qryAddIns", datapath, kAddIns), qryNullProvCode("qryNullProvCode", datapath, kNullProvCode),
+      qryOrphanProv("qryOrphanProv", datapath, kOrphanProv), qryAddProv("qryAddProv", datapath, kAddProv)
 {
     qryAddProv.DeclareParam("dat", DbParamType::DateTime);
 }
@@ -31,8 +26,7 @@ int CodeRepair::RunProcedures(RepairFrontEnd& frontEnd)
         try {
             qryAddProc.ExecSQL();
         } catch (const DbError& error) {
-            if (error.kind() != DbErrorKind::Constraint)
-                throw;     // a full disk, an I/O error...: the pass cannot go on
+            if (error.kind() != DbErrorKind::Constraint) throw;  // a full disk, an I/O error...: the pass cannot go on
             return false;  // refused, e.g. the code was just inserted under another type
         }
         ReportPlaceholder(frontEnd, "MWPRO", {code});
@@ -51,8 +45,7 @@ int CodeRepair::RunInsurance(RepairFrontEnd& frontEnd, const std::function<void(
     };
     int count = 0;
     for (TDbQuery* search : {&qryOrphanIns1, &qryOrphanIns2, &qryOrphanIns3}) {
-        if (!frontEnd.IsTicked(RepairStep::Insurance))
-            continue;
+        if (!frontEnd.IsTicked(RepairStep::Insurance)) continue;
         beginSearch();
         RequireParentKey(qryNullInsCode, kInsCodeKey);
         count += RunPass(*search, frontEnd, addCarrier);

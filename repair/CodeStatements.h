@@ -13,13 +13,8 @@ inline const ParentKey kProcCodeKey = {"MWPRO", "Code 1", "MWTRN"};
 inline const std::vector<std::string> kNullProcCode = NullKeyCount(kProcCodeKey);
 
 inline const std::vector<std::string> kOrphanProc = {
-    "Select Distinct",
-    " \"Procedure Code\",",
-    " \"Transaction Type\"",
-    "From MWTRN",
-    "Where",
-    " \"Procedure Code\" not in",
-    "(Select \"Code 1\" From MWPRO)",
+    "Select Distinct", " \"Procedure Code\",",       " \"Transaction Type\"",          "From MWTRN",
+    "Where",           " \"Procedure Code\" not in", "(Select \"Code 1\" From MWPRO)",
 };
 
 inline const std::vector<std::string> kAddProc = {
@@ -72,12 +67,8 @@ inline const ParentKey kProvCodeKey = {"MWPHY", "Code", "MWTRN"};
 inline const std::vector<std::string> kNullProvCode = NullKeyCount(kProvCodeKey);
 
 inline const std::vector<std::string> kOrphanProv = {
-    "Select Distinct",
-    " \"Attending Provider\"",
-    "From MWTRN",
-    "Where",
-    " \"Attending Provider\" not in",
-    "(Select \"Code\" From MWPHY)",
+    "Select Distinct", " \"Attending Provider\"",        "From MWTRN",
+    "Where",           " \"Attending Provider\" not in", "(Select \"Code\" From MWPHY)",
 };
 
 inline const std::vector<std::string> kAddProv = {

@@ -11,9 +11,9 @@ namespace {
 std::string NoValueMessage(const ParentKey& key, int rows)
 {
     const bool one = rows == 1;
-    return key.table + ": \"" + key.column + "\" holds no value in " + std::to_string(rows) +
-           (one ? " row" : " rows") + ", so orphans in " + key.children + " cannot be found. Fill in \"" +
-           key.column + "\" in " + (one ? "that row" : "those rows") + " and run again.";
+    return key.table + ": \"" + key.column + "\" holds no value in " + std::to_string(rows) + (one ? " row" : " rows") +
+           ", so orphans in " + key.children + " cannot be found. Fill in \"" + key.column + "\" in " +
+           (one ? "that row" : "those rows") + " and run again.";
 }
 
 }  // namespace
@@ -23,6 +23,5 @@ void RequireParentKey(TDbQuery& check, const ParentKey& key)
     check.Open();
     const int rows = check.FieldAsInteger("NullKeys");
     check.Close();
-    if (rows != 0)
-        throw ParentKeyError(NoValueMessage(key, rows));
+    if (rows != 0) throw ParentKeyError(NoValueMessage(key, rows));
 }

@@ -10,8 +10,7 @@ int RunPass(TDbQuery& search, RepairFrontEnd& frontEnd, const RowHandler& handle
     if (search.RecordCount() >= 1) {
         search.First();
         while (!search.Eof()) {
-            if (handleRow(search))
-                ++count;
+            if (handleRow(search)) ++count;
             search.Next();
             frontEnd.ProcessPendingMessages();
         }
@@ -33,7 +32,6 @@ int RunWithNumbersWritable(TDbQuery& toInteger, TDbQuery& search, TDbQuery& toAu
 
 void ReportPlaceholder(RepairFrontEnd& frontEnd, std::string_view table, std::initializer_list<std::string_view> keys)
 {
-    if (!frontEnd.ListsPlaceholders())
-        return;
+    if (!frontEnd.ListsPlaceholders()) return;
     frontEnd.PlaceholderInserted({std::string(table), std::vector<std::string>(keys.begin(), keys.end())});
 }

@@ -7,36 +7,29 @@ RunTransaction::RunTransaction(TDbConnection& connection, RepairMode mode)
 
 void RunTransaction::Begin()
 {
-    if (!FDryRun || FRehearsal)
-        return;
+    if (!FDryRun || FRehearsal) return;
     FRehearsal.emplace(FConnection, TransactionKind::Rehearsal);
 }
 
 void RunTransaction::Finish()
 {
-    if (!FRehearsal)
-        return;
+    if (!FRehearsal) return;
     FRehearsal->Rollback();
     FRehearsal.reset();
 }
 
-PassTransaction::PassTransaction(RunTransaction& run, TDbConnection& connection)
-    : FRun(run), FConnection(connection)
-{
-}
+PassTransaction::PassTransaction(RunTransaction& run, TDbConnection& connection) : FRun(run), FConnection(connection) {}
 
 void PassTransaction::Begin()
 {
-    if (FTransaction)
-        return;
+    if (FTransaction) return;
     FRun.Begin();
     FTransaction.emplace(FConnection);
 }
 
 void PassTransaction::Commit()
 {
-    if (!FTransaction)
-        return;
+    if (!FTransaction) return;
     FTransaction->Commit();
     FTransaction.reset();
 }

@@ -15,8 +15,7 @@ public:
         for (int shift = 0;; shift += 7) {
             const auto byte = static_cast<unsigned char>(*FAt++);
             length |= static_cast<std::size_t>(byte & 0x7f) << shift;
-            if (!(byte & 0x80))
-                return length;
+            if (!(byte & 0x80)) return length;
         }
     }
 
@@ -55,8 +54,7 @@ void PlaceholderBuffer::PlaceholderInserted(const Placeholder& placeholder)
 {
     PutLength(placeholder.keys.size());
     PutText(placeholder.table);
-    for (const std::string& key : placeholder.keys)
-        PutText(key);
+    for (const std::string& key : placeholder.keys) PutText(key);
 }
 
 void PlaceholderBuffer::Release()
@@ -65,8 +63,7 @@ void PlaceholderBuffer::Release()
     for (Reader reader(FPending); !reader.AtEnd();) {
         placeholder.keys.resize(reader.Length());
         placeholder.table = reader.Text();
-        for (std::string& key : placeholder.keys)
-            key = reader.Text();
+        for (std::string& key : placeholder.keys) key = reader.Text();
         FFrontEnd.PlaceholderInserted(placeholder);
     }
     FPending.clear();

@@ -25,10 +25,7 @@ struct RepairRun::Passes {
     CodeRepair codes;
 };
 
-RepairRun::RepairRun(TDbConnection& datapath)
-    : FDatapath(datapath), FPasses(std::make_unique<Passes>(datapath))
-{
-}
+RepairRun::RepairRun(TDbConnection& datapath) : FDatapath(datapath), FPasses(std::make_unique<Passes>(datapath)) {}
 
 RepairRun::~RepairRun() = default;
 
@@ -42,8 +39,7 @@ void RepairRun::Execute(RepairFrontEnd& outerFrontEnd, RepairMode mode)
 
     // Runs one pass when its option is ticked, all or nothing; returns its count.
     auto atomically = [&](RepairStep step, auto&& pass) -> int {
-        if (!frontEnd.IsTicked(step))
-            return 0;
+        if (!frontEnd.IsTicked(step)) return 0;
         PassTransaction transaction(run, FDatapath);
         transaction.Begin();
         const int count = pass();

@@ -6,7 +6,8 @@
 
 #include <string>
 
-inline std::string WithFullStop(std::string message) {
+inline std::string WithFullStop(std::string message)
+{
     if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.'))
         message += '.';
     return message;

@@ -5,7 +5,8 @@
 #include <exception>
 #include <string>
 
-void RunReportingErrors(const std::function<void()>& work) noexcept {
+void RunReportingErrors(const std::function<void()>& work) noexcept
+{
     std::string message;
     try {
         work();

@@ -14,14 +14,16 @@ namespace {
 class CentredMessageBox : public QMessageBox {
 public:
     CentredMessageBox(Icon icon, const std::string& text)
-        : QMessageBox(icon, QCoreApplication::applicationName(), QString::fromStdString(text), QMessageBox::Ok) {
+        : QMessageBox(icon, QCoreApplication::applicationName(), QString::fromStdString(text), QMessageBox::Ok)
+    {
         setTextFormat(Qt::PlainText);
         setDefaultButton(QMessageBox::Ok);
         setEscapeButton(QMessageBox::Ok);
     }
 
 protected:
-    void showEvent(QShowEvent* event) override {
+    void showEvent(QShowEvent* event) override
+    {
         QMessageBox::showEvent(event);
         CenterOnScreen(*this);
     }
@@ -29,12 +31,14 @@ protected:
 
 }  // namespace
 
-void ShowErrorBox(const std::string& message) {
+void ShowErrorBox(const std::string& message)
+{
     CentredMessageBox box(QMessageBox::Critical, WithFullStop(message));
     box.exec();
 }
 
-void ShowMessage(const std::string& message) {
+void ShowMessage(const std::string& message)
+{
     CentredMessageBox box(QMessageBox::NoIcon, message);
     box.exec();
 }

@@ -10,7 +10,8 @@ namespace {
 const char* const kApplicationTitle = "Tolvane";
 }
 
-TolvaneApplication::TolvaneApplication(int& argc, char** argv) : QApplication(argc, argv) {
+TolvaneApplication::TolvaneApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
     // Only the title: a display name would be appended to every window caption.
     setApplicationName(kApplicationTitle);
     // The program ends when the main window asks for it, never because the
@@ -18,7 +19,8 @@ TolvaneApplication::TolvaneApplication(int& argc, char** argv) : QApplication(ar
     setQuitOnLastWindowClosed(false);
 }
 
-bool TolvaneApplication::notify(QObject* receiver, QEvent* event) {
+bool TolvaneApplication::notify(QObject* receiver, QEvent* event)
+{
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {

@@ -47,7 +47,7 @@ struct LabelDesign {
 };
 const int kStatusLineLeft = 192;
 const LabelDesign kLabels[] = {
-    {&TForm1::Label1, 25}, {&TForm1::Label4, 41}, {&TForm1::Label2, 57}, {&TForm1::Label3, 73},
+    {&TForm1::Label1, 25}, {&TForm1::Label4, 41},  {&TForm1::Label2, 57},  {&TForm1::Label3, 73},
     {&TForm1::Label5, 92}, {&TForm1::Label6, 113}, {&TForm1::Label7, 132},
 };
 
@@ -61,7 +61,8 @@ const DesignRect kButton1 = {129, 176, 75, 25};  // &Fix
 class EnableOnExit {
 public:
     explicit EnableOnExit(QWidget& control) : FControl(control) {}
-    ~EnableOnExit() {
+    ~EnableOnExit()
+    {
         FControl.setEnabled(true);
         FControl.setFocus();
     }
@@ -74,12 +75,14 @@ private:
 
 }  // namespace
 
-TForm1::TForm1() : datapath("datapath"), FRepairRun(datapath) {
+TForm1::TForm1() : datapath("datapath"), FRepairRun(datapath)
+{
     SetUpPracticeLogin(datapath);
     CreateControls();
 }
 
-void TForm1::CreateControls() {
+void TForm1::CreateControls()
+{
     setWindowTitle(kDesignCaption);
     const DesignScale scale(*this);
 
@@ -110,14 +113,12 @@ void TForm1::CreateControls() {
     CenterOnScreen(*this);
 }
 
-void TForm1::UsePracticeChooser(TfrmChoosePractice& chooser) {
-    FChooser = &chooser;
-}
+void TForm1::UsePracticeChooser(TfrmChoosePractice& chooser) { FChooser = &chooser; }
 
-void TForm1::showEvent(QShowEvent* event) {
+void TForm1::showEvent(QShowEvent* event)
+{
     QWidget::showEvent(event);
-    if (FShown)
-        return;
+    if (FShown) return;
     FShown = true;
     FormShow();
 }
@@ -125,10 +126,10 @@ void TForm1::showEvent(QShowEvent* event) {
 // Asks for the practice before the window becomes visible. When the chooser
 // fails, its error is shown and the window then becomes visible without a
 // practice: design caption, Fix disabled.
-void TForm1::FormShow() {
+void TForm1::FormShow()
+{
     RunReportingErrors([this] {
-        if (!FChooser)
-            throw std::logic_error("The main window has no practice chooser.");
+        if (!FChooser) throw std::logic_error("The main window has no practice chooser.");
         FChooser->Label1->setText("");
         const ChosenPractice practice = FChooser->ChoosePractice();
         if (practice.dictionaryPath == DictionaryPath("")) {
@@ -144,7 +145,8 @@ void TForm1::FormShow() {
 }
 
 // An error ends the run; Fix is enabled and focused again before it is shown.
-void TForm1::Button1Click() {
+void TForm1::Button1Click()
+{
     RunReportingErrors([this] {
         Button1->setEnabled(false);
         const EnableOnExit enableFix(*Button1);
@@ -154,11 +156,13 @@ void TForm1::Button1Click() {
     });
 }
 
-void TForm1::Button2Click() {
+void TForm1::Button2Click()
+{
     RunReportingErrors([] { RequestTermination(); });
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void TForm1::closeEvent(QCloseEvent* event)
+{
     // Like Exit: the window stays until the program ends.
     event->ignore();
     RequestTermination();
@@ -167,11 +171,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
 // Ends the message loop at its next turn. Inside a run, processing pending
 // messages only marks the application as ending; any modal box opened after
 // that closes again at once.
-void TForm1::RequestTermination() noexcept {
-    QCoreApplication::exit(0);
-}
+void TForm1::RequestTermination() noexcept { QCoreApplication::exit(0); }
 
-bool TForm1::IsTicked(RepairStep step) {
+bool TForm1::IsTicked(RepairStep step)
+{
     switch (step) {
     case RepairStep::Cases: return CheckBox1->isChecked();
     case RepairStep::Charts: return CheckBox2->isChecked();
@@ -183,7 +186,8 @@ bool TForm1::IsTicked(RepairStep step) {
     return false;
 }
 
-void TForm1::WriteStatusLine(RepairStep step, const std::string& text) {
+void TForm1::WriteStatusLine(RepairStep step, const std::string& text)
+{
     QLabel* line = nullptr;
     switch (step) {
     case RepairStep::Cases: line = Label2; break;
@@ -197,6 +201,4 @@ void TForm1::WriteStatusLine(RepairStep step, const std::string& text) {
     line->adjustSize();
 }
 
-void TForm1::ProcessPendingMessages() {
-    QCoreApplication::processEvents();
-}
+void TForm1::ProcessPendingMessages() { QCoreApplication::processEvents(); }

@@ -30,7 +30,8 @@ const char* const kExitCaption = "&Exit";      // once shown
 class ListCloser {
 public:
     ListCloser(TDbConnection& connection, TDataSource& dataSource) : FConnection(connection), FDataSource(dataSource) {}
-    ~ListCloser() {
+    ~ListCloser()
+    {
         try {
             FConnection.Disconnect();
         } catch (...) {
@@ -49,13 +50,16 @@ private:
 }  // namespace
 
 TfrmChoosePractice::TfrmChoosePractice()
-    : DbConnectionRootDataPath("DbConnectionRootDataPath"), MWDBLIST("MWDBLIST", DbConnectionRootDataPath, kPracticeListStatement) {
+    : DbConnectionRootDataPath("DbConnectionRootDataPath"),
+      MWDBLIST("MWDBLIST", DbConnectionRootDataPath, kPracticeListStatement)
+{
     DbConnectionRootDataPath.SetServerTypes(stRemote | stLocal);
     DbConnectionRootDataPath.SetLoginPrompt(false);
     CreateControls();
 }
 
-void TfrmChoosePractice::CreateControls() {
+void TfrmChoosePractice::CreateControls()
+{
     setWindowTitle(kCaption);
     const DesignScale scale(*this);
 
@@ -64,7 +68,8 @@ void TfrmChoosePractice::CreateControls() {
     Panel1->setGeometry(0, 0, scale(kClientSize.width()), scale(kPanelHeight));
     DBGrid1 = new TDbGrid(Panel1);
     auto* panelLayout = new QVBoxLayout(Panel1);
-    panelLayout->setContentsMargins(Panel1->frameWidth(), Panel1->frameWidth(), Panel1->frameWidth(), Panel1->frameWidth());
+    panelLayout->setContentsMargins(Panel1->frameWidth(), Panel1->frameWidth(), Panel1->frameWidth(),
+                                    Panel1->frameWidth());
     panelLayout->addWidget(DBGrid1);
     DataSourceMWDBLIST = new TDataSource(MWDBLIST, this);
     DBGrid1->SetDataSource(DataSourceMWDBLIST);
@@ -93,7 +98,8 @@ void TfrmChoosePractice::CreateControls() {
     CenterOnScreen(*this);
 }
 
-ChosenPractice TfrmChoosePractice::ChoosePractice() {
+ChosenPractice TfrmChoosePractice::ChoosePractice()
+{
     const ListCloser closer(DbConnectionRootDataPath, *DataSourceMWDBLIST);
     DbConnectionRootDataPath.Disconnect();
     DbConnectionRootDataPath.SetConnectPath(GetRootDataPath());
@@ -103,41 +109,46 @@ ChosenPractice TfrmChoosePractice::ChoosePractice() {
     return {FDatasetName, DictionaryPath(FDataPath)};
 }
 
-void TfrmChoosePractice::showEvent(QShowEvent* event) {
+void TfrmChoosePractice::showEvent(QShowEvent* event)
+{
     QDialog::showEvent(event);
     FormShow();
 }
 
-void TfrmChoosePractice::FormShow() {
+void TfrmChoosePractice::FormShow()
+{
     RunReportingErrors([this] {
         Button2->setText(kExitCaption);
         DBGrid1->setFocus();
     });
 }
 
-void TfrmChoosePractice::keyPressEvent(QKeyEvent* event) {
+void TfrmChoosePractice::keyPressEvent(QKeyEvent* event)
+{
     // Skips the dialog's own keys: Enter presses no default button and Esc
     // does not close the window.
     QWidget::keyPressEvent(event);
 }
 
-bool TfrmChoosePractice::eventFilter(QObject* watched, QEvent* event) {
+bool TfrmChoosePractice::eventFilter(QObject* watched, QEvent* event)
+{
     if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
         const auto& keyEvent = static_cast<const QKeyEvent&>(*event);
         const QString text = keyEvent.text();
-        if (text.size() == 1 && text[0].unicode() < 0x80)
-            return DBGrid1KeyPress(static_cast<char>(text[0].unicode()));
+        if (text.size() == 1 && text[0].unicode() < 0x80) return DBGrid1KeyPress(static_cast<char>(text[0].unicode()));
     }
     return QDialog::eventFilter(watched, event);
 }
 
 // Ok, a double-click and Enter in the grid pick the current row. An error
 // leaves the chooser open once the error box is answered.
-void TfrmChoosePractice::Button1Click() {
+void TfrmChoosePractice::Button1Click()
+{
     RunReportingErrors([this] { GetSelectedPractice(); });
 }
 
-void TfrmChoosePractice::Button2Click() {
+void TfrmChoosePractice::Button2Click()
+{
     RunReportingErrors([this] {
         FDataPath.clear();
         FDatasetName.clear();
@@ -145,18 +156,20 @@ void TfrmChoosePractice::Button2Click() {
     });
 }
 
-void TfrmChoosePractice::DBGrid1DblClick() {
+void TfrmChoosePractice::DBGrid1DblClick()
+{
     RunReportingErrors([this] { GetSelectedPractice(); });
 }
 
-bool TfrmChoosePractice::DBGrid1KeyPress(char key) {
-    if (key != '\r' && key != '\n')
-        return false;
+bool TfrmChoosePractice::DBGrid1KeyPress(char key)
+{
+    if (key != '\r' && key != '\n') return false;
     RunReportingErrors([this] { GetSelectedPractice(); });
     return true;  // also after an error: the key was the pick
 }
 
-void TfrmChoosePractice::GetSelectedPractice() {
+void TfrmChoosePractice::GetSelectedPractice()
+{
     FDataPath = MWDBLIST.FieldAsText("Data Path");
     FDatasetName = MWDBLIST.FieldAsText("Dataset Name");
     close();

@@ -13,10 +13,8 @@ Arguments::Arguments(std::vector<std::string> words, std::set<std::string> flags
         } else if (flags.count(word)) {
             FFlagsGiven.insert(word);
         } else if (valued.count(word)) {
-            if (i + 1 >= words.size())
-                throw UsageError(word + " needs a value");
-            if (Value(word))
-                throw UsageError(word + " is given twice");
+            if (i + 1 >= words.size()) throw UsageError(word + " needs a value");
+            if (Value(word)) throw UsageError(word + " is given twice");
             FValues.emplace_back(word, words[++i]);
         } else {
             throw UsageError("unknown option " + word);
@@ -27,16 +25,14 @@ Arguments::Arguments(std::vector<std::string> words, std::set<std::string> flags
 std::optional<std::string> Arguments::Value(const std::string& name) const
 {
     for (const auto& [key, value] : FValues)
-        if (key == name)
-            return value;
+        if (key == name) return value;
     return std::nullopt;
 }
 
 long long Arguments::Number(const std::string& name, long long fallback) const
 {
     const std::optional<std::string> text = Value(name);
-    if (!text)
-        return fallback;
+    if (!text) return fallback;
     long long number = 0;
     const char* end = text->data() + text->size();
     const auto [stop, error] = std::from_chars(text->data(), end, number);

@@ -16,8 +16,8 @@ const Escape kEscapes[] = {{'\t', "\\t"}, {'\n', "\\n"}, {'\r', "\\r"}, {'\\', "
 void WriteField(std::ostream& out, const std::string& field)
 {
     for (char c : field) {
-        const Escape* escape = std::find_if(std::begin(kEscapes), std::end(kEscapes),
-                                            [c](const Escape& e) { return e.character == c; });
+        const Escape* escape =
+            std::find_if(std::begin(kEscapes), std::end(kEscapes), [c](const Escape& e) { return e.character == c; });
         if (escape != std::end(kEscapes))
             out << escape->written;
         else
@@ -32,15 +32,9 @@ ConsoleFrontEnd::ConsoleFrontEnd(std::set<RepairStep> ticked, bool listPlacehold
 {
 }
 
-bool ConsoleFrontEnd::IsTicked(RepairStep step)
-{
-    return FTicked.count(step) > 0;
-}
+bool ConsoleFrontEnd::IsTicked(RepairStep step) { return FTicked.count(step) > 0; }
 
-void ConsoleFrontEnd::WriteStatusLine(RepairStep, const std::string& text)
-{
-    FOut << text << std::endl;
-}
+void ConsoleFrontEnd::WriteStatusLine(RepairStep, const std::string& text) { FOut << text << std::endl; }
 
 void ConsoleFrontEnd::PlaceholderInserted(const Placeholder& placeholder)
 {

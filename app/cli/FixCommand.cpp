@@ -26,22 +26,18 @@ const std::vector<std::pair<std::string, RepairStep>> kStepOptions = {
 Arguments ReadFixArguments(const std::vector<std::string>& words)
 {
     std::set<std::string> flags = {"--all", "--dry-run", "--list"};
-    for (const auto& [option, step] : kStepOptions)
-        flags.insert(option);
+    for (const auto& [option, step] : kStepOptions) flags.insert(option);
     Arguments arguments(words, flags, {"--root", "--practice", "--dictionary"});
-    if (!arguments.Positional().empty())
-        throw UsageError("unexpected word '" + arguments.Positional().front() + "'");
+    if (!arguments.Positional().empty()) throw UsageError("unexpected word '" + arguments.Positional().front() + "'");
     if (arguments.Value("--practice").has_value() == arguments.Value("--dictionary").has_value())
         throw UsageError("give either --practice NAME or --dictionary PATH");
-    if (arguments.Value("--root") && arguments.Value("--dictionary"))
-        throw UsageError("--root goes with --practice");
+    if (arguments.Value("--root") && arguments.Value("--dictionary")) throw UsageError("--root goes with --practice");
     return arguments;
 }
 
 std::string ChosenDictionary(const Arguments& arguments)
 {
-    if (const auto dictionary = arguments.Value("--dictionary"))
-        return *dictionary;
+    if (const auto dictionary = arguments.Value("--dictionary")) return *dictionary;
     const std::string root = arguments.Value("--root").value_or(GetRootDataPath());
     return DictionaryPathOfPractice(root, *arguments.Value("--practice"));
 }
@@ -50,8 +46,7 @@ std::set<RepairStep> TickedSteps(const Arguments& arguments)
 {
     std::set<RepairStep> ticked;
     for (const auto& [option, step] : kStepOptions)
-        if (arguments.Flag("--all") || arguments.Flag(option))
-            ticked.insert(step);
+        if (arguments.Flag("--all") || arguments.Flag(option)) ticked.insert(step);
     return ticked;
 }
 

@@ -8,8 +8,7 @@
 void RunSetPasswordCommand(const std::vector<std::string>& words, std::istream& in, std::ostream& out)
 {
     const Arguments arguments(words, {}, {});
-    if (!arguments.Positional().empty())
-        throw UsageError("set-password takes no arguments");
+    if (!arguments.Positional().empty()) throw UsageError("set-password takes no arguments");
 
     std::string password;
     if (StandardInputIsTerminal()) {
@@ -18,8 +17,7 @@ void RunSetPasswordCommand(const std::vector<std::string>& words, std::istream& 
         out << std::endl;
     } else {
         std::getline(in, password);
-        if (!password.empty() && password.back() == '\r')
-            password.pop_back();
+        if (!password.empty() && password.back() == '\r') password.pop_back();
     }
     StoreDictionaryPassword(password);
     out << "The dictionary password is stored." << std::endl;

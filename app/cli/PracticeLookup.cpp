@@ -19,10 +19,7 @@ std::string QuotedList(const std::vector<std::string>& texts)
     return list;
 }
 
-std::string TimesListed(std::size_t count)
-{
-    return count == 2 ? "twice" : std::to_string(count) + " times";
-}
+std::string TimesListed(std::size_t count) { return count == 2 ? "twice" : std::to_string(count) + " times"; }
 
 }  // namespace
 
@@ -47,8 +44,7 @@ std::string DictionaryPathOfPractice(const std::string& rootDataPath, const std:
                                  " in " + rootDataPath + ", with the data paths " + QuotedList(dataPaths) +
                                  "; give the MWDDF.ADD of the one to repair with --dictionary");
     if (dataPaths.size() == 1) {
-        if (dataPaths.front().empty())
-            throw std::runtime_error("The practice '" + datasetName + "' has no data path");
+        if (dataPaths.front().empty()) throw std::runtime_error("The practice '" + datasetName + "' has no data path");
         return DictionaryPath(dataPaths.front());
     }
     if (names.empty())

@@ -13,8 +13,7 @@ namespace {
 // separated by tabs and NULL prints as the empty text.
 void PrintResult(const TDbQuery& query, std::ostream& out)
 {
-    for (int column = 0; column < query.FieldCount(); ++column)
-        out << (column ? "\t" : "") << query.FieldName(column);
+    for (int column = 0; column < query.FieldCount(); ++column) out << (column ? "\t" : "") << query.FieldName(column);
     out << '\n';
     for (int row = 0; row < query.RecordCount(); ++row) {
         for (int column = 0; column < query.FieldCount(); ++column)
@@ -28,8 +27,7 @@ void PrintResult(const TDbQuery& query, std::ostream& out)
 void RunSqlCommand(const std::vector<std::string>& words, std::ostream& out)
 {
     const Arguments arguments(words, {}, {});
-    if (arguments.Positional().size() != 2)
-        throw UsageError("sql needs a connect path and one statement");
+    if (arguments.Positional().size() != 2) throw UsageError("sql needs a connect path and one statement");
 
     TDbConnection connection("connection");
     SetUpPracticeLogin(connection);
@@ -38,7 +36,6 @@ void RunSqlCommand(const std::vector<std::string>& words, std::ostream& out)
 
     TDbQuery query("sql", connection, SqlLines(arguments.Positional()[1]));
     query.Open();
-    if (query.FieldCount() > 0)
-        PrintResult(query, out);
+    if (query.FieldCount() > 0) PrintResult(query, out);
     out.flush();
 }

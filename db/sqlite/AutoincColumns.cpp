@@ -16,37 +16,38 @@ struct TriggerText {
 };
 
 const TriggerText Triggers[] = {
-    {"refuse insert",
-     "CREATE TRIGGER {schema}.{name} BEFORE INSERT ON {table} WHEN NEW.{column} IS NOT NULL\n"
-     "BEGIN SELECT RAISE(ABORT, {message}); END"},
-    {"number",
-     "CREATE TRIGGER {schema}.{name} AFTER INSERT ON {table} WHEN NEW.{column} IS NULL\n"
-     "BEGIN UPDATE {table} SET {column} = (SELECT coalesce(max({column}), 0) + 1 FROM {table})\n"
-     " WHERE rowid = NEW.rowid; END"},
-    {"refuse update",
-     "CREATE TRIGGER {schema}.{name} BEFORE UPDATE OF {column} ON {table}\n"
-     " WHEN OLD.{column} IS NOT NULL AND NEW.{column} IS NOT OLD.{column}\n"
-     "BEGIN SELECT RAISE(ABORT, {message}); END"},
+    {"refuse insert", "CREATE TRIGGER {schema}.{name} BEFORE INSERT ON {table} WHEN NEW.{column} IS NOT NULL\n"
+                      "BEGIN SELECT RAISE(ABORT, {message}); END"},
+    {"number", "CREATE TRIGGER {schema}.{name} AFTER INSERT ON {table} WHEN NEW.{column} IS NULL\n"
+               "BEGIN UPDATE {table} SET {column} = (SELECT coalesce(max({column}), 0) + 1 FROM {table})\n"
+               " WHERE rowid = NEW.rowid; END"},
+    {"refuse update", "CREATE TRIGGER {schema}.{name} BEFORE UPDATE OF {column} ON {table}\n"
+                      " WHEN OLD.{column} IS NOT NULL AND NEW.{column} IS NOT OLD.{column}\n"
+                      "BEGIN SELECT RAISE(ABORT, {message}); END"},
 };
 
-std::string TriggerName(const std::string& table, const std::string& column, const char* role) {
+std::string TriggerName(const std::string& table, const std::string& column, const char* role)
+{
     return "autoinc:" + table + ":" + column + ":" + role;
 }
 
-void Replace(std::string& text, const std::string& placeholder, const std::string& value) {
+void Replace(std::string& text, const std::string& placeholder, const std::string& value)
+{
     for (std::size_t at = text.find(placeholder); at != std::string::npos;
          at = text.find(placeholder, at + value.size())) {
         text.replace(at, placeholder.size(), value);
     }
 }
 
-std::string RefusalMessage(const std::string& table, const std::string& column) {
+std::string RefusalMessage(const std::string& table, const std::string& column)
+{
     return "Column \"" + column + "\" of " + table + " is Autoinc: its values are assigned by the engine";
 }
 
 }  // namespace
 
-bool HasAutoincTriggers(sqlite3* db, const std::string& schema, const std::string& table, const std::string& column) {
+bool HasAutoincTriggers(sqlite3* db, const std::string& schema, const std::string& table, const std::string& column)
+{
     Statement find(db, "SELECT count(*) FROM " + QuoteName(schema) +
                            ".sqlite_master WHERE type = 'trigger' AND name = ?1 COLLATE NOCASE");
     find.bind(1, std::string_view(TriggerName(table, column, Triggers[1].role)));
@@ -54,8 +55,8 @@ bool HasAutoincTriggers(sqlite3* db, const std::string& schema, const std::strin
     return std::get<std::int64_t>(find.column(0)) > 0;
 }
 
-void InstallAutoincTriggers(sqlite3* db, const std::string& schema, const std::string& table,
-                            const std::string& column) {
+void InstallAutoincTriggers(sqlite3* db, const std::string& schema, const std::string& table, const std::string& column)
+{
     for (const TriggerText& trigger : Triggers) {
         std::string sql = trigger.sql;
         Replace(sql, "{schema}", QuoteName(schema));
@@ -67,15 +68,16 @@ void InstallAutoincTriggers(sqlite3* db, const std::string& schema, const std::s
     }
 }
 
-void DropAutoincTriggers(sqlite3* db, const std::string& schema, const std::string& table,
-                         const std::string& column) {
+void DropAutoincTriggers(sqlite3* db, const std::string& schema, const std::string& table, const std::string& column)
+{
     for (const TriggerText& trigger : Triggers) {
         ExecSql(db, "DROP TRIGGER IF EXISTS " + QuoteName(schema) + "." +
                         QuoteName(TriggerName(table, column, trigger.role)));
     }
 }
 
-void InstallDeclaredAutoincColumns(sqlite3* db, const std::string& schema, const std::string& table) {
+void InstallDeclaredAutoincColumns(sqlite3* db, const std::string& schema, const std::string& table)
+{
     for (const TableColumn& column : ReadTableColumns(db, schema, table)) {
         if (EqualsIgnoringCase(column.declaredType, AutoincTypeName) &&
             !HasAutoincTriggers(db, schema, table, column.name)) {
@@ -85,7 +87,8 @@ void InstallDeclaredAutoincColumns(sqlite3* db, const std::string& schema, const
 }
 
 std::string EffectiveColumnType(sqlite3* db, const std::string& schema, const std::string& table,
-                                const std::string& column, const std::string& declaredType) {
+                                const std::string& column, const std::string& declaredType)
+{
     if (HasAutoincTriggers(db, schema, table, column)) return AutoincTypeName;
     if (EqualsIgnoringCase(declaredType, AutoincTypeName)) return "integer";
     return AsciiLower(declaredType);

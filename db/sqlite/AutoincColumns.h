@@ -26,8 +26,7 @@ inline constexpr const char* AutoincTypeName = "Autoinc";
 bool HasAutoincTriggers(sqlite3* db, const std::string& schema, const std::string& table, const std::string& column);
 void InstallAutoincTriggers(sqlite3* db, const std::string& schema, const std::string& table,
                             const std::string& column);
-void DropAutoincTriggers(sqlite3* db, const std::string& schema, const std::string& table,
-                         const std::string& column);
+void DropAutoincTriggers(sqlite3* db, const std::string& schema, const std::string& table, const std::string& column);
 
 // After CREATE TABLE: makes every column declared Autoinc an Autoinc column.
 void InstallDeclaredAutoincColumns(sqlite3* db, const std::string& schema, const std::string& table);

@@ -1,7 +1,7 @@
 #include "db/sqlite/CharacterColumns.h"
 
-#include "db/DbError.h"
 #include "db/AsciiText.h"
+#include "db/DbError.h"
 #include "db/SqlLexer.h"
 #include "db/sqlite/SqliteHandle.h"
 
@@ -13,7 +13,8 @@
 namespace {
 
 // Words that end a column's type and begin its constraints.
-bool StartsConstraint(const SqlToken& token) {
+bool StartsConstraint(const SqlToken& token)
+{
     for (const char* keyword : {"constraint", "primary", "not", "null", "unique", "check", "default", "collate",
                                 "references", "generated", "as"}) {
         if (token.isKeyword(keyword)) return true;
@@ -21,7 +22,8 @@ bool StartsConstraint(const SqlToken& token) {
     return false;
 }
 
-bool IsTableConstraint(const SqlToken& token) {
+bool IsTableConstraint(const SqlToken& token)
+{
     for (const char* keyword : {"constraint", "primary", "unique", "check", "foreign"}) {
         if (token.isKeyword(keyword)) return true;
     }
@@ -30,7 +32,8 @@ bool IsTableConstraint(const SqlToken& token) {
 
 // Where the collation goes in one column definition (tokens [first, last)),
 // or nothing when the column is not a character column or names its own.
-std::optional<std::size_t> CollationOffset(const std::vector<SqlToken>& tokens, std::size_t first, std::size_t last) {
+std::optional<std::size_t> CollationOffset(const std::vector<SqlToken>& tokens, std::size_t first, std::size_t last)
+{
     if (first >= last || IsTableConstraint(tokens[first])) return std::nullopt;
     for (std::size_t at = first; at < last; ++at) {
         if (tokens[at].isKeyword("collate")) return std::nullopt;
@@ -51,7 +54,8 @@ std::optional<std::size_t> CollationOffset(const std::vector<SqlToken>& tokens, 
 }
 
 // The offsets after the type of each character column without a collation.
-std::vector<std::size_t> CollationOffsets(const std::vector<SqlToken>& tokens) {
+std::vector<std::size_t> CollationOffsets(const std::vector<SqlToken>& tokens)
+{
     std::vector<std::size_t> offsets;
     std::size_t open = 0;
     while (open < tokens.size() && !tokens[open].isSymbol('(')) ++open;
@@ -73,7 +77,8 @@ std::vector<std::size_t> CollationOffsets(const std::vector<SqlToken>& tokens) {
 }
 
 // The tables of `schema` whose declarations lack the collation, with the declarations they get.
-std::vector<std::pair<std::string, std::string>> TablesToUpgrade(sqlite3* db, const std::string& schema) {
+std::vector<std::pair<std::string, std::string>> TablesToUpgrade(sqlite3* db, const std::string& schema)
+{
     Statement tables(db, "SELECT name, sql FROM " + QuoteName(schema) +
                              ".sqlite_master WHERE type = 'table' AND sql IS NOT NULL AND name NOT LIKE 'sqlite~_%' "
                              "ESCAPE '~' ORDER BY name");
@@ -86,7 +91,8 @@ std::vector<std::pair<std::string, std::string>> TablesToUpgrade(sqlite3* db, co
     return upgrades;
 }
 
-std::int64_t SchemaVersion(sqlite3* db, const std::string& schema) {
+std::int64_t SchemaVersion(sqlite3* db, const std::string& schema)
+{
     Statement version(db, "PRAGMA " + QuoteName(schema) + ".schema_version");
     version.step();
     return std::get<std::int64_t>(version.column(0));
@@ -106,9 +112,13 @@ private:
 
 }  // namespace
 
-bool IsCharacterType(std::string_view declaredType) { return AsciiLower(declaredType).find("char") != std::string::npos; }
+bool IsCharacterType(std::string_view declaredType)
+{
+    return AsciiLower(declaredType).find("char") != std::string::npos;
+}
 
-std::string WithCharacterCollation(std::string_view createTable) {
+std::string WithCharacterCollation(std::string_view createTable)
+{
     std::string text(createTable);
     std::vector<std::size_t> offsets = CollationOffsets(TokenizeSql(createTable));
     for (auto at = offsets.rbegin(); at != offsets.rend(); ++at) {
@@ -119,7 +129,8 @@ std::string WithCharacterCollation(std::string_view createTable) {
 
 bool NeedsCharacterUpgrade(sqlite3* db, const std::string& schema) { return !TablesToUpgrade(db, schema).empty(); }
 
-void UpgradeCharacterColumns(sqlite3* db, const std::string& schema) {
+void UpgradeCharacterColumns(sqlite3* db, const std::string& schema)
+{
     const auto upgrades = TablesToUpgrade(db, schema);
     if (upgrades.empty()) return;
     const std::int64_t version = SchemaVersion(db, schema);

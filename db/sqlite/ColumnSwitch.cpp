@@ -11,7 +11,8 @@ namespace {
 const char* const SwitchForm = "Alter Column expects: Alter Table <table> Alter Column <old name> <new name> <type>";
 
 // Letter case and white space do not tell types apart: "Char (10)" is "char(10)".
-std::string NormalType(std::string_view type) {
+std::string NormalType(std::string_view type)
+{
     std::string normal;
     for (char c : AsciiLower(type)) {
         if (c != ' ' && c != '\t' && c != '\r' && c != '\n') normal += c;
@@ -21,18 +22,20 @@ std::string NormalType(std::string_view type) {
 
 bool IsAutoinc(const std::string& type) { return NormalType(type) == AsciiLower(AutoincTypeName); }
 
-bool IsInteger(const std::string& type) {
+bool IsInteger(const std::string& type)
+{
     std::string normal = NormalType(type);
     return normal == "integer" || normal == "int";
 }
 
 }  // namespace
 
-std::optional<ColumnSwitch> ParseColumnSwitch(std::string_view sql, const std::vector<SqlToken>& tokens) {
+std::optional<ColumnSwitch> ParseColumnSwitch(std::string_view sql, const std::vector<SqlToken>& tokens)
+{
     std::size_t count = tokens.size();
     while (count > 0 && tokens[count - 1].isSymbol(';')) --count;
-    bool isSwitch = count >= 4 && tokens[0].isKeyword("alter") && tokens[1].isKeyword("table") &&
-                    tokens[2].isName() && tokens[3].isKeyword("alter");
+    bool isSwitch = count >= 4 && tokens[0].isKeyword("alter") && tokens[1].isKeyword("table") && tokens[2].isName() &&
+                    tokens[3].isKeyword("alter");
     if (!isSwitch) return std::nullopt;
     if (count < 8 || !tokens[4].isKeyword("column") || !tokens[5].isName() || !tokens[6].isName()) {
         throw DbError(SwitchForm);
@@ -44,7 +47,8 @@ std::optional<ColumnSwitch> ParseColumnSwitch(std::string_view sql, const std::v
                         std::string(sql.substr(firstType.offset, typeEnd - firstType.offset))};
 }
 
-void RunColumnSwitch(sqlite3* db, const std::string& schema, const std::string& table, const ColumnSwitch& change) {
+void RunColumnSwitch(sqlite3* db, const std::string& schema, const std::string& table, const ColumnSwitch& change)
+{
     TableColumn column = FindColumn(ReadTableColumns(db, schema, table), change.oldName);
     std::string currentType = EffectiveColumnType(db, schema, table, column.name, column.declaredType);
     bool wasAutoinc = IsAutoinc(currentType);

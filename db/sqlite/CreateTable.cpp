@@ -1,6 +1,7 @@
 #include "db/sqlite/CreateTable.h"
 
-std::optional<CreateTableName> ParseCreateTable(const std::vector<SqlToken>& tokens) {
+std::optional<CreateTableName> ParseCreateTable(const std::vector<SqlToken>& tokens)
+{
     std::size_t at = 0;
     auto next = [&](const char* keyword) {
         bool found = at < tokens.size() && tokens[at].isKeyword(keyword);

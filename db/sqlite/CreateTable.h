@@ -11,7 +11,7 @@
 #include <vector>
 
 struct CreateTableName {
-    std::string schema;      // as written before a dot, empty when none
+    std::string schema;  // as written before a dot, empty when none
     std::string table;
     std::size_t offset = 0;  // where the (possibly qualified) name starts in the statement
 };

@@ -11,7 +11,8 @@ namespace fs = std::filesystem;
 
 FreeTableDirectory::FreeTableDirectory(fs::path directory) : FDirectory(std::move(directory)) { rescan(); }
 
-void FreeTableDirectory::rescan() {
+void FreeTableDirectory::rescan()
+{
     std::error_code error;
     for (fs::directory_iterator it(FDirectory, error), end; !error && it != end; it.increment(error)) {
         const fs::path& file = it->path();
@@ -23,11 +24,13 @@ void FreeTableDirectory::rescan() {
     }
 }
 
-bool FreeTableDirectory::isAttached(const std::string& key) const {
+bool FreeTableDirectory::isAttached(const std::string& key) const
+{
     return std::find(FAttached.begin(), FAttached.end(), key) != FAttached.end();
 }
 
-void FreeTableDirectory::attachNamedTables(sqlite3* db, const std::vector<SqlToken>& tokens) {
+void FreeTableDirectory::attachNamedTables(sqlite3* db, const std::vector<SqlToken>& tokens)
+{
     std::vector<std::string> named;
     for (const SqlToken& token : tokens) {
         if (!token.isName()) continue;
@@ -39,7 +42,8 @@ void FreeTableDirectory::attachNamedTables(sqlite3* db, const std::vector<SqlTok
     }
 }
 
-std::string FreeTableDirectory::schemaOf(sqlite3* db, const std::string& table) {
+std::string FreeTableDirectory::schemaOf(sqlite3* db, const std::string& table)
+{
     std::string key = AsciiLower(table);
     if (!FFiles.count(key)) rescan();
     auto found = FFiles.find(key);
@@ -48,7 +52,8 @@ std::string FreeTableDirectory::schemaOf(sqlite3* db, const std::string& table) 
     return found->second.schema;
 }
 
-void FreeTableDirectory::attach(sqlite3* db, const TableFile& table, const std::vector<std::string>& keep) {
+void FreeTableDirectory::attach(sqlite3* db, const TableFile& table, const std::vector<std::string>& keep)
+{
     makeRoom(db, keep);
     ExecSql(db, "ATTACH " + QuoteText(SqliteFileName(table.file)) + " AS " + QuoteName(table.schema));
     FAttached.push_back(AsciiLower(table.schema));
@@ -56,7 +61,8 @@ void FreeTableDirectory::attach(sqlite3* db, const TableFile& table, const std::
 }
 
 // Detaches the oldest tables not in `keep` until one more file fits.
-void FreeTableDirectory::makeRoom(sqlite3* db, const std::vector<std::string>& keep) {
+void FreeTableDirectory::makeRoom(sqlite3* db, const std::vector<std::string>& keep)
+{
     int limit = sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, -1);
     auto it = FAttached.begin();
     while (static_cast<int>(FAttached.size()) >= limit) {
@@ -69,7 +75,8 @@ void FreeTableDirectory::makeRoom(sqlite3* db, const std::vector<std::string>& k
     }
 }
 
-std::string FreeTableDirectory::createTableFile(sqlite3* db, const std::string& table, bool& created) {
+std::string FreeTableDirectory::createTableFile(sqlite3* db, const std::string& table, bool& created)
+{
     std::string key = AsciiLower(table);
     if (!FFiles.count(key)) rescan();
     created = !FFiles.count(key);
@@ -82,7 +89,8 @@ std::string FreeTableDirectory::createTableFile(sqlite3* db, const std::string& 
     return FFiles[key].schema;
 }
 
-void FreeTableDirectory::removeTableFile(sqlite3* db, const std::string& schema) {
+void FreeTableDirectory::removeTableFile(sqlite3* db, const std::string& schema)
+{
     std::string key = AsciiLower(schema);
     auto found = FFiles.find(key);
     if (found == FFiles.end()) return;

@@ -1,8 +1,8 @@
 // The local server's entry points: opening a session on a connect path,
 // creating an empty database, and adding a dictionary login.
+#include "db/ConnectPath.h"
 #include "db/DbEngine.h"
 #include "db/DbError.h"
-#include "db/ConnectPath.h"
 #include "db/sqlite/DictionaryLogin.h"
 #include "db/sqlite/FreeTables.h"
 #include "db/sqlite/PathResolver.h"
@@ -12,7 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-SqlitePtr OpenDictionary(const std::string& path) {
+SqlitePtr OpenDictionary(const std::string& path)
+{
     fs::path file = ResolveExistingPath(path);
     std::error_code error;
     if (!fs::is_regular_file(file, error)) throw DbConnectError("Not a data dictionary file: " + path);
@@ -23,7 +24,8 @@ SqlitePtr OpenDictionary(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<DbSession> OpenLocalSession(const std::string& connectPath, const DbLogin& login) {
+std::unique_ptr<DbSession> OpenLocalSession(const std::string& connectPath, const DbLogin& login)
+{
     if (NamesDataDictionary(connectPath)) {
         SqlitePtr db = OpenDictionary(connectPath);
         try {
@@ -43,18 +45,21 @@ std::unique_ptr<DbSession> OpenLocalSession(const std::string& connectPath, cons
     return std::make_unique<SqliteSession>(std::move(db), FreeTableDirectory(directory));
 }
 
-void CreateLocalDatabase(const std::string& connectPath) {
+void CreateLocalDatabase(const std::string& connectPath)
+{
     fs::path target = ResolveNewPath(connectPath);
     if (!NamesDataDictionary(connectPath)) {
         std::error_code error;
-        if (!fs::create_directory(target, error)) throw DbError("Cannot create " + connectPath + ": " + error.message());
+        if (!fs::create_directory(target, error))
+            throw DbError("Cannot create " + connectPath + ": " + error.message());
         return;
     }
     SqlitePtr db = OpenSqlite(target, true);
     ExecSql(db.get(), "PRAGMA user_version = 0");
 }
 
-void AddDictionaryUser(const std::string& dictionaryPath, const std::string& userName, const std::string& password) {
+void AddDictionaryUser(const std::string& dictionaryPath, const std::string& userName, const std::string& password)
+{
     if (!NamesDataDictionary(dictionaryPath)) throw DbError("Only a data dictionary has users: " + dictionaryPath);
     SqlitePtr db = OpenDictionary(dictionaryPath);
     StoreDictionaryUser(db.get(), userName, password);

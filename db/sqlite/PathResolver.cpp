@@ -1,7 +1,7 @@
 #include "db/sqlite/PathResolver.h"
 
-#include "db/DbError.h"
 #include "db/AsciiText.h"
+#include "db/DbError.h"
 
 #include <vector>
 
@@ -10,7 +10,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The path with both separators read as separators on every platform.
-fs::path AsNativePath(const std::string& path) {
+fs::path AsNativePath(const std::string& path)
+{
     std::string native = path;
     for (char& c : native) {
         if (c == '\\' || c == '/') c = static_cast<char>(fs::path::preferred_separator);
@@ -20,7 +21,8 @@ fs::path AsNativePath(const std::string& path) {
 
 // Where resolution starts: the path's root, or the working directory for a
 // relative path (as the operating system reads one).
-fs::path StartOf(const fs::path& written, const std::string& wholePath) {
+fs::path StartOf(const fs::path& written, const std::string& wholePath)
+{
     if (written.has_root_path()) return written.root_path();
     std::error_code error;
     fs::path workingDirectory = fs::current_path(error);
@@ -29,28 +31,30 @@ fs::path StartOf(const fs::path& written, const std::string& wholePath) {
 }
 
 // Asks the operating system, which follows symbolic links and reads "." and "..".
-bool Exists(const fs::path& path) {
+bool Exists(const fs::path& path)
+{
     std::error_code error;
     return fs::exists(path, error);
 }
 
-bool IsDotOrDotDot(const fs::path& name) {
-    return name == "." || name == "..";
-}
+bool IsDotOrDotDot(const fs::path& name) { return name == "." || name == ".."; }
 
 // The entries of `directory` whose names equal `name` ignoring letter case.
-std::vector<fs::path> EntriesIgnoringCase(const fs::path& directory, const std::string& name) {
+std::vector<fs::path> EntriesIgnoringCase(const fs::path& directory, const std::string& name)
+{
     std::vector<fs::path> found;
     std::error_code error;
     for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
-        if (EqualsIgnoringCase(it->path().filename().string(), name)) found.push_back(directory / it->path().filename());
+        if (EqualsIgnoringCase(it->path().filename().string(), name))
+            found.push_back(directory / it->path().filename());
     }
     return found;
 }
 
 // One step from `directory` to `name`: as written when the system finds that,
 // otherwise the one entry whose name differs only in letter case.
-fs::path Descend(const fs::path& directory, const fs::path& name, const std::string& wholePath) {
+fs::path Descend(const fs::path& directory, const fs::path& name, const std::string& wholePath)
+{
     fs::path exact = directory / name;
     if (Exists(exact)) return exact;
     if (IsDotOrDotDot(name)) throw DbConnectError("Path not found: " + wholePath);  // no entry to look up
@@ -65,7 +69,8 @@ fs::path Descend(const fs::path& directory, const fs::path& name, const std::str
 
 // Resolves `written` component by component; `wholePath` is the path as
 // given, for the messages.
-fs::path ResolveWritten(const fs::path& written, const std::string& wholePath) {
+fs::path ResolveWritten(const fs::path& written, const std::string& wholePath)
+{
     fs::path resolved = StartOf(written, wholePath);
     for (const fs::path& component : written.relative_path()) {
         // An empty component comes from a trailing separator, which names the entry before it.
@@ -77,11 +82,10 @@ fs::path ResolveWritten(const fs::path& written, const std::string& wholePath) {
 
 }  // namespace
 
-fs::path ResolveExistingPath(const std::string& path) {
-    return ResolveWritten(AsNativePath(path), path);
-}
+fs::path ResolveExistingPath(const std::string& path) { return ResolveWritten(AsNativePath(path), path); }
 
-fs::path ResolveNewPath(const std::string& path) {
+fs::path ResolveNewPath(const std::string& path)
+{
     fs::path written = AsNativePath(path);
     while (!written.empty() && !written.has_filename() && written.has_relative_path()) written = written.parent_path();
     fs::path name = written.filename();

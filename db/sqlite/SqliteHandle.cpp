@@ -6,7 +6,8 @@
 namespace {
 
 // True when what follows the first statement is only semicolons, spaces and comments.
-bool NothingMoreToRun(std::string_view rest) {
+bool NothingMoreToRun(std::string_view rest)
+{
     for (const SqlToken& token : TokenizeSql(rest)) {
         if (!token.isSymbol(';')) return false;
     }
@@ -15,12 +16,14 @@ bool NothingMoreToRun(std::string_view rest) {
 
 }  // namespace
 
-std::string SqliteFileName(const std::filesystem::path& file) {
+std::string SqliteFileName(const std::filesystem::path& file)
+{
     auto name = file.u8string();
     return std::string(name.begin(), name.end());
 }
 
-SqlitePtr OpenSqlite(const std::filesystem::path& file, bool create) {
+SqlitePtr OpenSqlite(const std::filesystem::path& file, bool create)
+{
     sqlite3* raw = nullptr;
     int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(SqliteFileName(file).c_str(), &raw, flags, nullptr);
@@ -32,7 +35,8 @@ SqlitePtr OpenSqlite(const std::filesystem::path& file, bool create) {
     return db;
 }
 
-DbError EngineError(sqlite3* db, int code, const std::string& message) {
+DbError EngineError(sqlite3* db, int code, const std::string& message)
+{
     const int primary = code & 0xff;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
         // Say which file: the user must find the program that holds it.
@@ -44,11 +48,13 @@ DbError EngineError(sqlite3* db, int code, const std::string& message) {
 
 void ThrowEngineError(sqlite3* db) { throw EngineError(db, sqlite3_extended_errcode(db), sqlite3_errmsg(db)); }
 
-void ExecSql(sqlite3* db, const std::string& sql) {
+void ExecSql(sqlite3* db, const std::string& sql)
+{
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) ThrowEngineError(db);
 }
 
-Statement::Statement(sqlite3* db, std::string_view sql, bool persistent) : FDb(db) {
+Statement::Statement(sqlite3* db, std::string_view sql, bool persistent) : FDb(db)
+{
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
     unsigned flags = persistent ? SQLITE_PREPARE_PERSISTENT : 0;
@@ -64,7 +70,8 @@ Statement::Statement(sqlite3* db, std::string_view sql, bool persistent) : FDb(d
     }
 }
 
-bool Statement::step() {
+bool Statement::step()
+{
     int rc = sqlite3_step(FStmt.get());
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
@@ -73,16 +80,19 @@ bool Statement::step() {
     throw EngineError(FDb, rc, message);
 }
 
-void Statement::reset() {
+void Statement::reset()
+{
     sqlite3_reset(FStmt.get());
     sqlite3_clear_bindings(FStmt.get());
 }
 
-void Statement::bind(int index, std::string_view text) {
+void Statement::bind(int index, std::string_view text)
+{
     sqlite3_bind_text(FStmt.get(), index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
-void Statement::bind(int index, const DbValue& value) {
+void Statement::bind(int index, const DbValue& value)
+{
     sqlite3_stmt* stmt = FStmt.get();
     if (auto text = std::get_if<std::string>(&value)) {
         bind(index, std::string_view(*text));
@@ -95,27 +105,31 @@ void Statement::bind(int index, const DbValue& value) {
     }
 }
 
-std::string Statement::columnName(int column) const {
+std::string Statement::columnName(int column) const
+{
     const char* name = sqlite3_column_name(FStmt.get(), column);
     return name ? name : "";
 }
 
-std::string Statement::columnDeclaredType(int column) const {
+std::string Statement::columnDeclaredType(int column) const
+{
     const char* type = sqlite3_column_decltype(FStmt.get(), column);
     return type ? type : "";
 }
 
-DbValue Statement::column(int column) const {
+DbValue Statement::column(int column) const
+{
     sqlite3_stmt* stmt = FStmt.get();
     switch (sqlite3_column_type(stmt, column)) {
-        case SQLITE_INTEGER: return std::int64_t{sqlite3_column_int64(stmt, column)};
-        case SQLITE_FLOAT: return sqlite3_column_double(stmt, column);
-        case SQLITE_NULL: return std::monostate{};
-        default: return columnText(column);
+    case SQLITE_INTEGER: return std::int64_t{sqlite3_column_int64(stmt, column)};
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt, column);
+    case SQLITE_NULL: return std::monostate{};
+    default: return columnText(column);
     }
 }
 
-bool Statement::columnsAre(const DbColumns& known) const {
+bool Statement::columnsAre(const DbColumns& known) const
+{
     const int count = columnCount();
     if (known.names.size() != static_cast<std::size_t>(count)) return false;
     for (int column = 0; column < count; ++column) {
@@ -127,7 +141,8 @@ bool Statement::columnsAre(const DbColumns& known) const {
     return true;
 }
 
-std::shared_ptr<const DbColumns> Statement::columns() {
+std::shared_ptr<const DbColumns> Statement::columns()
+{
     if (FColumns && columnsAre(*FColumns)) return FColumns;
     auto columns = std::make_shared<DbColumns>();
     for (int column = 0; column < columnCount(); ++column) {
@@ -138,13 +153,14 @@ std::shared_ptr<const DbColumns> Statement::columns() {
     return FColumns;
 }
 
-void Statement::appendColumn(int column, DbResult& result) const {
+void Statement::appendColumn(int column, DbResult& result) const
+{
     sqlite3_stmt* stmt = FStmt.get();
     switch (sqlite3_column_type(stmt, column)) {
-        case SQLITE_INTEGER: return result.appendInteger(sqlite3_column_int64(stmt, column));
-        case SQLITE_FLOAT: return result.appendReal(sqlite3_column_double(stmt, column));
-        case SQLITE_NULL: return result.appendNull();
-        default: break;
+    case SQLITE_INTEGER: return result.appendInteger(sqlite3_column_int64(stmt, column));
+    case SQLITE_FLOAT: return result.appendReal(sqlite3_column_double(stmt, column));
+    case SQLITE_NULL: return result.appendNull();
+    default: break;
     }
     const void* data = sqlite3_column_blob(stmt, column);
     int size = sqlite3_column_bytes(stmt, column);
@@ -152,7 +168,8 @@ void Statement::appendColumn(int column, DbResult& result) const {
                            : std::string_view());
 }
 
-std::string Statement::columnText(int column) const {
+std::string Statement::columnText(int column) const
+{
     sqlite3_stmt* stmt = FStmt.get();
     const void* data = sqlite3_column_blob(stmt, column);
     int size = sqlite3_column_bytes(stmt, column);

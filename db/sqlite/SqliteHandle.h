@@ -36,7 +36,8 @@ DbError EngineError(sqlite3* db, int code, const std::string& message);
 // Runs `work` inside a savepoint named `name`: all of it takes effect or none.
 // Works inside a transaction as well as outside one.
 template <typename Work>
-void RunInSavepoint(sqlite3* db, const std::string& name, Work work) {
+void RunInSavepoint(sqlite3* db, const std::string& name, Work work)
+{
     ExecSql(db, "SAVEPOINT " + name);
     try {
         work();

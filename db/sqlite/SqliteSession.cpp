@@ -30,7 +30,8 @@ private:
 };
 
 // Parameters match by name regardless of letter case; a name given no value binds NULL.
-void BindByName(Statement& statement, const std::vector<DbNamedValue>& params) {
+void BindByName(Statement& statement, const std::vector<DbNamedValue>& params)
+{
     for (int index = 1; index <= statement.parameterCount(); ++index) {
         const std::string& name = statement.parameterName(index);
         for (const DbNamedValue& param : params) {
@@ -47,36 +48,42 @@ bool IsMissingTable(const DbError& error) { return std::string_view(error.what()
 }  // namespace
 
 SqliteSession::SqliteSession(SqlitePtr db, std::optional<FreeTableDirectory> tables)
-    : FDb(std::move(db)), FTables(std::move(tables)) {
+    : FDb(std::move(db)), FTables(std::move(tables))
+{
     if (FTables) return;  // free tables get their checks as they are attached
     InstallTypeChecksOfSchema(FDb.get(), "main");
     // A file opened read-only cannot be upgraded; its comparisons stay as they were.
     FCharactersUpgraded = sqlite3_db_readonly(FDb.get(), "main") == 1 || !NeedsCharacterUpgrade(FDb.get(), "main");
 }
 
-SqliteSession::~SqliteSession() {
+SqliteSession::~SqliteSession()
+{
     FStatements.clear();
     if (FDepth > 0) sqlite3_exec(FDb.get(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-void SqliteSession::Configure(sqlite3* db) {
+void SqliteSession::Configure(sqlite3* db)
+{
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_timeout(db, BusyTimeoutMs);
     RegisterTypeCheckFunction(db);
 }
 
-DbResult SqliteSession::query(const std::string& sql, const std::vector<DbNamedValue>& params) {
+DbResult SqliteSession::query(const std::string& sql, const std::vector<DbNamedValue>& params)
+{
     DbResult result;
     run(sql, params, &result);
     return result;
 }
 
-void SqliteSession::execute(const std::string& sql, const std::vector<DbNamedValue>& params) {
+void SqliteSession::execute(const std::string& sql, const std::vector<DbNamedValue>& params)
+{
     run(sql, params, nullptr);
 }
 
-void SqliteSession::run(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result) {
+void SqliteSession::run(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result)
+{
     refuseIfTransactionLost();
     if (FDepth == 0 && !FCharactersUpgraded) {
         runUpgradingCharacters(sql, params, result);
@@ -123,7 +130,8 @@ void SqliteSession::run(const std::string& sql, const std::vector<DbNamedValue>&
 // first: committed when the statement writes, rolled back when it only reads,
 // so that reading never changes the file.
 void SqliteSession::runUpgradingCharacters(const std::string& sql, const std::vector<DbNamedValue>& params,
-                                           DbResult* result) {
+                                           DbResult* result)
+{
     DbTransaction transaction(*this);
     FWrote = false;
     run(sql, params, result);
@@ -134,17 +142,18 @@ void SqliteSession::runUpgradingCharacters(const std::string& sql, const std::ve
     }
 }
 
-void SqliteSession::runPrepared(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result) {
+void SqliteSession::runPrepared(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result)
+{
     runStatement(prepared(sql), params, result);
 }
 
-void SqliteSession::runStatement(Statement& statement, const std::vector<DbNamedValue>& params, DbResult* result) {
+void SqliteSession::runStatement(Statement& statement, const std::vector<DbNamedValue>& params, DbResult* result)
+{
     ResetOnExit resetAfterwards(statement);
     BindByName(statement, params);
     if (!statement.readOnly()) FWrote = true;
     if (!result) {
-        while (statement.step()) {
-        }
+        while (statement.step()) {}
         return;
     }
     // The columns are read after the first step: a statement the engine had
@@ -158,7 +167,8 @@ void SqliteSession::runStatement(Statement& statement, const std::vector<DbNamed
     }
 }
 
-Statement& SqliteSession::prepared(const std::string& sql) {
+Statement& SqliteSession::prepared(const std::string& sql)
+{
     auto found = FStatements.find(sql);
     if (found != FStatements.end()) return *found->second;
     if (FStatements.size() >= StatementCacheSize) FStatements.clear();
@@ -170,7 +180,8 @@ Statement& SqliteSession::prepared(const std::string& sql) {
 // when the table cannot be created. The Autoinc columns get their numbering
 // in the same unit of work as the table.
 void SqliteSession::runCreateTable(const std::string& sql, const CreateTableName& name,
-                                   const std::vector<DbNamedValue>& params) {
+                                   const std::vector<DbNamedValue>& params)
+{
     std::string schema = name.schema.empty() ? "main" : name.schema;
     std::string text = sql;
     bool newFile = false;
@@ -184,8 +195,7 @@ void SqliteSession::runCreateTable(const std::string& sql, const CreateTableName
         RunInSavepoint(FDb.get(), "create_table", [&] {
             Statement create(FDb.get(), text);
             BindByName(create, params);
-            while (create.step()) {
-            }
+            while (create.step()) {}
             std::optional<std::string> table = FindTable(FDb.get(), schema, name.table);
             if (table) InstallDeclaredAutoincColumns(FDb.get(), schema, *table);
             if (table) InstallTypeChecks(FDb.get(), schema, *table);
@@ -196,7 +206,8 @@ void SqliteSession::runCreateTable(const std::string& sql, const CreateTableName
     }
 }
 
-std::pair<std::string, std::string> SqliteSession::locateTable(const std::string& table) {
+std::pair<std::string, std::string> SqliteSession::locateTable(const std::string& table)
+{
     std::string schema = "main";
     if (FTables) {
         schema = FTables->schemaOf(FDb.get(), table);
@@ -207,7 +218,8 @@ std::pair<std::string, std::string> SqliteSession::locateTable(const std::string
     return {schema, *name};
 }
 
-std::string SqliteSession::columnType(const std::string& table, const std::string& column) {
+std::string SqliteSession::columnType(const std::string& table, const std::string& column)
+{
     refuseIfTransactionLost();
     try {
         auto [schema, name] = locateTable(table);
@@ -219,7 +231,8 @@ std::string SqliteSession::columnType(const std::string& table, const std::strin
     }
 }
 
-void SqliteSession::beginTransaction() {
+void SqliteSession::beginTransaction()
+{
     refuseIfTransactionLost();
     if (FDepth > 0) {
         ExecSql(FDb.get(), "SAVEPOINT " + SavepointName(FDepth));
@@ -239,7 +252,8 @@ void SqliteSession::beginTransaction() {
     FCharactersUpgradeOpen = true;
 }
 
-void SqliteSession::beginRehearsal() {
+void SqliteSession::beginRehearsal()
+{
     if (FDepth > 0) throw DbError("A rehearsal must be the outermost transaction");
     ExecSql(FDb.get(), "PRAGMA cache_spill = 0");  // no dirty page goes to the file before the end
     FRehearsal = true;
@@ -251,7 +265,8 @@ void SqliteSession::beginRehearsal() {
     }
 }
 
-void SqliteSession::leaveRehearsal() {
+void SqliteSession::leaveRehearsal()
+{
     if (!FRehearsal) return;
     FRehearsal = false;
     sqlite3_exec(FDb.get(), "PRAGMA cache_spill = 1", nullptr, nullptr, nullptr);
@@ -259,7 +274,8 @@ void SqliteSession::leaveRehearsal() {
 
 // A commit the engine refuses leaves the transaction (or what the engine kept
 // of it) to be rolled back by the caller.
-void SqliteSession::commit() {
+void SqliteSession::commit()
+{
     if (FDepth == 0) throw DbError("There is no transaction to commit");
     refuseIfTransactionLost();
     try {
@@ -275,7 +291,8 @@ void SqliteSession::commit() {
 
 // Once the engine has rolled our transaction back, rolling back a level only
 // counts it off; the last level ends the lost state.
-void SqliteSession::rollback() {
+void SqliteSession::rollback()
+{
     if (FDepth == 0) throw DbError("There is no transaction to roll back");
     if (!FLostTransaction) {
         std::string name = SavepointName(FDepth - 1);
@@ -290,19 +307,22 @@ void SqliteSession::rollback() {
     leaveTransactionLevel();
 }
 
-void SqliteSession::leaveTransactionLevel() {
+void SqliteSession::leaveTransactionLevel()
+{
     if (--FDepth > 0) return;
     FLostTransaction.reset();
     FCharactersUpgradeOpen = false;
     leaveRehearsal();
 }
 
-void SqliteSession::followEngineTransactionState(const DbError& error) {
+void SqliteSession::followEngineTransactionState(const DbError& error)
+{
     if (FDepth > 0 && !FLostTransaction && sqlite3_get_autocommit(FDb.get())) {
         FLostTransaction.emplace(error.what(), DbErrorKind::Other);
     }
 }
 
-void SqliteSession::refuseIfTransactionLost() const {
+void SqliteSession::refuseIfTransactionLost() const
+{
     if (FLostTransaction) throw *FLostTransaction;
 }

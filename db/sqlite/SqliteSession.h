@@ -68,7 +68,7 @@ private:
     // whether the transaction under way has upgraded them.
     bool FCharactersUpgraded = true;
     bool FCharactersUpgradeOpen = false;
-    bool FWrote = false;  // whether a statement run since the flag was cleared may have written
+    bool FWrote = false;                      // whether a statement run since the flag was cleared may have written
     std::optional<DbError> FLostTransaction;  // why the engine ended our transaction by itself
     bool FRehearsal = false;                  // the outermost transaction keeps its changes off the file
 };

@@ -1,11 +1,12 @@
 #include "db/sqlite/TableColumns.h"
 
-#include "db/DbError.h"
 #include "db/AsciiText.h"
+#include "db/DbError.h"
 #include "db/SqlLexer.h"
 #include "db/sqlite/SqliteHandle.h"
 
-std::optional<std::string> FindTable(sqlite3* db, const std::string& schema, const std::string& table) {
+std::optional<std::string> FindTable(sqlite3* db, const std::string& schema, const std::string& table)
+{
     Statement find(db, "SELECT name FROM " + QuoteName(schema) +
                            ".sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
     find.bind(1, std::string_view(table));
@@ -13,7 +14,8 @@ std::optional<std::string> FindTable(sqlite3* db, const std::string& schema, con
     return find.columnText(0);
 }
 
-std::vector<TableColumn> ReadTableColumns(sqlite3* db, const std::string& schema, const std::string& table) {
+std::vector<TableColumn> ReadTableColumns(sqlite3* db, const std::string& schema, const std::string& table)
+{
     Statement info(db, "SELECT name, type FROM pragma_table_info(?1, ?2)");
     info.bind(1, std::string_view(table));
     info.bind(2, std::string_view(schema));
@@ -22,7 +24,8 @@ std::vector<TableColumn> ReadTableColumns(sqlite3* db, const std::string& schema
     return columns;
 }
 
-TableColumn FindColumn(const std::vector<TableColumn>& columns, const std::string& name) {
+TableColumn FindColumn(const std::vector<TableColumn>& columns, const std::string& name)
+{
     for (const TableColumn& column : columns) {
         if (EqualsIgnoringCase(column.name, name)) return column;
     }

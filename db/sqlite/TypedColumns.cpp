@@ -18,26 +18,32 @@ const char* const RefuseFunction = "tolvane_refuse_value";
 // name is the declared type without its width and letter case ignored.
 struct TypeRule {
     std::vector<std::string_view> typeNames;
-    const char* holds;        // for the refusal message
-    const char* accepts;      // SQL over {v}, NULL aside
-    bool emptyTextIsNull;     // '' is stored as NULL instead of being refused
+    const char* holds;     // for the refusal message
+    const char* accepts;   // SQL over {v}, NULL aside
+    bool emptyTextIsNull;  // '' is stored as NULL instead of being refused
 };
 
 const TypeRule TypeRules[] = {
     {{"integer", "int", "smallint", "shortint", "autoinc"},
      "whole numbers from -2147483648 to 2147483647",
-     "typeof({v}) = 'integer' AND {v} BETWEEN -2147483648 AND 2147483647", true},
+     "typeof({v}) = 'integer' AND {v} BETWEEN -2147483648 AND 2147483647",
+     true},
     {{"logical", "boolean"}, "logical values (True or False)", "typeof({v}) = 'integer' AND {v} IN (0, 1)", false},
-    {{"numeric", "decimal", "money", "curdouble", "double", "real", "float"}, "numbers",
-     "typeof({v}) IN ('integer', 'real')", true},
+    {{"numeric", "decimal", "money", "curdouble", "double", "real", "float"},
+     "numbers",
+     "typeof({v}) IN ('integer', 'real')",
+     true},
     {{"date"}, "dates (YYYY-MM-DD)", "typeof({v}) = 'text' AND date({v}, '+0 days') IS {v}", true},
-    {{"timestamp", "datetime", "modtime"}, "dates and times (YYYY-MM-DD HH:MM:SS)",
-     "typeof({v}) = 'text' AND datetime({v}, '+0 days') IS {v}", true},
+    {{"timestamp", "datetime", "modtime"},
+     "dates and times (YYYY-MM-DD HH:MM:SS)",
+     "typeof({v}) = 'text' AND datetime({v}, '+0 days') IS {v}",
+     true},
     {{"time"}, "times (HH:MM:SS)", "typeof({v}) = 'text' AND time({v}) IS {v}", true},
 };
 
 // "numeric(10,2)" -> "numeric", "Autoinc" -> "autoinc".
-std::string TypeName(std::string_view declaredType) {
+std::string TypeName(std::string_view declaredType)
+{
     std::string name;
     for (char c : AsciiLower(declaredType.substr(0, declaredType.find('(')))) {
         if (c != ' ' && c != '\t' && c != '\r' && c != '\n') name += c;
@@ -45,7 +51,8 @@ std::string TypeName(std::string_view declaredType) {
     return name;
 }
 
-const TypeRule* RuleFor(std::string_view declaredType) {
+const TypeRule* RuleFor(std::string_view declaredType)
+{
     const std::string name = TypeName(declaredType);
     for (const TypeRule& rule : TypeRules) {
         for (std::string_view typeName : rule.typeNames) {
@@ -55,8 +62,10 @@ const TypeRule* RuleFor(std::string_view declaredType) {
     return nullptr;
 }
 
-std::string Replaced(std::string text, std::string_view placeholder, const std::string& value) {
-    for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size())) {
+std::string Replaced(std::string text, std::string_view placeholder, const std::string& value)
+{
+    for (std::size_t at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + value.size())) {
         text.replace(at, placeholder.size(), value);
     }
     return text;
@@ -69,16 +78,21 @@ struct TypedColumn {
     const TypeRule* rule;
 
     std::string value(const char* row) const { return std::string(row) + "." + QuoteName(name); }
-    std::string refused(const char* row) const {
+    std::string refused(const char* row) const
+    {
         const std::string v = value(row);
         std::string empty = rule->emptyTextIsNull ? " OR " + EmptyText(v) : "";
         return "NOT (" + v + " IS NULL OR (" + Replaced(rule->accepts, "{v}", v) + ")" + empty + ")";
     }
-    std::string refusedOnUpdate() const { return "(NEW." + QuoteName(name) + " IS NOT OLD." + QuoteName(name) + " AND " + refused("NEW") + ")"; }
+    std::string refusedOnUpdate() const
+    {
+        return "(NEW." + QuoteName(name) + " IS NOT OLD." + QuoteName(name) + " AND " + refused("NEW") + ")";
+    }
     std::string emptyText(const char* row) const { return EmptyText(value(row)); }
 };
 
-std::vector<TypedColumn> TypedColumnsOf(sqlite3* db, const std::string& schema, const std::string& table) {
+std::vector<TypedColumn> TypedColumnsOf(sqlite3* db, const std::string& schema, const std::string& table)
+{
     std::vector<TypedColumn> typed;
     for (const TableColumn& column : ReadTableColumns(db, schema, table)) {
         if (const TypeRule* rule = RuleFor(column.declaredType)) typed.push_back({column.name, rule});
@@ -86,11 +100,13 @@ std::vector<TypedColumn> TypedColumnsOf(sqlite3* db, const std::string& schema, 
     return typed;
 }
 
-std::string TriggerName(const std::string& schema, const std::string& table, const char* role) {
+std::string TriggerName(const std::string& schema, const std::string& table, const char* role)
+{
     return QuoteName("typed:" + schema + ":" + table + ":" + role);
 }
 
-std::string Joined(const std::vector<std::string>& parts, const char* separator) {
+std::string Joined(const std::vector<std::string>& parts, const char* separator)
+{
     std::string joined;
     for (const std::string& part : parts) joined += (joined.empty() ? "" : separator) + part;
     return joined;
@@ -98,7 +114,8 @@ std::string Joined(const std::vector<std::string>& parts, const char* separator)
 
 // BEFORE INSERT or BEFORE UPDATE: refuses the first value not of its column's type.
 std::string RefusalTrigger(const std::string& schema, const std::string& table, const std::vector<TypedColumn>& columns,
-                           bool onUpdate) {
+                           bool onUpdate)
+{
     std::vector<std::string> conditions;
     std::string body;
     for (const TypedColumn& column : columns) {
@@ -114,7 +131,8 @@ std::string RefusalTrigger(const std::string& schema, const std::string& table, 
 
 // AFTER INSERT or AFTER UPDATE: an empty text in a number or date column becomes NULL.
 std::string EmptyToNullTrigger(const std::string& schema, const std::string& table,
-                               const std::vector<TypedColumn>& columns, bool onUpdate) {
+                               const std::vector<TypedColumn>& columns, bool onUpdate)
+{
     std::vector<std::string> conditions;
     std::vector<std::string> assignments;
     for (const TypedColumn& column : columns) {
@@ -132,7 +150,8 @@ std::string EmptyToNullTrigger(const std::string& schema, const std::string& tab
            Joined(assignments, ", ") + " WHERE rowid = NEW.rowid; END";
 }
 
-bool HasRowid(sqlite3* db, const std::string& schema, const std::string& table) {
+bool HasRowid(sqlite3* db, const std::string& schema, const std::string& table)
+{
     try {
         Statement probe(db, "SELECT rowid FROM " + QuoteName(schema) + "." + QuoteName(table) + " LIMIT 0");
         return true;
@@ -141,36 +160,41 @@ bool HasRowid(sqlite3* db, const std::string& schema, const std::string& table) 
     }
 }
 
-void DropTypeChecks(sqlite3* db, const std::string& schema, const std::string& table) {
+void DropTypeChecks(sqlite3* db, const std::string& schema, const std::string& table)
+{
     for (const char* role : {"refuse insert", "refuse update", "empty insert", "empty update"}) {
         ExecSql(db, "DROP TRIGGER IF EXISTS temp." + TriggerName(schema, table, role));
     }
 }
 
 // A value as the message shows it: a text in quotes, a number as written.
-std::string ShownValue(sqlite3_value* value) {
+std::string ShownValue(sqlite3_value* value)
+{
     const unsigned char* text = sqlite3_value_text(value);
     std::string shown = text ? reinterpret_cast<const char*>(text) : "";
     return sqlite3_value_type(value) == SQLITE_TEXT ? QuoteText(shown) : shown;
 }
 
-void RefuseValue(sqlite3_context* context, int, sqlite3_value** args) {
+void RefuseValue(sqlite3_context* context, int, sqlite3_value** args)
+{
     auto text = [&](int at) {
         const unsigned char* value = sqlite3_value_text(args[at]);
         return std::string(value ? reinterpret_cast<const char*>(value) : "");
     };
-    const std::string message = ShownValue(args[3]) + " is refused: " + text(0) + "." + QuoteName(text(1)) +
-                                " holds " + text(2);
+    const std::string message =
+        ShownValue(args[3]) + " is refused: " + text(0) + "." + QuoteName(text(1)) + " holds " + text(2);
     sqlite3_result_error(context, message.c_str(), static_cast<int>(message.size()));
 }
 
 }  // namespace
 
-void RegisterTypeCheckFunction(sqlite3* db) {
+void RegisterTypeCheckFunction(sqlite3* db)
+{
     sqlite3_create_function_v2(db, RefuseFunction, 4, SQLITE_UTF8, nullptr, RefuseValue, nullptr, nullptr, nullptr);
 }
 
-void InstallTypeChecks(sqlite3* db, const std::string& schema, const std::string& table) {
+void InstallTypeChecks(sqlite3* db, const std::string& schema, const std::string& table)
+{
     DropTypeChecks(db, schema, table);
     const std::vector<TypedColumn> columns = TypedColumnsOf(db, schema, table);
     if (columns.empty()) return;
@@ -183,7 +207,8 @@ void InstallTypeChecks(sqlite3* db, const std::string& schema, const std::string
     }
 }
 
-void InstallTypeChecksOfSchema(sqlite3* db, const std::string& schema) {
+void InstallTypeChecksOfSchema(sqlite3* db, const std::string& schema)
+{
     Statement tables(db, "SELECT name FROM " + QuoteName(schema) +
                              ".sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite~_%' ESCAPE '~'");
     std::vector<std::string> names;

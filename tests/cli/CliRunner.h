@@ -14,10 +14,7 @@
 #include <string>
 #include <vector>
 
-inline QString Q(const std::filesystem::path& path)
-{
-    return QString::fromStdString(path.string());
-}
+inline QString Q(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 class Cli {
 public:

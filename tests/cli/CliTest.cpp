@@ -26,8 +26,8 @@ protected:
     // The first practice of the demo list, by name, and its data path.
     static std::vector<std::string> FirstPractice()
     {
-        const ProcessOutcome list = Cli().Run({"sql", Q(demoRoot->path()),
-                                               "Select \"Dataset Name\", \"Data Path\" From MWDBLIST Order By 1"});
+        const ProcessOutcome list =
+            Cli().Run({"sql", Q(demoRoot->path()), "Select \"Dataset Name\", \"Data Path\" From MWDBLIST Order By 1"});
         const std::string row = Lines(list.out).at(1);
         return {row.substr(0, row.find('\t')), row.substr(row.find('\t') + 1)};
     }
@@ -43,10 +43,10 @@ TEST_F(CliTest, FixWithoutStepsWritesFiveZeroLines)
     const ProcessOutcome fix =
         cli.Run({"fix", "--root", Q(demoRoot->path()), "--practice", QString::fromStdString(FirstPractice()[0])});
     EXPECT_EQ(fix.exitCode, 0) << fix.err;
-    EXPECT_EQ(Lines(fix.out), (std::vector<std::string>{
-                                  "0 orphaned cases and charts corrected.", "0 orphaned Procedures corrected.",
-                                  "0 orphaned claims corrected.", "0 orphaned Insurance codes corrected.",
-                                  "0 orphaned Provider codes corrected.", "Process Completed."}));
+    EXPECT_EQ(Lines(fix.out),
+              (std::vector<std::string>{"0 orphaned cases and charts corrected.", "0 orphaned Procedures corrected.",
+                                        "0 orphaned claims corrected.", "0 orphaned Insurance codes corrected.",
+                                        "0 orphaned Provider codes corrected.", "Process Completed."}));
 }
 
 TEST_F(CliTest, DryRunThenFixAllOnADemoPractice)
@@ -56,8 +56,7 @@ TEST_F(CliTest, DryRunThenFixAllOnADemoPractice)
     const std::string dictionaryPath = copy.file("MWDDF.ADD");
     std::filesystem::path source;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(demoRoot->path()))
-        if (entry.path().filename() == "MWDDF.ADD" && source.empty())
-            source = entry.path();
+        if (entry.path().filename() == "MWDDF.ADD" && source.empty()) source = entry.path();
     ASSERT_FALSE(source.empty());
     std::filesystem::copy_file(source, dictionaryPath);
     std::ifstream before(dictionaryPath, std::ios::binary);
@@ -87,8 +86,7 @@ TEST_F(CliTest, ARelativeDictionaryPathStartsAtTheWorkingDirectory)
     TempDir x;
     std::filesystem::path source;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(demoRoot->path()))
-        if (entry.path().filename() == "MWDDF.ADD" && source.empty())
-            source = entry.path();
+        if (entry.path().filename() == "MWDDF.ADD" && source.empty()) source = entry.path();
     for (const std::filesystem::path& folder : {x.path() / "P", x.path() / "sub" / "P"}) {
         std::filesystem::create_directories(folder);
         std::filesystem::copy_file(source, folder / "MWDDF.ADD");
@@ -99,8 +97,9 @@ TEST_F(CliTest, ARelativeDictionaryPathStartsAtTheWorkingDirectory)
     };
     const std::string untouched = bytesOf(x.path() / "sub" / "P" / "MWDDF.ADD");
     const std::vector<std::string> nothingLeft = {
-        "0 orphaned cases and charts corrected.", "0 orphaned Procedures corrected.", "0 orphaned claims corrected.",
-        "0 orphaned Insurance codes corrected.", "0 orphaned Provider codes corrected.", "Process Completed."};
+        "0 orphaned cases and charts corrected.", "0 orphaned Procedures corrected.",
+        "0 orphaned claims corrected.",           "0 orphaned Insurance codes corrected.",
+        "0 orphaned Provider codes corrected.",   "Process Completed."};
 
     const ProcessOutcome fix = cli.RunIn(x.path() / "sub", {"fix", "--dictionary", "../P/MWDDF.ADD", "--all"});
     ASSERT_EQ(fix.exitCode, 0) << fix.err;
@@ -121,8 +120,10 @@ TEST_F(CliTest, ARelativeDictionaryPathStartsAtTheWorkingDirectory)
 TEST_F(CliTest, ListEscapesWhatWouldBreakAFieldOrALine)
 {
     PracticeFixture practice;
-    practice.Insert("MWTRN", {{"Chart Number", std::string("A\tB\\C")}, {"Case Number", 7},
-                              {"Procedure Code", std::string("P\r\nQ")}, {"Transaction Type", std::string("A")}});
+    practice.Insert("MWTRN", {{"Chart Number", std::string("A\tB\\C")},
+                              {"Case Number", 7},
+                              {"Procedure Code", std::string("P\r\nQ")},
+                              {"Transaction Type", std::string("A")}});
     practice.Connection().Disconnect();
     const ProcessOutcome fix =
         cli.Run({"fix", "--dictionary", QString::fromStdString(practice.DictionaryPath()), "--all", "--list"});
@@ -184,8 +185,12 @@ TEST_F(CliTest, APracticeListedTwiceIsAnErrorNamingBothDataPaths)
 
 TEST_F(CliTest, UsageErrorsExitWithTwo)
 {
-    for (const QStringList& arguments : std::vector<QStringList>{
-             {}, {"mend"}, {"fix"}, {"fix", "--dictionary", "x", "--practice", "y"}, {"fix", "--bogus"}, {"sql", "x"}}) {
+    for (const QStringList& arguments : std::vector<QStringList>{{},
+                                                                 {"mend"},
+                                                                 {"fix"},
+                                                                 {"fix", "--dictionary", "x", "--practice", "y"},
+                                                                 {"fix", "--bogus"},
+                                                                 {"sql", "x"}}) {
         const ProcessOutcome outcome = cli.Run(arguments);
         EXPECT_EQ(outcome.exitCode, 2) << arguments.join(' ').toStdString();
         EXPECT_NE(outcome.err.find("usage: tolvane-cli"), std::string::npos);
@@ -217,7 +222,8 @@ TEST_F(CliTest, DemoIsDeterministicForASeed)
             const std::string relative = path.substr(root.path().string().size());
             for (const char* table : {"MWTRN", "MWCAS", "MWPAT", "MWPRO", "MWINS", "MWPHY", "MWCLA"})
                 all += relative + cli.Run({"sql", QString::fromStdString(path + "/MWDDF.ADD"),
-                                           QString("Select * From %1 Order By rowid").arg(table)}).out;
+                                           QString("Select * From %1 Order By rowid").arg(table)})
+                                      .out;
         }
         return all;
     };

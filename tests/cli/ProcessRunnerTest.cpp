@@ -30,7 +30,8 @@ TEST(ProcessRunner, AProcessThatDidNotStartOrCrashedFailsWithItsCommandLine)
     } cases[] = {
         {"/nonexistent/tolvane-cli", {"fix", "--all"}, "/nonexistent/tolvane-cli fix --all: did not start"},
         {"/bin/sh", {"-c", "kill -KILL $$"}, "/bin/sh -c 'kill -KILL $$': crashed (signal 9)"},
-        {"/bin/sh", {"-c", "echo report >&2; kill -ABRT $$"},
+        {"/bin/sh",
+         {"-c", "echo report >&2; kill -ABRT $$"},
          "/bin/sh -c 'echo report >&2; kill -ABRT $$': crashed (signal 6)\nreport"},
     };
     for (const auto& c : cases) {

@@ -8,19 +8,20 @@ namespace {
 const std::vector<std::string> ToInteger = ColumnSwitchLines("MWCAS", "Case Number", SwitchTo::Integer);
 const std::vector<std::string> ToAutoinc = ColumnSwitchLines("MWCAS", "Case Number", SwitchTo::Autoinc);
 const std::vector<std::string> CaseNumbers = {"Select \"Case Number\" From MWCAS Order By 1"};
-const std::string Refused =
-    "Column \"Case Number\" of MWCAS is Autoinc: its values are assigned by the engine";
+const std::string Refused = "Column \"Case Number\" of MWCAS is Autoinc: its values are assigned by the engine";
 
 class AutoincTest : public DictionaryTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         DictionaryTest::SetUp();
         Exec(db, {"Create Table MWCAS (\"Case Number\" Autoinc, \"Chart Number\" char(10) not null,",
                   " Description char(40))"});
         Exec(db, {"Create Unique Index CaseNumber On MWCAS (\"Case Number\")"});
         Exec(db, {"Insert Into MWCAS (\"Chart Number\") Values ('A'), ('B')"});
     }
-    void run(const std::string& name, std::vector<std::string> lines) {
+    void run(const std::string& name, std::vector<std::string> lines)
+    {
         TDbQuery query(name, db, std::move(lines));
         query.ExecSQL();
     }
@@ -29,28 +30,32 @@ protected:
     std::vector<std::string> caseNumbers() { return Column(db, CaseNumbers, "Case Number"); }
 };
 
-TEST_F(AutoincTest, NumbersInsertsAndRefusesExplicitValuesAcrossReopen) {
+TEST_F(AutoincTest, NumbersInsertsAndRefusesExplicitValuesAcrossReopen)
+{
     EXPECT_EQ(caseNumbers(), (std::vector<std::string>{"1", "2"}));
     reopen();
     EXPECT_EQ(db.ColumnType("MWCAS", "Case Number"), "Autoinc");
     run("qryAdd", {"Insert Into MWCAS (\"Chart Number\", \"Case Number\") Values ('C', NULL)"});
     EXPECT_EQ(caseNumbers(), (std::vector<std::string>{"1", "2", "3"}));
 
-    EXPECT_EQ(ErrorOf([&] { run("qryAddCase", {"Insert Into MWCAS (\"Chart Number\", \"Case Number\") Values ('D', 9)"}); }),
-              "qryAddCase: " + Refused);
+    EXPECT_EQ(
+        ErrorOf([&] { run("qryAddCase", {"Insert Into MWCAS (\"Chart Number\", \"Case Number\") Values ('D', 9)"}); }),
+        "qryAddCase: " + Refused);
     EXPECT_EQ(ErrorOf([&] { run("qryFix", {"Update MWCAS Set \"Case Number\" = 7 Where \"Chart Number\" = 'A'"}); }),
               "qryFix: " + Refused);
     run("qryFix", {"Update MWCAS Set Description = 'ok' Where \"Chart Number\" = 'A'"});
     EXPECT_EQ(caseNumbers(), (std::vector<std::string>{"1", "2", "3"}));
 }
 
-TEST_F(AutoincTest, SwitchAsTheCasesPassSendsIt) {
+TEST_F(AutoincTest, SwitchAsTheCasesPassSendsIt)
+{
     run("qryAlterCaseNumber1", ToInteger);
     reopen();
     EXPECT_EQ(db.ColumnType("mwcas", "case number"), "integer");
 
-    TDbQuery addCase("qryAddCase", db, {"Insert Into MWCAS", " (\"Chart Number\", \"Case Number\", \"Description\")",
-                                        "Values", " (:chart, :cas, 'Lost Case')"});
+    TDbQuery addCase("qryAddCase", db,
+                     {"Insert Into MWCAS", " (\"Chart Number\", \"Case Number\", \"Description\")", "Values",
+                      " (:chart, :cas, 'Lost Case')"});
     addCase.SetParam("chart", "Z");
     addCase.SetParam("cas", "100");  // a text, stored as the number it spells
     addCase.ExecSQL();
@@ -66,7 +71,8 @@ TEST_F(AutoincTest, SwitchAsTheCasesPassSendsIt) {
     EXPECT_EQ(Column(db, {"Select count(*) n From pragma_index_list('MWCAS')"}, "n"), std::vector<std::string>{"1"});
 }
 
-TEST_F(AutoincTest, SwitchForms) {
+TEST_F(AutoincTest, SwitchForms)
+{
     struct Case {
         std::vector<std::string> sql;
         const char* type;
@@ -74,7 +80,8 @@ TEST_F(AutoincTest, SwitchForms) {
         {{"Alter Table MWCAS", "Alter Column \"Case Number\" \"Case Number\" integer"}, "integer"},
         {{"alter table mwcas alter column [case number] [CASE NUMBER] AUTOINC;"}, "Autoinc"},
         {{"ALTER TABLE \"MWCAS\"\r\n  ALTER   COLUMN [Case Number]\t\"Case Number\" Integer"}, "integer"},
-        {{"Alter Table MWCAS", "Alter Column [Case Number] [Case Number] integer"}, "integer"},  // same type: nothing to do
+        {{"Alter Table MWCAS", "Alter Column [Case Number] [Case Number] integer"},
+         "integer"},  // same type: nothing to do
         {{"Alter Table MWCAS", "/* back */ Alter Column [Case Number] [Case Number] Autoinc"}, "Autoinc"},
     };
     for (const Case& c : cases) {
@@ -84,9 +91,11 @@ TEST_F(AutoincTest, SwitchForms) {
     EXPECT_EQ(caseNumbers(), (std::vector<std::string>{"1", "2"}));
 }
 
-TEST_F(AutoincTest, SwitchRenamesAndKeepsRowsAndIndex) {
+TEST_F(AutoincTest, SwitchRenamesAndKeepsRowsAndIndex)
+{
     run("qrySwitch", {"Alter Table MWCAS", "Alter Column [Case Number] [Case No] integer"});
-    EXPECT_EQ(Column(db, {"Select \"Case No\" From MWCAS Order By 1"}, "Case No"), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(Column(db, {"Select \"Case No\" From MWCAS Order By 1"}, "Case No"),
+              (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(ErrorOf([&] { caseNumbers(); }), "read: no such column: Case Number");
     run("qrySwitch", {"Alter Table MWCAS", "Alter Column [Case No] [Case Number] Autoinc"});
     reopen();
@@ -96,7 +105,8 @@ TEST_F(AutoincTest, SwitchRenamesAndKeepsRowsAndIndex) {
               std::vector<std::string>{"CaseNumber"});
 }
 
-TEST_F(AutoincTest, RefusedSwitchChangesNothing) {
+TEST_F(AutoincTest, RefusedSwitchChangesNothing)
+{
     struct Case {
         std::vector<std::string> sql;
         const char* error;
@@ -120,7 +130,8 @@ TEST_F(AutoincTest, RefusedSwitchChangesNothing) {
     EXPECT_EQ(caseNumbers(), (std::vector<std::string>{"1", "2"}));
 }
 
-TEST_F(AutoincTest, SwitchRollsBackWithItsTransaction) {
+TEST_F(AutoincTest, SwitchRollsBackWithItsTransaction)
+{
     db.BeginTransaction();
     run("qryAlterCaseNumber1", ToInteger);
     run("qryAddCase", {"Insert Into MWCAS (\"Chart Number\", \"Case Number\") Values ('X', 50)"});
@@ -135,7 +146,8 @@ TEST_F(AutoincTest, SwitchRollsBackWithItsTransaction) {
     EXPECT_EQ(caseNumbers(), (std::vector<std::string>{"1", "2"}));
 }
 
-TEST_F(AutoincTest, ColumnDeclaredIntegerCanBecomeAutoinc) {
+TEST_F(AutoincTest, ColumnDeclaredIntegerCanBecomeAutoinc)
+{
     Exec(db, {"Create Table MWCLA (\"Claim Number\" integer, Note char(5))"});
     Exec(db, {"Insert Into MWCLA Values (40, 'a')"});
     run("qrySwitch", ColumnSwitchLines("MWCLA", "Claim Number", SwitchTo::Autoinc));

@@ -8,7 +8,8 @@
 
 namespace {
 
-std::string FileBytes(const std::string& path) {
+std::string FileBytes(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -28,7 +29,8 @@ const std::vector<std::string> kOrphans = {
 
 class CharacterColumnTest : public DictionaryTest {};
 
-TEST_F(CharacterColumnTest, TrailingBlanksCarryNoMeaningInSearchesKeysAndComparisons) {
+TEST_F(CharacterColumnTest, TrailingBlanksCarryNoMeaningInSearchesKeysAndComparisons)
+{
     for (const char* statement : {"Create Table PAT (\"Chart Number\" char(8) NOT NULL, \"Last Name\" char(25))",
                                   "Create Unique Index PAT_Chart On PAT (\"Chart Number\")",
                                   "Create Table TRN (\"Chart Number\" char(8), Amount numeric(10,2))"}) {
@@ -49,7 +51,8 @@ TEST_F(CharacterColumnTest, TrailingBlanksCarryNoMeaningInSearchesKeysAndCompari
               std::vector<std::string>{"NELSA000"});
 }
 
-TEST_F(CharacterColumnTest, AnOlderDictionaryIsUpgradedOnlyByATransactionThatCommits) {
+TEST_F(CharacterColumnTest, AnOlderDictionaryIsUpgradedOnlyByATransactionThatCommits)
+{
     RawSql(path, kParentAndChild);
     const std::string before = FileBytes(path);
 
@@ -74,7 +77,8 @@ TEST_F(CharacterColumnTest, AnOlderDictionaryIsUpgradedOnlyByATransactionThatCom
               std::vector<std::string>{"10"});
 }
 
-TEST_F(CharacterColumnTest, AnOlderDictionaryWithKeysThatDifferOnlyInBlanksIsReportedAndLeftAsItWas) {
+TEST_F(CharacterColumnTest, AnOlderDictionaryWithKeysThatDifferOnlyInBlanksIsReportedAndLeftAsItWas)
+{
     RawSql(path, std::string(kParentAndChild) + "INSERT INTO PAT VALUES ('NELSA000 ', 'Twice');");
     const std::string before = FileBytes(path);
 

@@ -8,26 +8,30 @@
 
 namespace {
 
-std::string FileBytes(const std::string& path) {
+std::string FileBytes(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class ConnectionTest : public DictionaryTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         DictionaryTest::SetUp();
         Exec(db, {"Create Table T (n integer)"});
     }
     // What another program sees in the table.
-    std::vector<std::string> committedRows() {
+    std::vector<std::string> committedRows()
+    {
         TDbConnection other("other");
         other.SetConnectPath(path);
         return Column(other, {"Select n From T Order By n"}, "n");
     }
 };
 
-TEST_F(ConnectionTest, ConnectsOnDemand) {
+TEST_F(ConnectionTest, ConnectsOnDemand)
+{
     TDbConnection fresh("fresh");
     fresh.SetConnectPath(path);
     EXPECT_FALSE(fresh.Connected());
@@ -36,7 +40,8 @@ TEST_F(ConnectionTest, ConnectsOnDemand) {
     EXPECT_TRUE(fresh.Connected());
 }
 
-TEST_F(ConnectionTest, ConnectionFailuresCarryTheEngineMessageAlone) {
+TEST_F(ConnectionTest, ConnectionFailuresCarryTheEngineMessageAlone)
+{
     TDbConnection fresh("fresh");
     TDbQuery query("qryOrphanCase", fresh, {"Select 1"});
     EXPECT_EQ(ErrorOf([&] { query.Open(); }), "Must specify connection string before getting a server connection.");
@@ -49,7 +54,8 @@ TEST_F(ConnectionTest, ConnectionFailuresCarryTheEngineMessageAlone) {
     EXPECT_FALSE(fresh.Connected());
 }
 
-TEST_F(ConnectionTest, FileThatIsNoDatabaseFailsToConnect) {
+TEST_F(ConnectionTest, FileThatIsNoDatabaseFailsToConnect)
+{
     std::string junk = dir.file("JUNK.ADD");
     FILE* file = std::fopen(junk.c_str(), "w");
     std::fputs("not a database at all, but long enough to be read as a header by the engine.....", file);
@@ -59,7 +65,8 @@ TEST_F(ConnectionTest, FileThatIsNoDatabaseFailsToConnect) {
     EXPECT_EQ(ErrorOf([&] { fresh.Connect(); }), "file is not a database");
 }
 
-TEST_F(ConnectionTest, LocalServerMustBePermitted) {
+TEST_F(ConnectionTest, LocalServerMustBePermitted)
+{
     TDbConnection remoteOnly("remoteOnly");
     remoteOnly.SetConnectPath(path);
     remoteOnly.SetServerTypes(stRemote);
@@ -67,7 +74,8 @@ TEST_F(ConnectionTest, LocalServerMustBePermitted) {
     EXPECT_NE(error.find("local server"), std::string::npos) << error;
 }
 
-TEST_F(ConnectionTest, DisconnectClosesEveryResult) {
+TEST_F(ConnectionTest, DisconnectClosesEveryResult)
+{
     TDbQuery first("qry1", db, {"Select * From T"});
     TDbQuery second("qry2", db, {"Select * From T"});
     first.Open();
@@ -81,7 +89,8 @@ TEST_F(ConnectionTest, DisconnectClosesEveryResult) {
     EXPECT_TRUE(db.Connected());
 }
 
-TEST_F(ConnectionTest, ConnectPathChangesOnlyWhileDisconnected) {
+TEST_F(ConnectionTest, ConnectPathChangesOnlyWhileDisconnected)
+{
     db.Connect();
     EXPECT_EQ(ErrorOf([&] { db.SetConnectPath(dir.file("OTHER.ADD")); }),
               "datapath: The connect path cannot be changed while the connection is open");
@@ -91,12 +100,13 @@ TEST_F(ConnectionTest, ConnectPathChangesOnlyWhileDisconnected) {
     EXPECT_EQ(db.ConnectPath(), dir.file("OTHER.ADD"));
 }
 
-TEST(ConnectionLogin, PresentedOnlyForDictionaryPaths) {
+TEST(ConnectionLogin, PresentedOnlyForDictionaryPaths)
+{
     struct Case {
         const char* path;
         bool presented;
     } cases[] = {
-        {"C:\\DATA\\MWDDF.ADD", true}, {"c:\\data\\mwddf.add", true}, {"/data/x.Add", true},
+        {"C:\\DATA\\MWDDF.ADD", true}, {"c:\\data\\mwddf.add", true},   {"/data/x.Add", true},
         {"C:\\DATA\\", false},         {"C:\\DATA\\MWDDF.ADDX", false}, {"", false},
     };
     for (const Case& c : cases) {
@@ -110,7 +120,8 @@ TEST(ConnectionLogin, PresentedOnlyForDictionaryPaths) {
     }
 }
 
-TEST_F(ConnectionTest, NestedTransactionsCommitAndRollBack) {
+TEST_F(ConnectionTest, NestedTransactionsCommitAndRollBack)
+{
     db.BeginTransaction();
     Exec(db, {"Insert Into T Values (1)"});
     db.BeginTransaction();
@@ -130,7 +141,8 @@ TEST_F(ConnectionTest, NestedTransactionsCommitAndRollBack) {
 
 // Work a guard leaves uncommitted, because an error ends it, is rolled back,
 // and the error that ended it is the one that arrives.
-TEST_F(ConnectionTest, ATransactionGuardRollsBackUnlessCommitted) {
+TEST_F(ConnectionTest, ATransactionGuardRollsBackUnlessCommitted)
+{
     {
         DbTransaction transaction(db);
         Exec(db, {"Insert Into T Values (1)"});
@@ -147,7 +159,8 @@ TEST_F(ConnectionTest, ATransactionGuardRollsBackUnlessCommitted) {
     EXPECT_EQ(committedRows(), (std::vector<std::string>{"1"}));
 }
 
-TEST_F(ConnectionTest, TransactionCarriesOverADisconnect) {
+TEST_F(ConnectionTest, TransactionCarriesOverADisconnect)
+{
     db.BeginTransaction();
     Exec(db, {"Insert Into T Values (1)"});
     TDbQuery open("qryOpen", db, {"Select * From T"});
@@ -173,7 +186,8 @@ TEST_F(ConnectionTest, TransactionCarriesOverADisconnect) {
 // meant for the transaction fails with the engine's message instead of
 // running on its own, until the transaction is rolled back; and a refusal
 // that took the transaction with it is no longer a refusal of one row.
-TEST_F(ConnectionTest, ATransactionTheEngineRolledBackFailsEveryLaterStatementUntilRolledBack) {
+TEST_F(ConnectionTest, ATransactionTheEngineRolledBackFailsEveryLaterStatementUntilRolledBack)
+{
     Exec(db, {"Create Unique Index T_n On T (n)"});
     db.BeginTransaction();
     Exec(db, {"Insert Into T Values (1)"});
@@ -211,7 +225,8 @@ TEST_F(ConnectionTest, ATransactionTheEngineRolledBackFailsEveryLaterStatementUn
 // rollback restores the data but not those pages' bytes; run last, it shows
 // that the rehearsal was large enough to tell, and that the cache spills
 // again once the rehearsal is over.
-TEST_F(ConnectionTest, ARehearsalNeverWritesTheFile) {
+TEST_F(ConnectionTest, ARehearsalNeverWritesTheFile)
+{
     const auto blobs = [](const std::string& blob, int rows) {
         return "Insert Into Blobs Select " + blob + " From (With Recursive n(i) As (Select 1 Union All " +
                "Select i + 1 From n Where i < " + std::to_string(rows) + ") Select i From n)";
@@ -236,7 +251,8 @@ TEST_F(ConnectionTest, ARehearsalNeverWritesTheFile) {
     db.Rollback();
 }
 
-TEST_F(ConnectionTest, DestroyedConnectionRollsBack) {
+TEST_F(ConnectionTest, DestroyedConnectionRollsBack)
+{
     {
         TDbConnection doomed("doomed");
         doomed.SetConnectPath(path);
@@ -246,7 +262,8 @@ TEST_F(ConnectionTest, DestroyedConnectionRollsBack) {
     EXPECT_TRUE(committedRows().empty());
 }
 
-TEST_F(ConnectionTest, ColumnTypeAsTheEngineNamesIt) {
+TEST_F(ConnectionTest, ColumnTypeAsTheEngineNamesIt)
+{
     Exec(db, {"Create Table U (a char(40), b Autoinc)"});
     EXPECT_EQ(db.ColumnType("u", "A"), "char(40)");
     EXPECT_EQ(db.ColumnType("U", "b"), "Autoinc");
@@ -260,7 +277,8 @@ namespace {
 
 // Another program holding the write lock: the wait ends with an error that
 // names the file, and nothing is changed.
-TEST_F(ConnectionTest, ADatabaseLockedByAnotherProgramIsReportedWithItsFile) {
+TEST_F(ConnectionTest, ADatabaseLockedByAnotherProgramIsReportedWithItsFile)
+{
     TDbConnection other("other");
     other.SetConnectPath(path);
     other.BeginTransaction();

@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
-TEST(DbDateTime, IsoTextRoundTrips) {
+TEST(DbDateTime, IsoTextRoundTrips)
+{
     DbDateTime stamp{2024, 2, 29, 7, 5, 9};
     EXPECT_EQ(stamp.toIso(), "2024-02-29 07:05:09");
     EXPECT_EQ(DbDateTime::fromIso(stamp.toIso()), stamp);
 }
 
-TEST(DbDateTime, ReadsTheIsoForms) {
+TEST(DbDateTime, ReadsTheIsoForms)
+{
     struct Case {
         const char* text;
         std::optional<DbDateTime> expected;
@@ -26,7 +28,8 @@ TEST(DbDateTime, ReadsTheIsoForms) {
     for (const Case& c : cases) EXPECT_EQ(DbDateTime::fromIso(c.text), c.expected) << c.text;
 }
 
-TEST(DbDateTime, TodayIsTheDateOfNowAtMidnight) {
+TEST(DbDateTime, TodayIsTheDateOfNowAtMidnight)
+{
     DbDateTime before = DbDateTime::today();
     DbDateTime now = DbDateTime::now();
     DbDateTime today = DbDateTime::today();

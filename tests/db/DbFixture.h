@@ -14,14 +14,16 @@
 #include <vector>
 
 // Runs a statement on `connection`.
-inline void Exec(TDbConnection& connection, std::vector<std::string> lines) {
+inline void Exec(TDbConnection& connection, std::vector<std::string> lines)
+{
     TDbQuery query("exec", connection, std::move(lines));
     query.ExecSQL();
 }
 
 // One column of every row of a query, as text.
 inline std::vector<std::string> Column(TDbConnection& connection, std::vector<std::string> lines,
-                                       const std::string& column) {
+                                       const std::string& column)
+{
     TDbQuery query("read", connection, std::move(lines));
     query.Open();
     std::vector<std::string> values;
@@ -31,7 +33,8 @@ inline std::vector<std::string> Column(TDbConnection& connection, std::vector<st
 
 // The text of the error `action` raises, or "no error".
 template <typename Action>
-std::string ErrorOf(Action action) {
+std::string ErrorOf(Action action)
+{
     try {
         action();
     } catch (const DbError& error) {
@@ -42,7 +45,8 @@ std::string ErrorOf(Action action) {
 
 // Runs SQL on a file with the plain engine, as another program would (no
 // checks, no collation of its own).
-inline void RawSql(const std::string& file, const std::string& sql) {
+inline void RawSql(const std::string& file, const std::string& sql)
+{
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
     char* error = nullptr;
@@ -53,7 +57,8 @@ inline void RawSql(const std::string& file, const std::string& sql) {
 
 class DictionaryTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         CreateLocalDatabase(path);
         db.SetConnectPath(path);
     }

@@ -9,7 +9,8 @@ namespace {
 
 class FreeTableTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         CreateLocalDatabase(dir.file("root"));
         rootPath.SetConnectPath(dir.file("root"));
     }
@@ -18,7 +19,8 @@ protected:
     TDbConnection rootPath{"DbConnectionRootDataPath"};
 };
 
-TEST_F(FreeTableTest, PracticeListReadsInDatasetOrder) {
+TEST_F(FreeTableTest, PracticeListReadsInDatasetOrder)
+{
     Exec(rootPath, {"Create Table MWDBLIST (\"Dataset Name\" char(60), \"Data Path\" char(120), Notes char(20))"});
     Exec(rootPath, {"Insert Into MWDBLIST Values ('Main Street', 'c:\\medidata\\main', NULL),",
                     " ('Clinic', 'C:\\MEDIDATA\\CLINIC\\', 'x')"});
@@ -36,14 +38,16 @@ TEST_F(FreeTableTest, PracticeListReadsInDatasetOrder) {
     EXPECT_EQ(ErrorOf([&] { list.FieldAsText("Nope"); }), "MWDBLIST: Field 'Nope' not found");
 }
 
-TEST_F(FreeTableTest, MissingListOrColumnGivesTheEngineMessage) {
+TEST_F(FreeTableTest, MissingListOrColumnGivesTheEngineMessage)
+{
     TDbQuery list("MWDBLIST", rootPath, {"Select *", "From MWDBLIST", "Order By MWDBLIST.\"Dataset Name\""});
     EXPECT_EQ(ErrorOf([&] { list.Open(); }), "MWDBLIST: no such table: MWDBLIST");
     Exec(rootPath, {"Create Table MWDBLIST (\"Data Path\" char(120))"});
     EXPECT_EQ(ErrorOf([&] { list.Open(); }), "MWDBLIST: no such column: MWDBLIST.Dataset Name");
 }
 
-TEST_F(FreeTableTest, TablesAddedByAnotherProgramAreFound) {
+TEST_F(FreeTableTest, TablesAddedByAnotherProgramAreFound)
+{
     TDbConnection other("other");
     other.SetConnectPath(dir.file("root"));
     EXPECT_EQ(ErrorOf([&] { Exec(rootPath, {"Select * From LATE"}); }), "exec: no such table: LATE");
@@ -51,12 +55,14 @@ TEST_F(FreeTableTest, TablesAddedByAnotherProgramAreFound) {
     Exec(rootPath, {"Select * From LATE"});
 }
 
-TEST_F(FreeTableTest, FailedCreateLeavesNoFile) {
+TEST_F(FreeTableTest, FailedCreateLeavesNoFile)
+{
     EXPECT_NE(ErrorOf([&] { Exec(rootPath, {"Create Table BROKEN (a char(10), a char(10))"}); }), "no error");
     EXPECT_FALSE(fs::exists(dir.path() / "root" / "BROKEN.sqlite"));
 }
 
-TEST_F(FreeTableTest, ManyTablesAreAttachedAsStatementsNameThem) {
+TEST_F(FreeTableTest, ManyTablesAreAttachedAsStatementsNameThem)
+{
     const int tables = 14;
     for (int i = 0; i < tables; ++i) {
         std::string name = "T" + std::to_string(i);
@@ -72,7 +78,8 @@ TEST_F(FreeTableTest, ManyTablesAreAttachedAsStatementsNameThem) {
     EXPECT_EQ(ErrorOf([&] { Column(rootPath, join, "n"); }), "read: A statement can name at most 10 free tables");
 }
 
-TEST_F(FreeTableTest, AutoincWorksInFreeTables) {
+TEST_F(FreeTableTest, AutoincWorksInFreeTables)
+{
     Exec(rootPath, {"Create Table MWCLA (\"Claim Number\" Autoinc, Note char(10))"});
     Exec(rootPath, {"Insert Into MWCLA (Note) Values ('a'), ('b')"});
     Exec(rootPath, {"Alter Table mwcla", "alter column \"claim number\" \"Claim Number\" integer"});

@@ -5,7 +5,8 @@ namespace {
 
 class LoginTest : public DictionaryTest {
 protected:
-    std::string connectAs(const std::string& user, const std::string& password) {
+    std::string connectAs(const std::string& user, const std::string& password)
+    {
         TDbConnection connection("datapath");
         connection.SetConnectPath(path);
         connection.SetUserName(user);
@@ -15,12 +16,14 @@ protected:
     }
 };
 
-TEST_F(LoginTest, DictionaryWithoutUsersNeedsNoLogin) {
+TEST_F(LoginTest, DictionaryWithoutUsersNeedsNoLogin)
+{
     EXPECT_EQ(connectAs("", ""), "no error");
     EXPECT_EQ(connectAs("user", "anything"), "no error");
 }
 
-TEST_F(LoginTest, DictionaryWithUsersChecksThePassword) {
+TEST_F(LoginTest, DictionaryWithUsersChecksThePassword)
+{
     AddDictionaryUser(path, "user", "s3cret pass");
     EXPECT_EQ(connectAs("user", "s3cret pass"), "no error");
     EXPECT_EQ(connectAs("USER", "s3cret pass"), "no error");  // user names ignore letter case
@@ -30,7 +33,8 @@ TEST_F(LoginTest, DictionaryWithUsersChecksThePassword) {
     EXPECT_EQ(connectAs("nobody", "s3cret pass"), "Login failed for user 'nobody' on " + path);
 }
 
-TEST_F(LoginTest, PasswordIsStoredAsASaltedHash) {
+TEST_F(LoginTest, PasswordIsStoredAsASaltedHash)
+{
     AddDictionaryUser(path, "user", "first");
     AddDictionaryUser(path, "user", "second");  // a new password for a known user
     EXPECT_EQ(connectAs("user", "first"), "Login failed for user 'user' on " + path);
@@ -43,7 +47,8 @@ TEST_F(LoginTest, PasswordIsStoredAsASaltedHash) {
     EXPECT_EQ(hashes[0].rfind("$argon2", 0), 0u) << hashes[0];
 }
 
-TEST_F(LoginTest, FreeTableDirectoryHasNoLogin) {
+TEST_F(LoginTest, FreeTableDirectoryHasNoLogin)
+{
     AddDictionaryUser(path, "user", "secret");
     TDbConnection root("DbConnectionRootDataPath");
     root.SetConnectPath(dir.path().string());

@@ -6,19 +6,22 @@ namespace {
 
 class ParamTest : public DictionaryTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         DictionaryTest::SetUp();
         Exec(db, {"Create Table T (a, b, c)"});  // no declared types: values keep the kind they are bound with
     }
     // The stored row as "type:value" per column.
-    std::vector<std::string> storedRow() {
+    std::vector<std::string> storedRow()
+    {
         TDbQuery read("read", db, {"Select typeof(a) || ':' || a a, typeof(b) || ':' || b b, typeof(c) c From T"});
         read.Open();
         return {read.FieldAsText("a"), read.FieldAsText("b"), read.FieldAsText("c")};
     }
 };
 
-TEST_F(ParamTest, NameWrittenTwiceTakesOneValue) {
+TEST_F(ParamTest, NameWrittenTwiceTakesOneValue)
+{
     TDbQuery add("qryAddCase", db, {"Insert Into T (a, b, c)", "Values", " (:chart, :CAS, :Chart)"});
     add.SetParam("CHART", "P001");
     add.SetParam("cas", 7);
@@ -26,7 +29,8 @@ TEST_F(ParamTest, NameWrittenTwiceTakesOneValue) {
     EXPECT_EQ(storedRow(), (std::vector<std::string>{"text:P001", "integer:7", "text"}));
 }
 
-TEST_F(ParamTest, KindOfAParameter) {
+TEST_F(ParamTest, KindOfAParameter)
+{
     struct Case {
         const char* name;
         std::function<void(TDbQuery&)> fill;
@@ -34,7 +38,10 @@ TEST_F(ParamTest, KindOfAParameter) {
     } cases[] = {
         {"text", [](TDbQuery& q) { q.SetParam("v", "12"); }, "text:12"},
         {"integer", [](TDbQuery& q) { q.SetParam("v", 12); }, "integer:12"},
-        {"date and time", [](TDbQuery& q) { q.SetParam("v", DbDateTime{2024, 5, 6, 7, 8, 9}); },
+        {"date and time",
+         [](TDbQuery& q) {
+             q.SetParam("v", DbDateTime{2024, 5, 6, 7, 8, 9});
+         },
          "text:2024-05-06 07:08:09"},
         {"first value decides: integer, then text",
          [](TDbQuery& q) {
@@ -77,11 +84,13 @@ TEST_F(ParamTest, KindOfAParameter) {
     }
 }
 
-TEST_F(ParamTest, ValuesThatDoNotFitTheKindAreRefused) {
+TEST_F(ParamTest, ValuesThatDoNotFitTheKindAreRefused)
+{
     TDbQuery add("qryAdd", db, {"Insert Into T (a, b) Values (:n, :d)"});
     add.SetParam("n", 1);
     add.DeclareParam("d", DbParamType::DateTime);
-    EXPECT_EQ(ErrorOf([&] { add.SetParam("n", "abc"); }), "qryAdd: 'abc' is not a valid integer value for parameter 'n'");
+    EXPECT_EQ(ErrorOf([&] { add.SetParam("n", "abc"); }),
+              "qryAdd: 'abc' is not a valid integer value for parameter 'n'");
     EXPECT_EQ(ErrorOf([&] { add.SetParam("n", "3000000000"); }),
               "qryAdd: '3000000000' is not a valid integer value for parameter 'n'");
     EXPECT_EQ(ErrorOf([&] { add.SetParam("d", "yesterday"); }),
@@ -90,7 +99,8 @@ TEST_F(ParamTest, ValuesThatDoNotFitTheKindAreRefused) {
               "qryAdd: An integer cannot be given to the date and time parameter 'd'");
 }
 
-TEST_F(ParamTest, OnlyColonNamesOutsideTextsAndQuotedNamesAreParameters) {
+TEST_F(ParamTest, OnlyColonNamesOutsideTextsAndQuotedNamesAreParameters)
+{
     TDbQuery query("qryCase", db, {"Select ':a' a, \":b\" b, [:c] c", "From T", "Where a = :real"});
     EXPECT_EQ(ErrorOf([&] { query.SetParam("a", "x"); }), "qryCase: Parameter 'a' not found");
     EXPECT_EQ(ErrorOf([&] { query.SetParam("c", 1); }), "qryCase: Parameter 'c' not found");
@@ -98,7 +108,8 @@ TEST_F(ParamTest, OnlyColonNamesOutsideTextsAndQuotedNamesAreParameters) {
     query.SetParam("REAL", "x");
 }
 
-TEST_F(ParamTest, NewStatementHasItsOwnParameters) {
+TEST_F(ParamTest, NewStatementHasItsOwnParameters)
+{
     TDbQuery query("qryCase", db, {"Select * From T Where a = :old"});
     query.SetSql({"Select * From T Where a = :new"});
     EXPECT_EQ(ErrorOf([&] { query.SetParam("old", 1); }), "qryCase: Parameter 'old' not found");

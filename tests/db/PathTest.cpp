@@ -9,14 +9,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Backslashed(std::string text) {
+std::string Backslashed(std::string text)
+{
     std::replace(text.begin(), text.end(), '/', '\\');
     return text;
 }
 
 // A folder's dictionary as the practice chooser writes its path: the letters
 // a to z upper-cased, a backslash, the file name.
-std::string AsTheChooserWritesIt(std::string folder) {
+std::string AsTheChooserWritesIt(std::string folder)
+{
     for (char& c : folder) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
@@ -25,14 +27,16 @@ std::string AsTheChooserWritesIt(std::string folder) {
 
 class PathTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         fs::create_directories(dir.path() / "data" / "practice1");
         CreateLocalDatabase((dir.path() / "data" / "practice1" / "mwddf.add").string());
         TDbConnection setup("setup");
         setup.SetConnectPath((dir.path() / "data" / "practice1" / "mwddf.add").string());
         Exec(setup, {"Create Table MWCAS (n integer)"});
     }
-    std::string connectError(const std::string& path) {
+    std::string connectError(const std::string& path)
+    {
         TDbConnection connection("datapath");
         connection.SetConnectPath(path);
         return ErrorOf([&] { Column(connection, {"Select * From MWCAS"}, "n"); });
@@ -42,7 +46,8 @@ protected:
     std::string root = dir.path().string();  // as it is on disk: the temporary folder may have upper-case letters
 };
 
-TEST_F(PathTest, ComponentsMatchRegardlessOfCaseAndSeparator) {
+TEST_F(PathTest, ComponentsMatchRegardlessOfCaseAndSeparator)
+{
     const std::string paths[] = {
         root + "/data/practice1/mwddf.add",
         root + "/DATA/PRACTICE1/MWDDF.ADD",
@@ -53,7 +58,8 @@ TEST_F(PathTest, ComponentsMatchRegardlessOfCaseAndSeparator) {
     for (const std::string& path : paths) EXPECT_EQ(connectError(path), "no error") << path;
 }
 
-TEST_F(PathTest, MissingPathIsNamedAndNotCreated) {
+TEST_F(PathTest, MissingPathIsNamedAndNotCreated)
+{
     const std::string paths[] = {
         root + "/DATA/PRACTICE2/MWDDF.ADD",
         root + "/DATA/PRACTICE1/OTHER.ADD",
@@ -66,7 +72,8 @@ TEST_F(PathTest, MissingPathIsNamedAndNotCreated) {
     EXPECT_FALSE(fs::exists(dir.path() / "NOWHERE"));
 }
 
-TEST_F(PathTest, EntriesDifferingOnlyInCaseAreAmbiguous) {
+TEST_F(PathTest, EntriesDifferingOnlyInCaseAreAmbiguous)
+{
     fs::create_directories(dir.path() / "DATA" / "practice1");
     std::string path = root + "/Data/PRACTICE1/MWDDF.ADD";
     std::string error = connectError(path);
@@ -78,7 +85,8 @@ TEST_F(PathTest, EntriesDifferingOnlyInCaseAreAmbiguous) {
     EXPECT_EQ(connectError(root + "/data/PRACTICE1/MWDDF.ADD"), "no error");
 }
 
-TEST_F(PathTest, DictionaryPathMustNameAFileAndDirectoryPathADirectory) {
+TEST_F(PathTest, DictionaryPathMustNameAFileAndDirectoryPathADirectory)
+{
     EXPECT_EQ(connectError(root + "/DATA.ADD"), "Path not found: " + root + "/DATA.ADD");
     fs::create_directory(dir.path() / "folder.add");
     EXPECT_EQ(connectError(root + "/FOLDER.ADD"), "Not a data dictionary file: " + root + "/FOLDER.ADD");
@@ -109,14 +117,16 @@ private:
 //   data/link/../practice1 and data/practice1 thus are different dictionaries.
 class PathResolutionTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         CreateDictionary("data/practice1", "data");
         CreateDictionary("data/sub/practice1", "sub");
         CreateDictionary("elsewhere/practice1", "elsewhere");
         fs::create_directories(dir.path() / "elsewhere" / "inner");
         fs::create_directory_symlink(dir.path() / "elsewhere" / "inner", dir.path() / "data" / "link");
     }
-    void CreateDictionary(const std::string& folder, const std::string& mark) {
+    void CreateDictionary(const std::string& folder, const std::string& mark)
+    {
         fs::create_directories(dir.path() / folder);
         const std::string file = (dir.path() / folder / "mwddf.add").string();
         CreateLocalDatabase(file);
@@ -126,7 +136,8 @@ protected:
         Exec(setup, {"Insert Into MWCAS Values ('" + mark + "')"});
     }
     // The mark of the dictionary the path reaches, or the error.
-    static std::string Reached(const std::string& path) {
+    static std::string Reached(const std::string& path)
+    {
         TDbConnection connection("datapath");
         connection.SetConnectPath(path);
         std::string mark;
@@ -138,7 +149,8 @@ protected:
     std::string root = dir.path().string();
 };
 
-TEST_F(PathResolutionTest, DotDotAndLinksAreReadAsTheSystemReadsThem) {
+TEST_F(PathResolutionTest, DotDotAndLinksAreReadAsTheSystemReadsThem)
+{
     const struct {
         const char* workingDirectory;  // under the test folder
         std::string path;
@@ -178,7 +190,8 @@ TEST_F(PathResolutionTest, DotDotAndLinksAreReadAsTheSystemReadsThem) {
     }
 }
 
-TEST_F(PathResolutionTest, ANewDatabaseGoesWhereTheSystemReadsItsPath) {
+TEST_F(PathResolutionTest, ANewDatabaseGoesWhereTheSystemReadsItsPath)
+{
     {
         const WorkingDirectory in(dir.path() / "data" / "sub");
         CreateLocalDatabase("../NEW1.ADD");
@@ -193,15 +206,15 @@ TEST_F(PathResolutionTest, ANewDatabaseGoesWhereTheSystemReadsItsPath) {
     EXPECT_FALSE(fs::exists(dir.path() / "data" / "NEW3.ADD"));
 }
 
-TEST(CreateLocalDatabase, CreatesOnlyWhatDoesNotExist) {
+TEST(CreateLocalDatabase, CreatesOnlyWhatDoesNotExist)
+{
     TempDir dir;
     CreateLocalDatabase(dir.file("NEW.ADD"));
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "NEW.ADD"));
     CreateLocalDatabase(dir.file("FREE"));
     EXPECT_TRUE(fs::is_directory(dir.path() / "FREE"));
     EXPECT_EQ(ErrorOf([&] { CreateLocalDatabase(dir.file("new.add")); }), "Already exists: " + dir.file("new.add"));
-    EXPECT_EQ(ErrorOf([&] { CreateLocalDatabase(dir.file("NONE/X.ADD")); }),
-              "Path not found: " + dir.file("NONE"));
+    EXPECT_EQ(ErrorOf([&] { CreateLocalDatabase(dir.file("NONE/X.ADD")); }), "Path not found: " + dir.file("NONE"));
 }
 
 }  // namespace

@@ -7,7 +7,8 @@ namespace {
 
 class QueryTest : public DictionaryTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         DictionaryTest::SetUp();
         Exec(db, {"Create Table MWPAT (\"Chart Number\" char(10), [Last Name] char(30), Age integer, Weight real)"});
         Exec(db, {"Insert Into MWPAT Values ('A1', 'Smith   ', 40, 70.5), ('B2', 'Jones', NULL, NULL),",
@@ -16,18 +17,19 @@ protected:
     TDbQuery patients{"qryPatients", db, {"Select *", "From MWPAT", "Order By \"Chart Number\""}};
 };
 
-TEST_F(QueryTest, FieldValuesAsTextAndInteger) {
+TEST_F(QueryTest, FieldValuesAsTextAndInteger)
+{
     struct Case {
         int row;
         const char* column;
         const char* text;
         std::int32_t integer;
     } cases[] = {
-        {0, "Chart Number", "A1", -1},   // -1: not read as an integer
-        {0, "last name", "Smith", -1},   // trailing spaces removed, letter case of the name ignored
+        {0, "Chart Number", "A1", -1},  // -1: not read as an integer
+        {0, "last name", "Smith", -1},  // trailing spaces removed, letter case of the name ignored
         {0, "AGE", "40", 40},
         {0, "Weight", "70.5", 70},
-        {2, "Last Name", "", -1},        // NULL
+        {2, "Last Name", "", -1},  // NULL
         {1, "Age", "", 0},
         {2, "Age", "-3", -3},
         {2, "Weight", "1e+20", -1},
@@ -42,19 +44,23 @@ TEST_F(QueryTest, FieldValuesAsTextAndInteger) {
     }
 }
 
-TEST_F(QueryTest, IntegerFromTextAndOutOfRange) {
+TEST_F(QueryTest, IntegerFromTextAndOutOfRange)
+{
     TDbQuery query("qryNumbers", db, {"Select '  17 ' a, '' b, 'x1' c, 3000000000 d, -2.9 e, 1e20 f"});
     query.Open();
     EXPECT_EQ(query.FieldAsInteger("a"), 17);
     EXPECT_EQ(query.FieldAsInteger("b"), 0);
-    EXPECT_EQ(ErrorOf([&] { query.FieldAsInteger("c"); }), "qryNumbers: 'x1' is not a valid integer value for field 'c'");
+    EXPECT_EQ(ErrorOf([&] { query.FieldAsInteger("c"); }),
+              "qryNumbers: 'x1' is not a valid integer value for field 'c'");
     EXPECT_EQ(ErrorOf([&] { query.FieldAsInteger("d"); }),
               "qryNumbers: '3000000000' is not a valid integer value for field 'd'");
     EXPECT_EQ(query.FieldAsInteger("e"), -2);
-    EXPECT_EQ(ErrorOf([&] { query.FieldAsInteger("f"); }), "qryNumbers: '1e+20' is not a valid integer value for field 'f'");
+    EXPECT_EQ(ErrorOf([&] { query.FieldAsInteger("f"); }),
+              "qryNumbers: '1e+20' is not a valid integer value for field 'f'");
 }
 
-TEST_F(QueryTest, NavigationStopsOnTheLastRow) {
+TEST_F(QueryTest, NavigationStopsOnTheLastRow)
+{
     patients.Open();
     EXPECT_EQ(patients.RecordCount(), 3);
     EXPECT_FALSE(patients.Eof());
@@ -69,7 +75,8 @@ TEST_F(QueryTest, NavigationStopsOnTheLastRow) {
     EXPECT_EQ(patients.FieldAsText("Chart Number"), "A1");
 }
 
-TEST_F(QueryTest, EmptyResultGivesEmptyFieldsAndIsAtEnd) {
+TEST_F(QueryTest, EmptyResultGivesEmptyFieldsAndIsAtEnd)
+{
     TDbQuery none("qryNone", db, {"Select * From MWPAT Where Age > 100"});
     none.Open();
     EXPECT_EQ(none.RecordCount(), 0);
@@ -81,7 +88,8 @@ TEST_F(QueryTest, EmptyResultGivesEmptyFieldsAndIsAtEnd) {
     EXPECT_EQ(ErrorOf([&] { none.FieldAsText("Nope"); }), "qryNone: Field 'Nope' not found");
 }
 
-TEST_F(QueryTest, ResultIsFixedWhenOpened) {
+TEST_F(QueryTest, ResultIsFixedWhenOpened)
+{
     patients.Open();
     patients.Next();
     Exec(db, {"Insert Into MWPAT (\"Chart Number\") Values ('AA'), ('ZZ')"});
@@ -97,7 +105,8 @@ TEST_F(QueryTest, ResultIsFixedWhenOpened) {
     EXPECT_EQ(patients.RecordCount(), 4);
 }
 
-TEST_F(QueryTest, OpeningAnOpenQueryKeepsItsResult) {
+TEST_F(QueryTest, OpeningAnOpenQueryKeepsItsResult)
+{
     TDbQuery byAge("qryByAge", db, {"Select * From MWPAT Where Age = :age"});
     byAge.SetParam("age", 40);
     byAge.Open();
@@ -110,7 +119,8 @@ TEST_F(QueryTest, OpeningAnOpenQueryKeepsItsResult) {
     EXPECT_EQ(byAge.FieldAsText("Chart Number"), "C3");
 }
 
-TEST_F(QueryTest, ClosedQueryRefusesResultOperations) {
+TEST_F(QueryTest, ClosedQueryRefusesResultOperations)
+{
     EXPECT_FALSE(patients.Active());
     EXPECT_TRUE(patients.Eof());
     EXPECT_EQ(ErrorOf([&] { patients.RecordCount(); }), "qryPatients: The query is not open");
@@ -118,7 +128,8 @@ TEST_F(QueryTest, ClosedQueryRefusesResultOperations) {
     EXPECT_EQ(ErrorOf([&] { patients.Next(); }), "qryPatients: The query is not open");
 }
 
-TEST_F(QueryTest, EngineErrorsCarryTheQueryName) {
+TEST_F(QueryTest, EngineErrorsCarryTheQueryName)
+{
     struct Case {
         std::vector<std::string> sql;
         const char* error;
@@ -140,7 +151,8 @@ TEST_F(QueryTest, EngineErrorsCarryTheQueryName) {
 // Only a refusal by a constraint is of the constraint kind, which a caller
 // may drop and go on; the kind stays when the query's name is put before
 // the engine's message.
-TEST_F(QueryTest, ARefusalByAConstraintIsToldApartFromOtherErrors) {
+TEST_F(QueryTest, ARefusalByAConstraintIsToldApartFromOtherErrors)
+{
     Exec(db, {"Create Table K (a integer Not Null, b integer Check (b > 0))"});
     Exec(db, {"Create Unique Index K_a On K (a)"});
     Exec(db, {"Create Trigger K_refuse Before Insert On K When NEW.a = 9 Begin Select Raise(Abort, 'refused'); End"});
@@ -173,7 +185,8 @@ TEST_F(QueryTest, ARefusalByAConstraintIsToldApartFromOtherErrors) {
     EXPECT_EQ(Column(db, {"Select a From K"}, "a"), (std::vector<std::string>{"1"}));
 }
 
-TEST_F(QueryTest, ExecuteRunsAfreshAndDropsResults) {
+TEST_F(QueryTest, ExecuteRunsAfreshAndDropsResults)
+{
     TDbQuery add("qryAdd", db, {"Insert Into MWPAT (\"Chart Number\", \"Last Name\") Values (:chart, True)"});
     for (const char* chart : {"X1", "X2"}) {
         add.SetParam("chart", chart);
@@ -187,7 +200,8 @@ TEST_F(QueryTest, ExecuteRunsAfreshAndDropsResults) {
     EXPECT_FALSE(select.Active());
 }
 
-TEST_F(QueryTest, StatementLinesEndInCarriageReturnLineFeed) {
+TEST_F(QueryTest, StatementLinesEndInCarriageReturnLineFeed)
+{
     TDbQuery query("qryLines", db, {"Select Age -- the age", "From MWPAT", "Where Age = 40"});
     EXPECT_EQ(query.SqlText(), "Select Age -- the age\r\nFrom MWPAT\r\nWhere Age = 40\r\n");
     query.Open();
@@ -196,7 +210,8 @@ TEST_F(QueryTest, StatementLinesEndInCarriageReturnLineFeed) {
 
 // A statement written as one text (by a user, a test, a script) becomes the
 // lines of a query object: split at LF and CR LF, nothing else dropped.
-TEST(SqlLinesTest, SplitsAtEachLineEnd) {
+TEST(SqlLinesTest, SplitsAtEachLineEnd)
+{
     const struct {
         std::string statement;
         std::vector<std::string> lines;
@@ -212,7 +227,8 @@ TEST(SqlLinesTest, SplitsAtEachLineEnd) {
     EXPECT_EQ(JoinSqlLines(SqlLines("a\n\nb")), "a\r\n\r\nb\r\n");
 }
 
-TEST_F(QueryTest, GridAccessByPosition) {
+TEST_F(QueryTest, GridAccessByPosition)
+{
     patients.Open();
     ASSERT_EQ(patients.FieldCount(), 4);
     EXPECT_EQ(patients.FieldName(1), "Last Name");

@@ -7,13 +7,15 @@ namespace {
 
 class ResultTest : public DictionaryTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         DictionaryTest::SetUp();
         Exec(db, {"Create Table T (v, w)"});
     }
 };
 
-TEST_F(ResultTest, ValuesOfEverySizeReadBackUnchanged) {
+TEST_F(ResultTest, ValuesOfEverySizeReadBackUnchanged)
+{
     const struct {
         const char* literal;
         const char* text;
@@ -34,9 +36,9 @@ TEST_F(ResultTest, ValuesOfEverySizeReadBackUnchanged) {
     EXPECT_EQ(Column(db, {"Select v From T Order By rowid"}, "v"), expected);
 }
 
-TEST_F(ResultTest, ManyRowsReadBackInOrder) {
-    Exec(db, {"Insert Into T",
-              "With Recursive n(x) As (Select 1 Union All Select x + 1 From n Where x < 3000)",
+TEST_F(ResultTest, ManyRowsReadBackInOrder)
+{
+    Exec(db, {"Insert Into T", "With Recursive n(x) As (Select 1 Union All Select x + 1 From n Where x < 3000)",
               "Select x, 'a long text for row number ' || x From n"});
     TDbQuery rows("qryRows", db, {"Select v, w From T Order By v"});
     rows.Open();
@@ -49,7 +51,8 @@ TEST_F(ResultTest, ManyRowsReadBackInOrder) {
     EXPECT_TRUE(rows.Eof());
 }
 
-TEST_F(ResultTest, ColumnsFollowTheTableFromOneRunToTheNext) {
+TEST_F(ResultTest, ColumnsFollowTheTableFromOneRunToTheNext)
+{
     TDbQuery all("qryAll", db, {"Select * From T"});
     for (bool withRow : {false, true}) {
         SCOPED_TRACE(withRow ? "a row" : "no row");

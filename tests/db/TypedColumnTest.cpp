@@ -8,9 +8,9 @@ namespace {
 
 struct TypedCase {
     const char* column;
-    const char* written;   // an SQL literal
-    const char* stored;    // typeof and value as read back, or "" when refused
-    const char* refusal;   // part of the message when refused
+    const char* written;  // an SQL literal
+    const char* stored;   // typeof and value as read back, or "" when refused
+    const char* refusal;  // part of the message when refused
 };
 
 const TypedCase kCases[] = {
@@ -38,26 +38,29 @@ const TypedCase kCases[] = {
 
 class TypedColumnTest : public DictionaryTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         DictionaryTest::SetUp();
         Exec(db, {"Create Table T (k char(5), i integer, a Autoinc, l logical, n numeric(10,2), d date, ts timestamp, "
                   "c char(5))"});
         Exec(db, ColumnSwitchLines("T", "a", SwitchTo::Integer));
     }
 
-    std::string Stored(const std::string& column) {
-        auto values = Column(db, {"Select typeof(" + column + ") || ' ' || coalesce(" + column + ", '') v From T"}, "v");
+    std::string Stored(const std::string& column)
+    {
+        auto values =
+            Column(db, {"Select typeof(" + column + ") || ' ' || coalesce(" + column + ", '') v From T"}, "v");
         return values.empty() ? "no row" : values[0];
     }
 };
 
-TEST_F(TypedColumnTest, InsertsAreCheckedColumnByColumn) {
+TEST_F(TypedColumnTest, InsertsAreCheckedColumnByColumn)
+{
     for (const TypedCase& c : kCases) {
         SCOPED_TRACE(std::string(c.column) + " <- " + c.written);
         Exec(db, {"Delete From T"});
-        std::string error = ErrorOf([&] {
-            Exec(db, {std::string("Insert Into T (k, ") + c.column + ") Values ('row', " + c.written + ")"});
-        });
+        std::string error = ErrorOf(
+            [&] { Exec(db, {std::string("Insert Into T (k, ") + c.column + ") Values ('row', " + c.written + ")"}); });
         if (*c.refusal) {
             EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
             EXPECT_EQ(Stored(c.column), "no row");
@@ -68,7 +71,8 @@ TEST_F(TypedColumnTest, InsertsAreCheckedColumnByColumn) {
     }
 }
 
-TEST_F(TypedColumnTest, UpdatesAreCheckedButAValueStoredEarlierMayStay) {
+TEST_F(TypedColumnTest, UpdatesAreCheckedButAValueStoredEarlierMayStay)
+{
     Exec(db, {"Insert Into T (k, i, d) Values ('row', 1, '2024-01-01')"});
 
     EXPECT_NE(ErrorOf([&] { Exec(db, {"Update T Set i = 'one'"}); }).find("'one' is refused: T.\"i\""),
@@ -83,7 +87,8 @@ TEST_F(TypedColumnTest, UpdatesAreCheckedButAValueStoredEarlierMayStay) {
     EXPECT_EQ(ErrorOf([&] { Exec(db, {"Update T Set k = 'moved' Where k = 'old'"}); }), "no error");
 }
 
-TEST_F(TypedColumnTest, TheChecksLeaveTheFileItselfUnchanged) {
+TEST_F(TypedColumnTest, TheChecksLeaveTheFileItselfUnchanged)
+{
     EXPECT_EQ(Column(db, {"Select count(*) n From sqlite_master Where type = 'trigger' And name Like 'typed:%'"}, "n"),
               std::vector<std::string>{"0"});
 }

@@ -1,8 +1,8 @@
+#include "demo/DemoRoot.h"
 #include "db/AsciiText.h"
 #include "db/SqlLines.h"
 #include "db/TDbQuery.h"
 #include "demo/DemoPractice.h"
-#include "demo/DemoRoot.h"
 #include "practice/PracticeList.h"
 #include "practice/RootDataPath.h"
 #include "tests/demo/RepairStatements.h"
@@ -184,8 +184,7 @@ TEST(DemoRootSeedTest, SameSeedGivesTheSameRowsAndAnotherSeedOthers)
     EXPECT_NE(DumpPractices(a), DumpPractices(c));
     Rows listA = PracticeList(first.path()), listB = PracticeList(second.path());
     for (Rows* list : {&listA, &listB})
-        for (auto& row : *list)
-            row.erase(row.begin() + 1);  // the data paths name the folders, which differ
+        for (auto& row : *list) row.erase(row.begin() + 1);  // the data paths name the folders, which differ
     EXPECT_EQ(listA, listB);
 }
 
@@ -197,13 +196,13 @@ TEST(DemoPracticeTest, AboutOneTransactionInAHundredPointsAtSomethingMissing)
     ASSERT_EQ(transactions, 20000);
     TDbConnection connection("datapath");
     connection.SetConnectPath(dictionary);
-    const Rows orphans = SelectRows(connection,
-        "Select Count(*) From MWTRN Where\n"
-        " \"Case Number\" not in (Select \"Case Number\" From MWCAS)\n"
-        " or \"Chart Number\" not in (Select \"Chart Number\" From MWPAT)\n"
-        " or \"Procedure Code\" not in (Select \"Code 1\" From MWPRO)\n"
-        " or \"Attending Provider\" not in (Select Code From MWPHY)\n"
-        " or (\"Claim Number\" > 0 and \"Claim Number\" not in (Select \"Claim Number\" From MWCLA))");
+    const Rows orphans = SelectRows(
+        connection, "Select Count(*) From MWTRN Where\n"
+                    " \"Case Number\" not in (Select \"Case Number\" From MWCAS)\n"
+                    " or \"Chart Number\" not in (Select \"Chart Number\" From MWPAT)\n"
+                    " or \"Procedure Code\" not in (Select \"Code 1\" From MWPRO)\n"
+                    " or \"Attending Provider\" not in (Select Code From MWPHY)\n"
+                    " or (\"Claim Number\" > 0 and \"Claim Number\" not in (Select \"Claim Number\" From MWCLA))");
     const int count = std::stoi(orphans[0][0]);
     EXPECT_GT(count, transactions / 200);
     EXPECT_LT(count, transactions / 50);

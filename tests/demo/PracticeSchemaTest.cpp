@@ -25,8 +25,8 @@ int RowCount(TDbConnection& connection, const NamedStatement& statement)
 TEST(PracticeSchemaTest, NumberColumnsAreNumberedByTheEngine)
 {
     PracticeFixture practice;
-    for (const Column& c : {Column{"MWCAS", "Case Number"}, Column{"MWCLA", "Claim Number"},
-                            Column{"MWTRN", "Entry Number"}}) {
+    for (const Column& c :
+         {Column{"MWCAS", "Case Number"}, Column{"MWCLA", "Claim Number"}, Column{"MWTRN", "Entry Number"}}) {
         EXPECT_EQ(AsciiLower(practice.Connection().ColumnType(c.table, c.column)), "autoinc") << c.table;
         practice.Exec(std::string("Insert Into ") + c.table + " (\"Chart Number\") Values ('AAAAA000')");
         practice.Exec(std::string("Insert Into ") + c.table + " (\"Chart Number\") Values ('AAAAA000')");
@@ -39,8 +39,8 @@ TEST(PracticeSchemaTest, NumberColumnsAreNumberedByTheEngine)
 TEST(PracticeSchemaTest, EveryKeyIsUniqueAndParentCodesAreNeverNull)
 {
     PracticeFixture practice;
-    for (const Column& c : {Column{"MWCAS", "Case Number"}, Column{"MWCLA", "Claim Number"},
-                            Column{"MWTRN", "Entry Number"}})
+    for (const Column& c :
+         {Column{"MWCAS", "Case Number"}, Column{"MWCLA", "Claim Number"}, Column{"MWTRN", "Entry Number"}})
         TDbQuery("SwitchColumn", practice.Connection(), ColumnSwitchLines(c.table, c.column, SwitchTo::Integer))
             .ExecSQL();
 
@@ -73,8 +73,7 @@ TEST(PracticeSchemaTest, PlaceholdersInsertedAsThePassesDoSatisfyTheSearches)
                               {"Insurance Carrier #2", "INS2"},
                               {"Insurance Carrier #3", "INS3"}});
     TDbConnection& connection = practice.Connection();
-    for (const NamedStatement& search : kOrphanSearches)
-        EXPECT_EQ(RowCount(connection, search), 1) << search.name;
+    for (const NamedStatement& search : kOrphanSearches) EXPECT_EQ(RowCount(connection, search), 1) << search.name;
 
     TDbQuery alter("qryAlter", connection);
     alter.SetSql(kAlterCaseNumber1);
@@ -124,8 +123,7 @@ TEST(PracticeSchemaTest, PlaceholdersInsertedAsThePassesDoSatisfyTheSearches)
     alter.SetSql(kAlterClaimNumber2);
     alter.ExecSQL();
 
-    for (const NamedStatement& search : kOrphanSearches)
-        EXPECT_EQ(RowCount(connection, search), 0) << search.name;
+    for (const NamedStatement& search : kOrphanSearches) EXPECT_EQ(RowCount(connection, search), 0) << search.name;
     EXPECT_EQ(practice.Select("Select \"Date Modified\" From MWPHY"), (Rows{{"2024-02-29 13:05:09"}}));
     EXPECT_EQ(practice.Select("Select \"Insurance Carrier 1\", \"Date Created\" From MWCLA"),
               (Rows{{"", "2024-03-01 00:00:00"}}));

@@ -16,7 +16,7 @@ struct NamedStatement {
 
 // The searches: each returns a row per orphan it finds.
 inline const std::vector<NamedStatement> kOrphanSearches = {
-    {"qryOrphanCase", kOrphanCase},   {"qryOrphanChart", kOrphanChart}, {"qryOrphanCaseChart", kOrphanCaseChart},
-    {"qryOrphanProc", kOrphanProc},   {"qryOrphanIns1", kOrphanIns1},   {"qryOrphanIns2", kOrphanIns2},
-    {"qryOrphanIns3", kOrphanIns3},   {"qryOrphanProv", kOrphanProv},   {"qryOrphanClaim", kOrphanClaim},
+    {"qryOrphanCase", kOrphanCase}, {"qryOrphanChart", kOrphanChart}, {"qryOrphanCaseChart", kOrphanCaseChart},
+    {"qryOrphanProc", kOrphanProc}, {"qryOrphanIns1", kOrphanIns1},   {"qryOrphanIns2", kOrphanIns2},
+    {"qryOrphanIns3", kOrphanIns3}, {"qryOrphanProv", kOrphanProv},   {"qryOrphanClaim", kOrphanClaim},
 };

@@ -19,8 +19,7 @@ TEST(SqlScriptTest, SplitsAtSemicolonsOutsideQuotesAndComments)
         {"-- nothing but comments;\n/* and blanks; */\n", {}},
         {"Select 'it''s; fine'\nFrom T", {"Select 'it''s; fine'\nFrom T"}},
     };
-    for (const SplitCase& c : cases)
-        EXPECT_EQ(SplitSqlScript(c.script), c.statements) << c.script;
+    for (const SplitCase& c : cases) EXPECT_EQ(SplitSqlScript(c.script), c.statements) << c.script;
 }
 
 }  // namespace

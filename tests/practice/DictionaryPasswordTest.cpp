@@ -22,11 +22,11 @@ const char* const kOverride = "TOLVANE_DICTIONARY_PASSWORD";
 // A secret store that keeps its entries in memory.
 class MemorySecretStore : public SecretStore {
 public:
-    std::optional<std::string> Read(const std::string& key) override {
+    std::optional<std::string> Read(const std::string& key) override
+    {
         ++reads;
         auto entry = entries.find(key);
-        if (entry == entries.end())
-            return std::nullopt;
+        if (entry == entries.end()) return std::nullopt;
         return entry->second;
     }
     void Write(const std::string& key, const std::string& secret) override { entries[key] = secret; }
@@ -36,7 +36,8 @@ public:
 };
 
 // The error connecting raises, or the empty text.
-std::string ConnectError(TDbConnection& connection) {
+std::string ConnectError(TDbConnection& connection)
+{
     try {
         connection.Connect();
     } catch (const DbError& error) {
@@ -48,12 +49,14 @@ std::string ConnectError(TDbConnection& connection) {
 // Leaves the override variable as it found it.
 class DictionaryPasswordTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         FHadOverride = qEnvironmentVariableIsSet(kOverride);
         FSavedOverride = qgetenv(kOverride);
         qunsetenv(kOverride);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (FHadOverride)
             qputenv(kOverride, FSavedOverride);
         else
@@ -65,7 +68,8 @@ private:
     QByteArray FSavedOverride;
 };
 
-TEST_F(DictionaryPasswordTest, IsWhatWasStoredAndEmptyWhenNothingWas) {
+TEST_F(DictionaryPasswordTest, IsWhatWasStoredAndEmptyWhenNothingWas)
+{
     MemorySecretStore store;
     EXPECT_EQ(ReadDictionaryPassword(store), "");
     StoreDictionaryPassword(store, "s3cret \xc3\xa9");
@@ -75,7 +79,8 @@ TEST_F(DictionaryPasswordTest, IsWhatWasStoredAndEmptyWhenNothingWas) {
     EXPECT_EQ(store.entries.size(), 1u);
 }
 
-TEST_F(DictionaryPasswordTest, TheEnvironmentVariableOverridesTheStoreEvenWhenEmpty) {
+TEST_F(DictionaryPasswordTest, TheEnvironmentVariableOverridesTheStoreEvenWhenEmpty)
+{
     MemorySecretStore store;
     StoreDictionaryPassword(store, "stored");
     qputenv(kOverride, "from environment");
@@ -85,16 +90,17 @@ TEST_F(DictionaryPasswordTest, TheEnvironmentVariableOverridesTheStoreEvenWhenEm
     EXPECT_EQ(store.reads, 0);
 }
 
-TEST_F(DictionaryPasswordTest, NoReachableStoreMeansTheEmptyPassword) {
+TEST_F(DictionaryPasswordTest, NoReachableStoreMeansTheEmptyPassword)
+{
     // main() points the session bus at nothing outside the keyring session.
-    if (qEnvironmentVariableIsSet("TOLVANE_TEST_SECRET_SERVICE"))
-        GTEST_SKIP() << "A secret store is running.";
+    if (qEnvironmentVariableIsSet("TOLVANE_TEST_SECRET_SERVICE")) GTEST_SKIP() << "A secret store is running.";
     EXPECT_EQ(ReadDictionaryPassword(), "");
 }
 
 // A practice connection logs in as "user" with the password as it was read
 // when last presented (the window presents it each time Fix is pressed).
-TEST_F(DictionaryPasswordTest, APracticeConnectionLogsInWithThePasswordLastPresented) {
+TEST_F(DictionaryPasswordTest, APracticeConnectionLogsInWithThePasswordLastPresented)
+{
     TempDir folder;
     const std::string dictionary = folder.file("MWDDF.ADD");
     CreateLocalDatabase(dictionary);
@@ -116,14 +122,16 @@ TEST_F(DictionaryPasswordTest, APracticeConnectionLogsInWithThePasswordLastPrese
 // which gives the test a private bus and keyring.
 class SecretService : public DictionaryPasswordTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         if (!qEnvironmentVariableIsSet("TOLVANE_TEST_SECRET_SERVICE"))
             GTEST_SKIP() << "Runs only on the private keyring session of with-secret-service.";
         DictionaryPasswordTest::SetUp();
     }
 };
 
-TEST_F(SecretService, KeepsThePasswordAcrossReadsAndReplacesIt) {
+TEST_F(SecretService, KeepsThePasswordAcrossReadsAndReplacesIt)
+{
     EXPECT_EQ(ReadDictionaryPassword(), "");  // a fresh keyring holds none
     StoreDictionaryPassword("s3cret \xc3\xa9");
     EXPECT_EQ(ReadDictionaryPassword(), "s3cret \xc3\xa9");

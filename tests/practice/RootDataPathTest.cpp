@@ -12,7 +12,8 @@
 
 namespace {
 
-TEST(NormalizeDataPath, AppendsOneBackslashAndUpperCasesAsciiLettersOnly) {
+TEST(NormalizeDataPath, AppendsOneBackslashAndUpperCasesAsciiLettersOnly)
+{
     const struct {
         const char* dataPath;
         const char* normalized;
@@ -23,13 +24,16 @@ TEST(NormalizeDataPath, AppendsOneBackslashAndUpperCasesAsciiLettersOnly) {
         {"\\\\server\\share", "\\\\SERVER\\SHARE\\"},
         {"/srv/pm/data/", "/SRV/PM/DATA/\\"},
         // Digits, punctuation and the bytes of "é" and "ß" stay as they are.
-        {"c:\\caf\xc3\xa9_2\\stra\xc3\x9f" "e", "C:\\CAF\xc3\xa9_2\\STRA\xc3\x9f" "E\\"},
+        {"c:\\caf\xc3\xa9_2\\stra\xc3\x9f"
+         "e",
+         "C:\\CAF\xc3\xa9_2\\STRA\xc3\x9f"
+         "E\\"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(NormalizeDataPath(c.dataPath), c.normalized) << c.dataPath;
+    for (const auto& c : cases) EXPECT_EQ(NormalizeDataPath(c.dataPath), c.normalized) << c.dataPath;
 }
 
-TEST(DictionaryPath, IsTheNormalizedDataPathFollowedByTheDictionaryFile) {
+TEST(DictionaryPath, IsTheNormalizedDataPathFollowedByTheDictionaryFile)
+{
     EXPECT_EQ(DictionaryPath("c:\\medidata\\clinic"), "C:\\MEDIDATA\\CLINIC\\MWDDF.ADD");
     EXPECT_EQ(DictionaryPath("d:\\data\\a\\"), "D:\\DATA\\A\\MWDDF.ADD");
     EXPECT_EQ(DictionaryPath(""), "MWDDF.ADD");
@@ -38,10 +42,10 @@ TEST(DictionaryPath, IsTheNormalizedDataPathFollowedByTheDictionaryFile) {
 // Reads the root data path from a per-user settings file of the
 // practice-management system, written the way a user or an installer would
 // write it, in a fresh scratch settings folder.
-std::string RootDataPathFrom(const char* settingsText) {
+std::string RootDataPathFrom(const char* settingsText)
+{
     TempDir config;
-    if (settingsText)
-        std::ofstream(config.file("PracticeManager.conf"), std::ios::binary) << settingsText;
+    if (settingsText) std::ofstream(config.file("PracticeManager.conf"), std::ios::binary) << settingsText;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(config.path().string()));
     return GetRootDataPath();
 }
@@ -52,7 +56,8 @@ std::string RootDataPathFrom(const char* settingsText) {
 #define SKIP_WITHOUT_SETTINGS_FILE() (void)0
 #endif
 
-TEST(RootDataPath, IsTheStoredTextExactlyOrEmptyWhenMissing) {
+TEST(RootDataPath, IsTheStoredTextExactlyOrEmptyWhenMissing)
+{
     SKIP_WITHOUT_SETTINGS_FILE();
     const struct {
         const char* settings;
@@ -79,7 +84,8 @@ TEST(RootDataPath, IsTheStoredTextExactlyOrEmptyWhenMissing) {
         EXPECT_EQ(RootDataPathFrom(c.settings), c.value) << (c.settings ? c.settings : "no settings file");
 }
 
-TEST(RootDataPath, AValueThatIsNotOneStringIsAnError) {
+TEST(RootDataPath, AValueThatIsNotOneStringIsAnError)
+{
     SKIP_WITHOUT_SETTINGS_FILE();
     for (const char* settings : {"[General]\nRoot%20Data%20Path=@ByteArray(/srv/a)\n",
                                  "[General]\nRoot%20Data%20Path=@ByteArray(/srv/a), /srv/b\n"}) {

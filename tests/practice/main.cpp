@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     // Outside the private keyring session these tests must never reach the
     // user's own secret store: point the session bus at nothing.
     if (!qEnvironmentVariableIsSet("TOLVANE_TEST_SECRET_SERVICE"))

@@ -17,8 +17,8 @@ TEST(CaseRepair, OnePlaceholderCasePerMissingChartAndCasePair)
 
     EXPECT_EQ(run.lines.at(RepairStep::Cases), "1 orphaned cases and charts corrected.");
     EXPECT_EQ(practice.Select("Select \"Case Number\", \"Chart Number\", \"Description\", \"Guarantor\", "
-                             "\"Print Patient Statements\", \"Case Closed\", \"Cash Case\" From MWCAS "
-                             "Where \"Case Number\" = 7"),
+                              "\"Print Patient Statements\", \"Case Closed\", \"Cash Case\" From MWCAS "
+                              "Where \"Case Number\" = 7"),
               (Rows{{"7", "BBB002", "Lost Case", "BBB002", "1", "0", "0"}}));
     EXPECT_EQ(practice.Select("Select Count(*) From MWCAS"), (Rows{{"2"}}));
     ASSERT_EQ(run.placeholders.size(), 1u);
@@ -31,15 +31,13 @@ TEST(CaseRepair, CaseNumberIsAutoincAgainAfterThePassWithOrWithoutOrphans)
     for (bool withOrphan : {false, true}) {
         PracticeDatabase practice;
         practice.AddCase(3, "AAA001");
-        if (withOrphan)
-            practice.AddTransaction("AAA001", 9);
+        if (withOrphan) practice.AddTransaction("AAA001", 9);
 
         RunRepair(practice.DictionaryPath(), {RepairStep::Cases});
 
         EXPECT_EQ(practice.Connection().ColumnType("MWCAS", "Case Number"), "Autoinc") << withOrphan;
         practice.Exec("Insert Into MWCAS (\"Chart Number\") Values ('AAA001')");
-        EXPECT_EQ(practice.Select("Select Max(\"Case Number\") From MWCAS"),
-                  (Rows{{withOrphan ? "10" : "4"}}));
+        EXPECT_EQ(practice.Select("Select Max(\"Case Number\") From MWCAS"), (Rows{{withOrphan ? "10" : "4"}}));
     }
 }
 

@@ -28,9 +28,9 @@ TEST_F(ClaimRepairTest, PlaceholderClaimsCarryTheirCasesCarriersInClaimNumberOrd
     EXPECT_EQ(run.lines.at(RepairStep::Claims), "2 orphaned claims corrected.");
     const std::string today = DbDateTime::today().toIso();
     EXPECT_EQ(practice.Select("Select \"Claim Number\", \"Chart Number\", \"Case Number\", \"Claim Status 1\", "
-                             "\"Claim Status 2\", \"Claim Status 3\", \"Date Created\", \"Insurance Carrier 1\", "
-                             "\"Insurance Carrier 2\", \"Insurance Carrier 3\" From MWCLA "
-                             "Where \"Claim Number\" <> 100 Order By rowid"),
+                              "\"Claim Status 2\", \"Claim Status 3\", \"Date Created\", \"Insurance Carrier 1\", "
+                              "\"Insurance Carrier 2\", \"Insurance Carrier 3\" From MWCLA "
+                              "Where \"Claim Number\" <> 100 Order By rowid"),
               (Rows{{"300", "ZZZ999", "44", "0", "0", "0", today, "", "", ""},
                     {"982", "AAA001", "1", "0", "0", "0", today, "BCBS", "AETNA", "MCARE"}}));
     ASSERT_EQ(run.placeholders.size(), 2u);

@@ -55,10 +55,10 @@ TEST(InsuranceRepair, OneMissingCarrierInTwoColumnsGivesOnePlaceholder)
 
     EXPECT_EQ(run.lines.at(RepairStep::Insurance), "2 orphaned Insurance codes corrected.");
     EXPECT_EQ(practice.Select("Select \"Code\", \"Name\", \"Type\", \"Procedure Code Set\", \"Diagnosis Code Set\", "
-                             "\"InActive\", \"Complimentary_Crossover\", \"SendOrderingProvider\", "
-                             "\"SendPracticeTaxonomy\", \"Delay Secondary Billing\", \"Default Billing Method\", "
-                             "\"Default Billing Method 2\", \"Default Billing Method 3\", \"EMC Max Transactions\" "
-                             "From MWINS Where \"Code\" <> 'BCBS' Order By rowid"),
+                              "\"InActive\", \"Complimentary_Crossover\", \"SendOrderingProvider\", "
+                              "\"SendPracticeTaxonomy\", \"Delay Secondary Billing\", \"Default Billing Method\", "
+                              "\"Default Billing Method 2\", \"Default Billing Method 3\", \"EMC Max Transactions\" "
+                              "From MWINS Where \"Code\" <> 'BCBS' Order By rowid"),
               (Rows{{"GONE", "Orphaned Insurance", "Other", "1", "2", "1", "0", "0", "0", "0", "Paper", "Paper",
                      "Paper", "0"},
                     {"LATE", "Orphaned Insurance", "Other", "1", "2", "1", "0", "0", "0", "0", "Paper", "Paper",
@@ -111,8 +111,8 @@ TEST(ProviderRepair, PlaceholderProviderIsStampedWithTheTimeOfItsInsert)
 
     const std::string after = DbDateTime::now().toIso();
     EXPECT_EQ(run.lines.at(RepairStep::Providers), "1 orphaned Provider codes corrected.");
-    const Rows rows = practice.Select(
-        "Select \"Code\", \"Inactive\", \"Last Name\", \"First Name\", \"Date Modified\" From MWPHY Where \"Code\" = 'NEWDR'");
+    const Rows rows = practice.Select("Select \"Code\", \"Inactive\", \"Last Name\", \"First Name\", \"Date Modified\" "
+                                      "From MWPHY Where \"Code\" = 'NEWDR'");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ((std::vector<std::string>(rows[0].begin(), rows[0].begin() + 4)),
               (std::vector<std::string>{"NEWDR", "0", "Lost", "Provider"}));

@@ -29,10 +29,7 @@ std::string FileBytes(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // Two orphans for every pass, so that half a pass would show, and a missing
 // procedure code used under two transaction types, whose second insert the
@@ -137,11 +134,9 @@ protected:
     static bool PassesWholeInOrder(const PassRows& keys, const PassRows& before, const PassRows& repaired)
     {
         std::size_t present = 0;
-        while (present < keys.size() && keys[present] == repaired[present])
-            ++present;
+        while (present < keys.size() && keys[present] == repaired[present]) ++present;
         for (std::size_t pass = present; pass < keys.size(); ++pass) {
-            if (keys[pass] != before[pass])
-                return false;
+            if (keys[pass] != before[pass]) return false;
         }
         return true;
     }
@@ -194,8 +189,7 @@ TEST_F(DiskFaults, AtEveryWriteEachPassIsWholeOrAbsentAndADryRunChangesNothing)
                     << ::testing::PrintToString(keys) << " from " << ::testing::PrintToString(before) << " to "
                     << ::testing::PrintToString(repaired);
             }
-            if (HasFailure())
-                return;
+            if (HasFailure()) return;
         }
     }
 }
@@ -217,8 +211,7 @@ public:
     void ProcessPendingMessages() override
     {
         RecordingFrontEnd::ProcessPendingMessages();
-        if (current == RepairStep::ProcedureCodes && --rowsLeft == 0)
-            FaultyDisk::Installed().Arm(plan);
+        if (current == RepairStep::ProcedureCodes && --rowsLeft == 0) FaultyDisk::Installed().Arm(plan);
     }
 
     DiskFaultPlan plan;

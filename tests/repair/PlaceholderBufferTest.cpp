@@ -7,10 +7,7 @@
 
 namespace {
 
-bool operator==(const Placeholder& a, const Placeholder& b)
-{
-    return a.table == b.table && a.keys == b.keys;
-}
+bool operator==(const Placeholder& a, const Placeholder& b) { return a.table == b.table && a.keys == b.keys; }
 
 TEST(PlaceholderBuffer, HandsOverEveryPlaceholderUnchangedOnlyWhenReleased)
 {
@@ -20,13 +17,11 @@ TEST(PlaceholderBuffer, HandsOverEveryPlaceholderUnchangedOnlyWhenReleased)
         {"MWPRO", {std::string(300, 'x') + "\t\n" + std::string(20000, 'y')}},
         {"", {}},
     };
-    for (int i = 0; i < 5000; ++i)
-        held.push_back({"MWCAS", {std::to_string(i), "CHART" + std::to_string(i)}});
+    for (int i = 0; i < 5000; ++i) held.push_back({"MWCAS", {std::to_string(i), "CHART" + std::to_string(i)}});
 
     RecordingFrontEnd frontEnd;
     PlaceholderBuffer buffer(frontEnd);
-    for (const Placeholder& placeholder : held)
-        buffer.PlaceholderInserted(placeholder);
+    for (const Placeholder& placeholder : held) buffer.PlaceholderInserted(placeholder);
     EXPECT_TRUE(frontEnd.placeholders.empty());
 
     buffer.Release();

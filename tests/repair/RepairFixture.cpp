@@ -15,13 +15,12 @@ void PracticeDatabase::InsertNumbered(const std::string& table, const std::strin
 
 void PracticeDatabase::DropNotNull(const std::string& table)
 {
-    const Rows definitions =
-        Select("Select sql From sqlite_master Where tbl_name = '" + table + "' And sql Is Not Null "
-               "Order By type = 'table' Desc");
+    const Rows definitions = Select("Select sql From sqlite_master Where tbl_name = '" + table +
+                                    "' And sql Is Not Null "
+                                    "Order By type = 'table' Desc");
     Exec("Drop Table " + table);
     const std::regex notNull(R"(\s+not\s+null\b)", std::regex::icase);
-    for (const auto& definition : definitions)
-        Exec(std::regex_replace(definition[0], notNull, ""));
+    for (const auto& definition : definitions) Exec(std::regex_replace(definition[0], notNull, ""));
 }
 
 void PracticeDatabase::AddCase(int number, const std::string& chart, const std::string& carrier1,

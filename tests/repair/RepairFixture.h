@@ -50,7 +50,11 @@ public:
         reads.push_back(step);
         return ticked.count(step) > 0;
     }
-    void WriteStatusLine(RepairStep step, const std::string& text) override { lines[step] = text; order.push_back(step); }
+    void WriteStatusLine(RepairStep step, const std::string& text) override
+    {
+        lines[step] = text;
+        order.push_back(step);
+    }
     void ProcessPendingMessages() override { ++eventTurns; }
     bool ListsPlaceholders() override { return lists; }
     void PlaceholderInserted(const Placeholder& placeholder) override { placeholders.push_back(placeholder); }

@@ -52,8 +52,7 @@ TEST(RepairRun, EveryPassRepairsAndASecondRunFindsNothing)
     EXPECT_EQ(first.lines.at(RepairStep::Insurance), "1 orphaned Insurance codes corrected.");
     EXPECT_EQ(first.lines.at(RepairStep::Providers), "1 orphaned Provider codes corrected.");
     EXPECT_EQ(first.eventTurns, 1 + 2 + 2 + 1 + 1 + 1);  // one turn per row, charts' two rows included
-    for (const auto& [step, line] : second.lines)
-        EXPECT_EQ(line.substr(0, 2), "0 ") << line;
+    for (const auto& [step, line] : second.lines) EXPECT_EQ(line.substr(0, 2), "0 ") << line;
 }
 
 TEST(RepairRun, AnErrorEndsTheRunAndLeavesLaterLinesUnwritten)
@@ -81,11 +80,17 @@ TEST(RepairRun, AFailingPassLeavesTheDatabaseAsItWasBeforeThatPass)
     };
     const std::vector<Case> cases = {
         {RepairStep::Cases, "Before Insert On MWCAS When NEW.\"Case Number\" = 8", "MWCAS", {}},
-        {RepairStep::Claims, "Before Insert On MWCLA When NEW.\"Claim Number\" = 51", "MWCLA",
+        {RepairStep::Claims,
+         "Before Insert On MWCLA When NEW.\"Claim Number\" = 51",
+         "MWCLA",
          {"MWCAS", "MWPAT", "MWPRO"}},
-        {RepairStep::Insurance, "Before Insert On MWINS When NEW.\"Code\" = 'GONE2'", "MWINS",
+        {RepairStep::Insurance,
+         "Before Insert On MWINS When NEW.\"Code\" = 'GONE2'",
+         "MWINS",
          {"MWCAS", "MWPAT", "MWPRO", "MWCLA"}},
-        {RepairStep::Providers, "Before Insert On MWPHY When NEW.\"Code\" = 'NEWDR2'", "MWPHY",
+        {RepairStep::Providers,
+         "Before Insert On MWPHY When NEW.\"Code\" = 'NEWDR2'",
+         "MWPHY",
          {"MWCAS", "MWPAT", "MWPRO", "MWCLA", "MWINS"}},
     };
     for (const Case& c : cases) {
@@ -111,8 +116,7 @@ TEST(RepairRun, AFailingPassLeavesTheDatabaseAsItWasBeforeThatPass)
             EXPECT_EQ(practice.Select("Select Count(*) From MWPRO"), (Rows{{"1"}})) << c.failingTable;
         }
         std::set<std::string> reported;
-        for (const Placeholder& placeholder : frontEnd.placeholders)
-            reported.insert(placeholder.table);
+        for (const Placeholder& placeholder : frontEnd.placeholders) reported.insert(placeholder.table);
         EXPECT_EQ(reported, c.reported) << c.failingTable;
     }
 }
@@ -153,12 +157,9 @@ TEST(RepairRun, AParentKeyWithoutValueEndsTheRunBeforeThePassThatReadsIt)
         bool autoinc;
     };
     const std::vector<Case> cases = {
-        {RepairStep::Cases, "MWCAS", "Case Number", true},
-        {RepairStep::Charts, "MWPAT", "Chart Number", false},
-        {RepairStep::ProcedureCodes, "MWPRO", "Code 1", false},
-        {RepairStep::Claims, "MWCLA", "Claim Number", true},
-        {RepairStep::Insurance, "MWINS", "Code", false},
-        {RepairStep::Providers, "MWPHY", "Code", false},
+        {RepairStep::Cases, "MWCAS", "Case Number", true},      {RepairStep::Charts, "MWPAT", "Chart Number", false},
+        {RepairStep::ProcedureCodes, "MWPRO", "Code 1", false}, {RepairStep::Claims, "MWCLA", "Claim Number", true},
+        {RepairStep::Insurance, "MWINS", "Code", false},        {RepairStep::Providers, "MWPHY", "Code", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
@@ -171,8 +172,7 @@ TEST(RepairRun, AParentKeyWithoutValueEndsTheRunBeforeThePassThatReadsIt)
             practice.Insert(c.table, {{c.column, nullptr}});
         }
         std::map<RepairStep, Rows> before;
-        for (const Case& other : cases)
-            before[other.step] = practice.Select("Select Count(*) From " + other.table);
+        for (const Case& other : cases) before[other.step] = practice.Select("Select Count(*) From " + other.table);
 
         RecordingFrontEnd frontEnd(kEveryStep);
         TDbConnection datapath("datapath");
@@ -195,8 +195,7 @@ TEST(RepairRun, AParentKeyWithoutValueEndsTheRunBeforeThePassThatReadsIt)
             if (other.step < c.step) {
                 EXPECT_NE(after, before[other.step]) << other.table << " not repaired";
                 repairedTables.insert(other.table);
-                if (other.step != RepairStep::Charts)
-                    linesWritten.push_back(other.step);
+                if (other.step != RepairStep::Charts) linesWritten.push_back(other.step);
             } else {
                 EXPECT_EQ(after, before[other.step]) << other.table << " touched";
             }
@@ -253,7 +252,8 @@ TEST(RepairRun, ALargeDryRunLeavesTheFileByteForByte)
     const std::string codes = "With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < 50000) "
                               "Select printf('P%05d', i) As code From n";
     practice.Exec("Insert Into MWTRN (\"Procedure Code\", \"Transaction Type\", \"Attending Provider\") "
-                  "Select code, 'A', '' From (" + codes + ")");
+                  "Select code, 'A', '' From (" +
+                  codes + ")");
     practice.Exec("Insert Into MWPRO (\"Code 1\") " + codes);
     practice.Exec("Delete From MWPRO");  // leaves free pages in the file
     practice.Connection().Disconnect();

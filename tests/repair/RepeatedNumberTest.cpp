@@ -23,8 +23,7 @@ Rows FirstRowPerNumber(const Rows& searchRows)
     Rows first;
     std::set<std::string> seen;
     for (const auto& row : searchRows) {
-        if (seen.insert(row.back()).second)
-            first.push_back(row);
+        if (seen.insert(row.back()).second) first.push_back(row);
     }
     return first;
 }
@@ -46,8 +45,14 @@ TEST(RepeatedMissingNumber, TheFirstSearchRowNamingANumberGivesItsOnlyPlaceholde
     const std::string caseColumns = "\"Chart Number\", \"Case Number\"";
     const std::string claimColumns = "\"Chart Number\", \"Case Number\", \"Claim Number\"";
     const std::vector<Case> table = {
-        {"a case under two charts", RepairStep::Cases, {{"AAA001", 7, 0}, {"BBB002", 7, 0}}, kOrphanCase, "MWCAS",
-         caseColumns, 1, casesLine},
+        {"a case under two charts",
+         RepairStep::Cases,
+         {{"AAA001", 7, 0}, {"BBB002", 7, 0}},
+         kOrphanCase,
+         "MWCAS",
+         caseColumns,
+         1,
+         casesLine},
         {"cases under several charts, their rows apart",
          RepairStep::Cases,
          {{"BBB002", 7, 0}, {"AAA001", 8, 0}, {"AAA001", 7, 0}, {"CCC003", 8, 0}, {"CCC003", 7, 0}},
@@ -56,11 +61,21 @@ TEST(RepeatedMissingNumber, TheFirstSearchRowNamingANumberGivesItsOnlyPlaceholde
          caseColumns,
          2,
          casesLine},
-        {"a claim under two chart and case pairs", RepairStep::Claims, {{"AAA001", 1, 982}, {"BBB002", 2, 982}},
-         kOrphanClaim, "MWCLA", claimColumns, 1, claimsLine},
+        {"a claim under two chart and case pairs",
+         RepairStep::Claims,
+         {{"AAA001", 1, 982}, {"BBB002", 2, 982}},
+         kOrphanClaim,
+         "MWCLA",
+         claimColumns,
+         1,
+         claimsLine},
         {"claims under several pairs, between others",
          RepairStep::Claims,
-         {{"AAA001", 1, 983}, {"AAA001", 2, 982}, {"BBB002", 2, 982}, {"AAA001", 1, 982}, {"CCC003", 3, 981},
+         {{"AAA001", 1, 983},
+          {"AAA001", 2, 982},
+          {"BBB002", 2, 982},
+          {"AAA001", 1, 982},
+          {"CCC003", 3, 981},
           {"CCC003", 4, 983}},
          kOrphanClaim,
          "MWCLA",

@@ -19,10 +19,7 @@ struct ShimFile {
 sqlite3_file* RealFile(sqlite3_file* file) { return reinterpret_cast<ShimFile*>(file)->real; }
 const sqlite3_io_methods& RealMethods(sqlite3_file* file) { return *RealFile(file)->pMethods; }
 
-int WriteFailure()
-{
-    return FaultyDisk::Installed().Fault() == DiskFault::Full ? SQLITE_FULL : SQLITE_IOERR_WRITE;
-}
+int WriteFailure() { return FaultyDisk::Installed().Fault() == DiskFault::Full ? SQLITE_FULL : SQLITE_IOERR_WRITE; }
 
 // The file methods: writes, syncs and truncations may fail, the rest passes through.
 
@@ -35,15 +32,13 @@ int ShimRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
 
 int ShimWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset)
 {
-    if (FaultyDisk::Installed().WriteFails())
-        return WriteFailure();
+    if (FaultyDisk::Installed().WriteFails()) return WriteFailure();
     return RealMethods(file).xWrite(RealFile(file), buffer, amount, offset);
 }
 
 int ShimTruncate(sqlite3_file* file, sqlite3_int64 size)
 {
-    if (FaultyDisk::Installed().SyncOrTruncateFails())
-        return SQLITE_IOERR_TRUNCATE;
+    if (FaultyDisk::Installed().SyncOrTruncateFails()) return SQLITE_IOERR_TRUNCATE;
     return RealMethods(file).xTruncate(RealFile(file), size);
 }
 
@@ -68,52 +63,43 @@ int ShimFileControl(sqlite3_file* file, int operation, void* argument)
 
 int ShimSectorSize(sqlite3_file* file) { return RealMethods(file).xSectorSize(RealFile(file)); }
 
-int ShimDeviceCharacteristics(sqlite3_file* file)
-{
-    return RealMethods(file).xDeviceCharacteristics(RealFile(file));
-}
+int ShimDeviceCharacteristics(sqlite3_file* file) { return RealMethods(file).xDeviceCharacteristics(RealFile(file)); }
 
 // Shared memory and memory mapping belong to version 2 and 3 of the methods;
 // a real file of an older version has none.
 int ShimShmMap(sqlite3_file* file, int region, int size, int extend, void volatile** memory)
 {
-    if (RealMethods(file).iVersion < 2)
-        return SQLITE_IOERR_SHMMAP;
+    if (RealMethods(file).iVersion < 2) return SQLITE_IOERR_SHMMAP;
     return RealMethods(file).xShmMap(RealFile(file), region, size, extend, memory);
 }
 
 int ShimShmLock(sqlite3_file* file, int offset, int count, int flags)
 {
-    if (RealMethods(file).iVersion < 2)
-        return SQLITE_IOERR_SHMLOCK;
+    if (RealMethods(file).iVersion < 2) return SQLITE_IOERR_SHMLOCK;
     return RealMethods(file).xShmLock(RealFile(file), offset, count, flags);
 }
 
 void ShimShmBarrier(sqlite3_file* file)
 {
-    if (RealMethods(file).iVersion >= 2)
-        RealMethods(file).xShmBarrier(RealFile(file));
+    if (RealMethods(file).iVersion >= 2) RealMethods(file).xShmBarrier(RealFile(file));
 }
 
 int ShimShmUnmap(sqlite3_file* file, int deleteFlag)
 {
-    if (RealMethods(file).iVersion < 2)
-        return SQLITE_OK;
+    if (RealMethods(file).iVersion < 2) return SQLITE_OK;
     return RealMethods(file).xShmUnmap(RealFile(file), deleteFlag);
 }
 
 int ShimFetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** pages)
 {
     *pages = nullptr;  // no mapping: the engine reads through xRead
-    if (RealMethods(file).iVersion < 3)
-        return SQLITE_OK;
+    if (RealMethods(file).iVersion < 3) return SQLITE_OK;
     return RealMethods(file).xFetch(RealFile(file), offset, amount, pages);
 }
 
 int ShimUnfetch(sqlite3_file* file, sqlite3_int64 offset, void* page)
 {
-    if (RealMethods(file).iVersion < 3)
-        return SQLITE_OK;
+    if (RealMethods(file).iVersion < 3) return SQLITE_OK;
     return RealMethods(file).xUnfetch(RealFile(file), offset, page);
 }
 
@@ -166,10 +152,7 @@ int ShimFullPathname(sqlite3_vfs*, const char* name, int size, char* out)
 void* ShimDlOpen(sqlite3_vfs*, const char* name) { return Real->xDlOpen(Real, name); }
 void ShimDlError(sqlite3_vfs*, int size, char* message) { Real->xDlError(Real, size, message); }
 
-void (*ShimDlSym(sqlite3_vfs*, void* library, const char* symbol))(void)
-{
-    return Real->xDlSym(Real, library, symbol);
-}
+void (*ShimDlSym(sqlite3_vfs*, void* library, const char* symbol))(void) { return Real->xDlSym(Real, library, symbol); }
 
 void ShimDlClose(sqlite3_vfs*, void* library) { Real->xDlClose(Real, library); }
 int ShimRandomness(sqlite3_vfs*, int size, char* out) { return Real->xRandomness(Real, size, out); }
@@ -179,8 +162,7 @@ int ShimGetLastError(sqlite3_vfs*, int size, char* out) { return Real->xGetLastE
 
 int ShimCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* now)
 {
-    if (Real->iVersion >= 2 && Real->xCurrentTimeInt64)
-        return Real->xCurrentTimeInt64(Real, now);
+    if (Real->iVersion >= 2 && Real->xCurrentTimeInt64) return Real->xCurrentTimeInt64(Real, now);
     double days = 0;
     int rc = Real->xCurrentTime(Real, &days);
     *now = static_cast<sqlite3_int64>(days * 86400000.0);
@@ -237,8 +219,7 @@ void FaultyDisk::Disarm() { FArmed = false; }
 
 bool FaultyDisk::Fails(bool counted)
 {
-    if (!FArmed || !counted)
-        return false;
+    if (!FArmed || !counted) return false;
     ++FOperations;
     const bool fails = FOperations == FPlan.failAt || (FPlan.persists && FFired);
     FFired = FFired || fails;

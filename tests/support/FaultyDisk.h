@@ -30,7 +30,7 @@ public:
     void Disarm();
 
     int Operations() const { return FOperations; }  // counted since Arm
-    bool Fired() const { return FFired; }            // whether an operation failed since Arm
+    bool Fired() const { return FFired; }           // whether an operation failed since Arm
 
     // For the shim: whether the write, or the sync or truncation, at hand fails.
     bool WriteFails() { return Fails(true); }

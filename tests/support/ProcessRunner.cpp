@@ -26,15 +26,9 @@ ProcessRunner::ProcessRunner(QString program)
 {
 }
 
-void ProcessRunner::SetEnvironment(const QString& name, const QString& value)
-{
-    FEnvironment.insert(name, value);
-}
+void ProcessRunner::SetEnvironment(const QString& name, const QString& value) { FEnvironment.insert(name, value); }
 
-void ProcessRunner::RemoveEnvironment(const QString& name)
-{
-    FEnvironment.remove(name);
-}
+void ProcessRunner::RemoveEnvironment(const QString& name) { FEnvironment.remove(name); }
 
 ProcessOutcome ProcessRunner::Run(const QStringList& arguments, const std::string& input) const
 {
@@ -48,8 +42,7 @@ ProcessOutcome ProcessRunner::RunIn(const std::filesystem::path& workingDirector
         return ProcessFailure(CommandLine(FProgram, arguments) + ": " + what);
     };
     QProcess process;
-    if (!workingDirectory.empty())
-        process.setWorkingDirectory(QString::fromStdString(workingDirectory.string()));
+    if (!workingDirectory.empty()) process.setWorkingDirectory(QString::fromStdString(workingDirectory.string()));
     process.setProcessEnvironment(FEnvironment);
     process.start(FProgram, arguments);
     if (!process.waitForStarted(kTimeLimitMilliseconds))

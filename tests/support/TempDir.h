@@ -7,14 +7,16 @@
 
 class TempDir {
 public:
-    TempDir() {
+    TempDir()
+    {
         std::random_device random;
         auto base = std::filesystem::temp_directory_path();
         do {
             FPath = base / ("tolvane-test-" + std::to_string(random()));
         } while (!std::filesystem::create_directory(FPath));
     }
-    ~TempDir() {
+    ~TempDir()
+    {
         std::error_code ignored;
         std::filesystem::remove_all(FPath, ignored);
     }

@@ -19,7 +19,8 @@ namespace {
 
 class ChooserTest : public testing::Test {
 protected:
-    ChosenPractice Choose(UserScript& script) {
+    ChosenPractice Choose(UserScript& script)
+    {
         ChosenPractice chosen;
         EXPECT_EQ(script.Play([&] { chosen = chooser.ChoosePractice(); }), Ending::ScriptDone);
         return chosen;
@@ -31,12 +32,12 @@ protected:
     TfrmChoosePractice chooser;
 };
 
-TEST_F(ChooserTest, ShowsEveryColumnOfTheListAndMarksTheCurrentRow) {
+TEST_F(ChooserTest, ShowsEveryColumnOfTheListAndMarksTheCurrentRow)
+{
     root.CreateList({{"Main Street", "c:\\medidata\\clinic"}, {"Harbor Clinic", "d:\\data\\harbor\\"}});
     UserScript script;
     script.Then([&] {
-        if (!ChooserOpen())
-            return false;
+        if (!ChooserOpen()) return false;
         EXPECT_EQ(chooser.windowTitle(), "Choose A Practice");
         EXPECT_EQ(chooser.minimumSize(), chooser.maximumSize());
         EXPECT_EQ(chooser.Button1->text(), "&Ok");
@@ -53,7 +54,7 @@ TEST_F(ChooserTest, ShowsEveryColumnOfTheListAndMarksTheCurrentRow) {
         // Every column in result order, titled with its name, as wide as its
         // declared characters and at least as wide as the title.
         TDataSource& data = *chooser.DataSourceMWDBLIST;
-        const char* titles[] = {"Dataset Name", "Data Path",  "Practice Type",
+        const char* titles[] = {"Dataset Name",    "Data Path",  "Practice Type",
                                 "Program Version", "Created By", "Date Created"};
         const int declared[] = {40, 80, 12, 10, 20, 10};
         EXPECT_EQ(data.columnCount(), 6);
@@ -94,15 +95,15 @@ TEST_F(ChooserTest, ShowsEveryColumnOfTheListAndMarksTheCurrentRow) {
     EXPECT_EQ(chooser.DataSourceMWDBLIST->rowCount(), 0);
 }
 
-TEST_F(ChooserTest, EveryWayPicksTheRowItMarks) {
+TEST_F(ChooserTest, EveryWayPicksTheRowItMarks)
+{
     root.CreateList({{"Main Street", "c:\\main"}, {"Harbor Clinic", "d:\\harbor"}, {"Oak Lane", "e:\\oak"}});
     const char* byName[] = {"Harbor Clinic", "Main Street", "Oak Lane"};
     for (PickWay way : kPickWays) {
         for (int row : {2, 0, 1}) {
             UserScript script;
             script.Then([&, row, way] {
-                if (!ChooserOpen())
-                    return false;
+                if (!ChooserOpen()) return false;
                 PickRow(chooser, row, way);
                 return true;
             });
@@ -111,19 +112,19 @@ TEST_F(ChooserTest, EveryWayPicksTheRowItMarks) {
     }
 }
 
-TEST_F(ChooserTest, TheTitleRowAndTheIndicatorColumnAnswerTheMouseAsTheRowsDo) {
+TEST_F(ChooserTest, TheTitleRowAndTheIndicatorColumnAnswerTheMouseAsTheRowsDo)
+{
     root.CreateList({{"Main Street", "c:\\main"}, {"Harbor Clinic", "d:\\harbor"}, {"Oak Lane", "e:\\oak"}});
     UserScript script;
     script.Then([&] {
-        if (!ChooserOpen())
-            return false;
+        if (!ChooserOpen()) return false;
         chooser.Button1->setFocus();
         ClickIndicator(chooser, 2);
         EXPECT_EQ(chooser.MWDBLIST.RecNo(), 2);
         EXPECT_TRUE(chooser.DBGrid1->selectionModel()->isRowSelected(2, {}));
         EXPECT_NE(chooser.DataSourceMWDBLIST->headerData(2, Qt::Vertical).toString(), "");
         EXPECT_EQ(chooser.focusWidget(), chooser.DBGrid1);  // so Enter now picks it
-        ClickTitle(chooser);  // no row there: the marked row stays
+        ClickTitle(chooser);                                // no row there: the marked row stays
         EXPECT_EQ(chooser.MWDBLIST.RecNo(), 2);
         EXPECT_TRUE(ChooserOpen());
         ClickIndicator(chooser, 0);
@@ -134,13 +135,13 @@ TEST_F(ChooserTest, TheTitleRowAndTheIndicatorColumnAnswerTheMouseAsTheRowsDo) {
     EXPECT_EQ(Choose(script).datasetName, "");  // single clicks pick nothing
 }
 
-TEST_F(ChooserTest, EscAndEnterOutsideTheGridDoNothingALineFeedInTheGridPicks) {
+TEST_F(ChooserTest, EscAndEnterOutsideTheGridDoNothingALineFeedInTheGridPicks)
+{
     root.CreateList({{"Main Street", "c:\\medidata\\clinic"}});
     UserScript script;
     script
         .Then([&] {
-            if (!ChooserOpen())
-                return false;
+            if (!ChooserOpen()) return false;
             QTest::keyClick(chooser.DBGrid1, Qt::Key_Escape);
             QTest::keyClick(&chooser, Qt::Key_Escape);
             QTest::keyClick(chooser.Button1, Qt::Key_Return);
@@ -157,12 +158,12 @@ TEST_F(ChooserTest, EscAndEnterOutsideTheGridDoNothingALineFeedInTheGridPicks) {
     EXPECT_EQ(Choose(script).datasetName, "Main Street");
 }
 
-TEST_F(ChooserTest, ClosingTheWindowRunsNoHandlerAndKeepsTheLastChoice) {
+TEST_F(ChooserTest, ClosingTheWindowRunsNoHandlerAndKeepsTheLastChoice)
+{
     root.CreateList({{"Main Street", "c:\\medidata\\clinic"}, {"Harbor Clinic", "d:\\data\\harbor\\"}});
     UserScript first;
     first.Then([&] {
-        if (!ChooserOpen())
-            return false;
+        if (!ChooserOpen()) return false;
         PickRow(chooser, 1, PickWay::OkButton);
         return true;
     });
@@ -172,8 +173,7 @@ TEST_F(ChooserTest, ClosingTheWindowRunsNoHandlerAndKeepsTheLastChoice) {
 
     UserScript second;
     second.Then([&] {
-        if (!ChooserOpen())
-            return false;
+        if (!ChooserOpen()) return false;
         ClickRow(chooser, 0);
         chooser.windowHandle()->close();  // as the title-bar button does
         return true;

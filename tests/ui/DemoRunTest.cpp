@@ -26,8 +26,7 @@ std::vector<std::string> DryRunLines(const std::string& dictionaryPath)
     EXPECT_EQ(dryRun.exitCode, 0) << dryRun.err;
     std::vector<std::string> lines;
     for (const QByteArray& line : QByteArray::fromStdString(dryRun.out).split('\n'))
-        if (!line.isEmpty())
-            lines.push_back(line.toStdString());
+        if (!line.isEmpty()) lines.push_back(line.toStdString());
     return lines;
 }
 
@@ -51,15 +50,14 @@ TEST(DemoRun, TheWindowWritesTheLinesTheDryRunAnnounced)
     UserScript script;
     script
         .Then([&] {
-            if (!program.ChooserOpen())
-                return false;
+            if (!program.ChooserOpen()) return false;
             QTest::keyClick(program.frmChoosePractice.DBGrid1, Qt::Key_Return);  // the first practice
             return true;
         })
         .Then([&] { return program.MainWindowReady(); })
         .Then([&] {
-            for (QCheckBox* box : {form.CheckBox1, form.CheckBox2, form.CheckBox3, form.CheckBox5, form.CheckBox6,
-                                   form.CheckBox7})
+            for (QCheckBox* box :
+                 {form.CheckBox1, form.CheckBox2, form.CheckBox3, form.CheckBox5, form.CheckBox6, form.CheckBox7})
                 QTest::mouseClick(box, Qt::LeftButton);
             Soon([&] { QTest::mouseClick(form.Button1, Qt::LeftButton); });
             return true;
@@ -68,9 +66,9 @@ TEST(DemoRun, TheWindowWritesTheLinesTheDryRunAnnounced)
     EXPECT_EQ(program.Run(script), Ending::ScriptDone);
 
     EXPECT_EQ(completion, "Process Completed.");
-    const std::vector<std::string> written = {
-        form.Label2->text().toStdString(), form.Label3->text().toStdString(), form.Label5->text().toStdString(),
-        form.Label6->text().toStdString(), form.Label7->text().toStdString()};
+    const std::vector<std::string> written = {form.Label2->text().toStdString(), form.Label3->text().toStdString(),
+                                              form.Label5->text().toStdString(), form.Label6->text().toStdString(),
+                                              form.Label7->text().toStdString()};
     EXPECT_EQ(written, expected);
     EXPECT_EQ(form.windowTitle().toStdString(), "Tolvane... " + practices.front().datasetName);
 }

@@ -4,7 +4,8 @@
 
 namespace {
 
-TEST(ErrorText, AddsAFullStopOnlyAfterALastByteThatSortsAfterTheFullStop) {
+TEST(ErrorText, AddsAFullStopOnlyAfterALastByteThatSortsAfterTheFullStop)
+{
     const struct {
         const char* message;
         const char* shown;
@@ -20,10 +21,9 @@ TEST(ErrorText, AddsAFullStopOnlyAfterALastByteThatSortsAfterTheFullStop) {
         {"ends in a slash/", "ends in a slash/."},
         {"ends in a digit 7", "ends in a digit 7."},
         {"ends in a quote'", "ends in a quote'"},  // "'" sorts before "."
-        {"caf\xc3\xa9", "caf\xc3\xa9."},          // bytes above 127 sort after "."
+        {"caf\xc3\xa9", "caf\xc3\xa9."},           // bytes above 127 sort after "."
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(WithFullStop(c.message), c.shown) << c.message;
+    for (const auto& c : cases) EXPECT_EQ(WithFullStop(c.message), c.shown) << c.message;
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Fix: the repair run driven from the main window.
 #include "tests/support/PracticeFixture.h"
 #include "tests/ui/Program.h"
-#include "ui/TDbGrid.h"
 #include "ui/ErrorText.h"
+#include "ui/TDbGrid.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -15,9 +15,11 @@
 namespace {
 
 // The main window's status lines, top to bottom.
-std::vector<std::string> StatusLines(const TForm1& form) {
+std::vector<std::string> StatusLines(const TForm1& form)
+{
     std::vector<std::string> lines;
-    for (const QLabel* line : {form.Label1, form.Label4, form.Label2, form.Label3, form.Label5, form.Label6, form.Label7})
+    for (const QLabel* line :
+         {form.Label1, form.Label4, form.Label2, form.Label3, form.Label5, form.Label6, form.Label7})
         lines.push_back(line->text().toStdString());
     return lines;
 }
@@ -25,11 +27,11 @@ std::vector<std::string> StatusLines(const TForm1& form) {
 const std::vector<std::string> kUntouchedLines(7, "__");
 
 // Picks the only practice with Enter, then waits for the main window.
-void ChooseThePractice(UserScript& script, Program& program) {
+void ChooseThePractice(UserScript& script, Program& program)
+{
     script
         .Then([&] {
-            if (!program.ChooserOpen())
-                return false;
+            if (!program.ChooserOpen()) return false;
             QTest::keyClick(program.frmChoosePractice.DBGrid1, Qt::Key_Return);
             return true;
         })
@@ -38,14 +40,16 @@ void ChooseThePractice(UserScript& script, Program& program) {
 
 // Clicks Fix from a later turn of the loop, so that the run's message box
 // leaves the script free to answer it.
-UserScript::Step ClickFix(Program& program) {
+UserScript::Step ClickFix(Program& program)
+{
     return [&program] {
         Soon([&program] { QTest::mouseClick(program.Form1.Button1, Qt::LeftButton); });
         return true;
     };
 }
 
-TEST(Fix, WithNoOptionTickedWritesFiveZeroLinesThenCompletes) {
+TEST(Fix, WithNoOptionTickedWritesFiveZeroLinesThenCompletes)
+{
     Program program;
     program.root.CreateList({{"Main Street", program.root.CreatePracticeFolder("main")}});
     TForm1& form = program.Form1;
@@ -65,8 +69,7 @@ TEST(Fix, WithNoOptionTickedWritesFiveZeroLinesThenCompletes) {
         script.Then(ClickFix(program))
             .Then([&, key] {
                 QMessageBox* box = ActiveMessageBox();
-                if (!box)
-                    return false;
+                if (!box) return false;
                 EXPECT_EQ(box->text(), "Process Completed.");
                 EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
                 EXPECT_EQ(box->windowTitle(), "Tolvane");
@@ -77,8 +80,7 @@ TEST(Fix, WithNoOptionTickedWritesFiveZeroLinesThenCompletes) {
                 return true;
             })
             .Then([&] {
-                if (!program.MainWindowReady())
-                    return false;
+                if (!program.MainWindowReady()) return false;
                 EXPECT_TRUE(form.Button1->isEnabled());
                 return true;
             });
@@ -88,7 +90,8 @@ TEST(Fix, WithNoOptionTickedWritesFiveZeroLinesThenCompletes) {
     EXPECT_FALSE(form.datapath.Connected());  // nothing ticked, nothing asked of the database
 }
 
-TEST(Fix, AnErrorDuringTheRunIsShownAfterFixIsEnabledAgain) {
+TEST(Fix, AnErrorDuringTheRunIsShownAfterFixIsEnabledAgain)
+{
     Program program;
     const std::string folder = program.root.CreateEmptyFolder("no-dictionary");
     program.root.CreateList({{"Main Street", folder}});
@@ -103,8 +106,7 @@ TEST(Fix, AnErrorDuringTheRunIsShownAfterFixIsEnabledAgain) {
         })
         .Then([&] {
             QMessageBox* box = ActiveMessageBox();
-            if (!box)
-                return false;
+            if (!box) return false;
             EXPECT_EQ(box->icon(), QMessageBox::Critical);
             EXPECT_TRUE(form.Button1->isEnabled());
             EXPECT_EQ(StatusLines(form), kUntouchedLines);
@@ -129,14 +131,16 @@ TEST(Fix, AnErrorDuringTheRunIsShownAfterFixIsEnabledAgain) {
 
 // Presses Space on whatever has the main window's keyboard focus, from a
 // later turn of the loop, as a user does who runs Fix again from the keyboard.
-UserScript::Step PressSpace(TForm1& form) {
+UserScript::Step PressSpace(TForm1& form)
+{
     return [&form] {
         Soon([&form] { QTest::keyClick(form.focusWidget(), Qt::Key_Space); });
         return true;
     };
 }
 
-TEST(Fix, AfterARunTheFocusIsOnFixSoSpaceRunsAgain) {
+TEST(Fix, AfterARunTheFocusIsOnFixSoSpaceRunsAgain)
+{
     const struct {
         const char* practice;
         bool withDictionary;
@@ -162,8 +166,7 @@ TEST(Fix, AfterARunTheFocusIsOnFixSoSpaceRunsAgain) {
             script.Then(PressSpace(form))
                 .Then([&] {
                     QMessageBox* box = ActiveMessageBox();
-                    if (!box)
-                        return false;
+                    if (!box) return false;
                     EXPECT_EQ(box->icon(), c.endsWith);
                     // The error box comes after Fix is enabled and focused again.
                     if (c.endsWith == QMessageBox::Critical) {
@@ -174,8 +177,7 @@ TEST(Fix, AfterARunTheFocusIsOnFixSoSpaceRunsAgain) {
                     return true;
                 })
                 .Then([&] {
-                    if (!program.MainWindowReady())
-                        return false;
+                    if (!program.MainWindowReady()) return false;
                     EXPECT_TRUE(form.Button1->isEnabled());
                     EXPECT_EQ(form.focusWidget(), form.Button1);
                     return true;
@@ -186,7 +188,8 @@ TEST(Fix, AfterARunTheFocusIsOnFixSoSpaceRunsAgain) {
     }
 }
 
-TEST(Fix, ExitDuringARunLetsTheRunFinishAndEndsTheProgram) {
+TEST(Fix, ExitDuringARunLetsTheRunFinishAndEndsTheProgram)
+{
     Program program;
     const std::string folder = program.root.CreatePracticeFolder("main");
     program.root.CreateList({{"Main Street", folder}});

@@ -16,7 +16,8 @@
 
 namespace {
 
-TEST(HandlerErrors, RepeatedErrorsInEveryPickAreEachShownOnceAndTheChooserGoesOn) {
+TEST(HandlerErrors, RepeatedErrorsInEveryPickAreEachShownOnceAndTheChooserGoesOn)
+{
     Program program;
     program.root.CreateListTable("Create Table MWDBLIST (\"Dataset Name\" char(40))");
     {
@@ -34,16 +35,14 @@ TEST(HandlerErrors, RepeatedErrorsInEveryPickAreEachShownOnceAndTheChooserGoesOn
         // front again, so a second box for the same error would stop the script.
         script
             .Then([&, way = kPickWays[pick % std::size(kPickWays)]] {
-                if (!program.ChooserOpen())
-                    return false;
+                if (!program.ChooserOpen()) return false;
                 Soon([&, way] { PickRow(program.frmChoosePractice, 0, way); });
                 return true;
             })
             .AnswerBox(&shown[pick]);
     }
     script.Then([&] {
-        if (!program.ChooserOpen())
-            return false;
+        if (!program.ChooserOpen()) return false;
         QTest::mouseClick(program.frmChoosePractice.Button2, Qt::LeftButton);
         return true;
     });

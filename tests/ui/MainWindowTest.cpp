@@ -13,11 +13,10 @@
 
 namespace {
 
-int CentreY(const QWidget& widget) {
-    return widget.geometry().center().y();
-}
+int CentreY(const QWidget& widget) { return widget.geometry().center().y(); }
 
-TEST(MainWindow, StartsWithItsDesignCaptionOptionsLinesAndButtons) {
+TEST(MainWindow, StartsWithItsDesignCaptionOptionsLinesAndButtons)
+{
     TForm1 form;
     EXPECT_EQ(form.windowTitle(), "Tolvane");
     const struct {
@@ -43,7 +42,8 @@ TEST(MainWindow, StartsWithItsDesignCaptionOptionsLinesAndButtons) {
     EXPECT_EQ(form.datapath.UserName(), "user");
 }
 
-TEST(MainWindow, KeepsTheDesignedRowsOrderAndTabOrder) {
+TEST(MainWindow, KeepsTheDesignedRowsOrderAndTabOrder)
+{
     TForm1 form;
     // Each status line stands level with its row's option; the cases count
     // stands on the third row and the procedure-code count on the fourth.
@@ -58,7 +58,8 @@ TEST(MainWindow, KeepsTheDesignedRowsOrderAndTabOrder) {
     const int halfRow = (CentreY(*form.CheckBox2) - CentreY(*form.CheckBox1)) / 2;
     int previousTop = -1;
     for (const auto& r : rows) {
-        EXPECT_LT(std::abs(CentreY(*r.line) - CentreY(*r.row)), halfRow) << "line level with " << r.row->text().toStdString();
+        EXPECT_LT(std::abs(CentreY(*r.line) - CentreY(*r.row)), halfRow)
+            << "line level with " << r.row->text().toStdString();
         EXPECT_GT(r.row->y(), previousTop);
         EXPECT_GT(r.line->x(), r.row->x() + r.row->width() - 1);
         previousTop = r.row->y();
@@ -73,7 +74,8 @@ TEST(MainWindow, KeepsTheDesignedRowsOrderAndTabOrder) {
         EXPECT_EQ(tabOrder[i]->nextInFocusChain(), tabOrder[i + 1]) << "after tab stop " << i;
 }
 
-TEST(MainWindow, HasAFixedSizeCentredOnTheScreen) {
+TEST(MainWindow, HasAFixedSizeCentredOnTheScreen)
+{
     TForm1 form;
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
     EXPECT_GE(form.width(), 541);

@@ -9,28 +9,32 @@
 
 namespace {
 
-QPoint RowCentre(TfrmChoosePractice& chooser, int row) {
+QPoint RowCentre(TfrmChoosePractice& chooser, int row)
+{
     return chooser.DBGrid1->visualRect(chooser.DataSourceMWDBLIST->index(row, 0)).center();
 }
 
-QPoint IndicatorCentre(TfrmChoosePractice& chooser, int row) {
+QPoint IndicatorCentre(TfrmChoosePractice& chooser, int row)
+{
     const QHeaderView& indicator = *chooser.DBGrid1->verticalHeader();
     return {indicator.width() / 2, indicator.sectionViewportPosition(row) + indicator.sectionSize(row) / 2};
 }
 
-QPoint TitleCentre(TfrmChoosePractice& chooser) {
+QPoint TitleCentre(TfrmChoosePractice& chooser)
+{
     const QHeaderView& titles = *chooser.DBGrid1->horizontalHeader();
     return {titles.sectionViewportPosition(0) + titles.sectionSize(0) / 2, titles.height() / 2};
 }
 
-void MoveDown(TfrmChoosePractice& chooser, int row) {
-    for (int i = 0; i < row; ++i)
-        QTest::keyClick(chooser.DBGrid1, Qt::Key_Down);
+void MoveDown(TfrmChoosePractice& chooser, int row)
+{
+    for (int i = 0; i < row; ++i) QTest::keyClick(chooser.DBGrid1, Qt::Key_Down);
 }
 
 }  // namespace
 
-std::string Describe(PickWay way) {
+std::string Describe(PickWay way)
+{
     switch (way) {
     case PickWay::OkButton: return "Ok";
     case PickWay::DoubleClick: return "double-click";
@@ -42,25 +46,30 @@ std::string Describe(PickWay way) {
     return {};
 }
 
-void ClickRow(TfrmChoosePractice& chooser, int row) {
+void ClickRow(TfrmChoosePractice& chooser, int row)
+{
     QTest::mouseClick(chooser.DBGrid1->viewport(), Qt::LeftButton, {}, RowCentre(chooser, row));
 }
 
-void ClickIndicator(TfrmChoosePractice& chooser, int row) {
+void ClickIndicator(TfrmChoosePractice& chooser, int row)
+{
     QTest::mouseClick(chooser.DBGrid1->verticalHeader()->viewport(), Qt::LeftButton, {}, IndicatorCentre(chooser, row));
 }
 
-void ClickTitle(TfrmChoosePractice& chooser) {
+void ClickTitle(TfrmChoosePractice& chooser)
+{
     QTest::mouseClick(chooser.DBGrid1->horizontalHeader()->viewport(), Qt::LeftButton, {}, TitleCentre(chooser));
 }
 
-void DoubleClickTitle(TfrmChoosePractice& chooser) {
+void DoubleClickTitle(TfrmChoosePractice& chooser)
+{
     // A double-click begins with a plain click.
     ClickTitle(chooser);
     QTest::mouseDClick(chooser.DBGrid1->horizontalHeader()->viewport(), Qt::LeftButton, {}, TitleCentre(chooser));
 }
 
-void PickRow(TfrmChoosePractice& chooser, int row, PickWay way) {
+void PickRow(TfrmChoosePractice& chooser, int row, PickWay way)
+{
     switch (way) {
     case PickWay::OkButton:
         ClickRow(chooser, row);

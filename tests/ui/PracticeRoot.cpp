@@ -12,52 +12,55 @@
 #include <filesystem>
 #include <fstream>
 
-PracticeRoot::PracticeRoot() {
+PracticeRoot::PracticeRoot()
+{
     std::filesystem::create_directory(FDir.path() / "settings");
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                        QString::fromStdString((FDir.path() / "settings").string()));
 }
 
-std::string PracticeRoot::RootPath() const {
-    return FDir.file("root");
-}
+std::string PracticeRoot::RootPath() const { return FDir.file("root"); }
 
-void PracticeRoot::NameRoot(const std::string& path) {
+void PracticeRoot::NameRoot(const std::string& path)
+{
     // Written as an installer would write it; the INI format doubles backslashes.
     std::string escaped;
-    for (char c : path)
-        escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    for (char c : path) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
     std::ofstream(FDir.file("settings/PracticeManager.conf"), std::ios::binary)
         << "[General]\nRoot%20Data%20Path=" << escaped << "\n";
 }
 
-void PracticeRoot::CreateList(const std::vector<std::pair<std::string, std::string>>& practices) {
+void PracticeRoot::CreateList(const std::vector<std::pair<std::string, std::string>>& practices)
+{
     std::vector<PracticeListEntry> entries;
-    for (const auto& [name, path] : practices)
-        entries.push_back({name, path});
+    for (const auto& [name, path] : practices) entries.push_back({name, path});
     CreateRootDataDirectory(RootPath(), entries);
     NameRoot(RootPath());
 }
 
-void PracticeRoot::CreateListTable(const std::string& createTable) {
+void PracticeRoot::CreateListTable(const std::string& createTable)
+{
     CreateEmptyRoot();
     TDbConnection root("root");
     root.SetConnectPath(RootPath());
     ExecSql(root, createTable);
 }
 
-void PracticeRoot::CreateEmptyRoot() {
+void PracticeRoot::CreateEmptyRoot()
+{
     CreateLocalDatabase(RootPath());
     NameRoot(RootPath());
 }
 
-std::string PracticeRoot::CreatePracticeFolder(const std::string& name) {
+std::string PracticeRoot::CreatePracticeFolder(const std::string& name)
+{
     const std::string folder = CreateEmptyFolder(name);
     CreatePracticeDictionary((std::filesystem::path(folder) / std::string(kDictionaryFileName)).string());
     return folder;
 }
 
-std::string PracticeRoot::CreateEmptyFolder(const std::string& name) {
+std::string PracticeRoot::CreateEmptyFolder(const std::string& name)
+{
     const std::filesystem::path folder = FDir.path() / "practices" / name;
     std::filesystem::create_directories(folder);
     return folder.string();

@@ -15,7 +15,8 @@ struct Program {
 
     // Runs the program, the main window shown from inside the message loop,
     // with the script playing the user.
-    Ending Run(UserScript& script) {
+    Ending Run(UserScript& script)
+    {
         return script.Play([this] { Form1.show(); });
     }
 

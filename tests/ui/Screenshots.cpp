@@ -14,7 +14,8 @@
 
 namespace {
 
-TEST(Screenshots, BothWindows) {
+TEST(Screenshots, BothWindows)
+{
     if (!qEnvironmentVariableIsSet("TOLVANE_SCREENSHOT_DIR"))
         GTEST_SKIP() << "Set TOLVANE_SCREENSHOT_DIR to take the pictures.";
     const QDir folder(qEnvironmentVariable("TOLVANE_SCREENSHOT_DIR"));
@@ -25,8 +26,7 @@ TEST(Screenshots, BothWindows) {
     UserScript script;
     script
         .Then([&] {
-            if (!program.ChooserOpen())
-                return false;
+            if (!program.ChooserOpen()) return false;
             QTest::keyClick(program.frmChoosePractice.DBGrid1, Qt::Key_Down);
             EXPECT_TRUE(program.frmChoosePractice.grab().save(folder.filePath("choose-practice.png")));
             QTest::keyClick(program.frmChoosePractice.DBGrid1, Qt::Key_Up);
@@ -36,8 +36,7 @@ TEST(Screenshots, BothWindows) {
             return true;
         })
         .Then([&] {
-            if (!program.MainWindowReady())
-                return false;
+            if (!program.MainWindowReady()) return false;
             program.Form1.CheckBox1->setChecked(true);
             program.Form1.CheckBox5->setChecked(true);
             Soon([&] { QTest::mouseClick(program.Form1.Button1, Qt::LeftButton); });
@@ -45,8 +44,7 @@ TEST(Screenshots, BothWindows) {
         })
         .AnswerBox(nullptr)
         .Then([&] {
-            if (!program.MainWindowReady())
-                return false;
+            if (!program.MainWindowReady()) return false;
             EXPECT_TRUE(program.Form1.grab().save(folder.filePath("main-window.png")));
             return true;
         });

@@ -21,14 +21,16 @@ const PracticeList kTwoPractices = {{"Main Street", "c:\\medidata\\clinic"}, {"H
 
 // After the chooser gave no practice, or failed: the window keeps its
 // design caption, Fix stays disabled and datapath has no connect path.
-void ExpectNoPractice(const Program& program) {
+void ExpectNoPractice(const Program& program)
+{
     EXPECT_EQ(program.Form1.windowTitle(), "Tolvane");
     EXPECT_FALSE(program.Form1.Button1->isEnabled());
     EXPECT_EQ(program.Form1.datapath.ConnectPath(), "");
     EXPECT_FALSE(program.frmChoosePractice.DbConnectionRootDataPath.Connected());
 }
 
-TEST(Startup, ChoosingAPracticeNamesItAndPointsDatapathAtItsDictionary) {
+TEST(Startup, ChoosingAPracticeNamesItAndPointsDatapathAtItsDictionary)
+{
     for (PickWay way : kPickWays) {
         SCOPED_TRACE(Describe(way));
         Program program;
@@ -36,16 +38,14 @@ TEST(Startup, ChoosingAPracticeNamesItAndPointsDatapathAtItsDictionary) {
         UserScript script;
         script
             .Then([&] {
-                if (!program.ChooserOpen())
-                    return false;
+                if (!program.ChooserOpen()) return false;
                 EXPECT_FALSE(program.MainWindowOnScreen());
                 EXPECT_EQ(program.frmChoosePractice.Label1->text(), "");
                 PickRow(program.frmChoosePractice, 1, way);  // Main Street: the list is by name
                 return true;
             })
             .Then([&] {
-                if (!program.MainWindowReady())
-                    return false;
+                if (!program.MainWindowReady()) return false;
                 const TForm1& form = program.Form1;
                 EXPECT_EQ(form.windowTitle(), "Tolvane... Main Street");
                 EXPECT_EQ(form.datapath.ConnectPath(), "C:\\MEDIDATA\\CLINIC\\MWDDF.ADD");
@@ -60,7 +60,8 @@ TEST(Startup, ChoosingAPracticeNamesItAndPointsDatapathAtItsDictionary) {
     }
 }
 
-TEST(Startup, ExitOrClosingTheChooserEndsTheProgram) {
+TEST(Startup, ExitOrClosingTheChooserEndsTheProgram)
+{
     const struct {
         const char* how;
         void (*leave)(TfrmChoosePractice&);
@@ -75,8 +76,7 @@ TEST(Startup, ExitOrClosingTheChooserEndsTheProgram) {
         program.root.CreateList(kTwoPractices);
         UserScript script;
         script.Then([&] {
-            if (!program.ChooserOpen())
-                return false;
+            if (!program.ChooserOpen()) return false;
             way.leave(program.frmChoosePractice);
             return true;
         });
@@ -85,15 +85,15 @@ TEST(Startup, ExitOrClosingTheChooserEndsTheProgram) {
     }
 }
 
-TEST(Startup, OkOnAnEmptyListOrOnAnEmptyDataPathEndsTheProgram) {
+TEST(Startup, OkOnAnEmptyListOrOnAnEmptyDataPathEndsTheProgram)
+{
     for (const PracticeList& list : {PracticeList{}, PracticeList{{"No Folder", ""}}}) {
         SCOPED_TRACE(std::to_string(list.size()) + " practices");
         Program program;
         program.root.CreateList(list);
         UserScript script;
         script.Then([&] {
-            if (!program.ChooserOpen())
-                return false;
+            if (!program.ChooserOpen()) return false;
             EXPECT_EQ(program.frmChoosePractice.DataSourceMWDBLIST->rowCount(), static_cast<int>(list.size()));
             QTest::mouseClick(program.frmChoosePractice.Button1, Qt::LeftButton);
             return true;
@@ -104,7 +104,8 @@ TEST(Startup, OkOnAnEmptyListOrOnAnEmptyDataPathEndsTheProgram) {
 }
 
 // The engine's own message for opening the chooser's practice list on `rootPath`.
-std::string ListOpenError(const TfrmChoosePractice& chooser, const std::string& rootPath) {
+std::string ListOpenError(const TfrmChoosePractice& chooser, const std::string& rootPath)
+{
     TDbConnection connection("DbConnectionRootDataPath");
     connection.SetConnectPath(rootPath);
     TDbQuery list("MWDBLIST", connection, chooser.MWDBLIST.SqlLines());
@@ -117,7 +118,8 @@ std::string ListOpenError(const TfrmChoosePractice& chooser, const std::string& 
     return {};
 }
 
-TEST(Startup, AChooserThatCannotListPracticesShowsTheErrorAndLeavesTheWindowWithoutPractice) {
+TEST(Startup, AChooserThatCannotListPracticesShowsTheErrorAndLeavesTheWindowWithoutPractice)
+{
     const struct {
         const char* situation;
         void (*prepare)(PracticeRoot&);
@@ -137,8 +139,7 @@ TEST(Startup, AChooserThatCannotListPracticesShowsTheErrorAndLeavesTheWindowWith
         script
             .Then([&] {
                 QMessageBox* box = ActiveMessageBox();
-                if (!box)
-                    return false;
+                if (!box) return false;
                 EXPECT_EQ(box->icon(), QMessageBox::Critical);
                 EXPECT_EQ(program.frmChoosePractice.Button2->text(), "&Cancel");  // the chooser never showed
                 EXPECT_FALSE(program.frmChoosePractice.DbConnectionRootDataPath.Connected());
@@ -147,12 +148,14 @@ TEST(Startup, AChooserThatCannotListPracticesShowsTheErrorAndLeavesTheWindowWith
             .AnswerBox(&shown)
             .Then([&] { return program.MainWindowReady(); });
         EXPECT_EQ(program.Run(script), Ending::ScriptDone);
-        EXPECT_EQ(shown, c.message ? std::string(c.message) : WithFullStop(ListOpenError(program.frmChoosePractice, program.root.RootPath())));
+        EXPECT_EQ(shown, c.message ? std::string(c.message)
+                                   : WithFullStop(ListOpenError(program.frmChoosePractice, program.root.RootPath())));
         ExpectNoPractice(program);
     }
 }
 
-TEST(Startup, AListWithoutDataPathReportsTheFieldAndKeepsTheChooserOpen) {
+TEST(Startup, AListWithoutDataPathReportsTheFieldAndKeepsTheChooserOpen)
+{
     Program program;
     program.root.CreateListTable("Create Table MWDBLIST (\"Dataset Name\" char(40))");
     {
@@ -166,8 +169,7 @@ TEST(Startup, AListWithoutDataPathReportsTheFieldAndKeepsTheChooserOpen) {
     for (std::size_t i = 0; i < std::size(kPickWays); ++i) {
         script
             .Then([&, way = kPickWays[i]] {
-                if (!program.ChooserOpen())
-                    return false;
+                if (!program.ChooserOpen()) return false;
                 // Later: the error box the pick opens must leave the script free.
                 Soon([&, way] { PickRow(program.frmChoosePractice, 0, way); });
                 return true;
@@ -175,8 +177,7 @@ TEST(Startup, AListWithoutDataPathReportsTheFieldAndKeepsTheChooserOpen) {
             .AnswerBox(&shown[i]);
     }
     script.Then([&] {
-        if (!program.ChooserOpen())
-            return false;
+        if (!program.ChooserOpen()) return false;
         QTest::mouseClick(program.frmChoosePractice.Button2, Qt::LeftButton);
         return true;
     });

@@ -4,8 +4,8 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -19,36 +19,35 @@ const int kPatience = 2000;
 
 }  // namespace
 
-UserScript& UserScript::Then(Step step) {
+UserScript& UserScript::Then(Step step)
+{
     FSteps.push_back(std::move(step));
     return *this;
 }
 
-UserScript& UserScript::AnswerBox(std::string* text, const std::string& expectedCaption) {
+UserScript& UserScript::AnswerBox(std::string* text, const std::string& expectedCaption)
+{
     return Then([text, expectedCaption] {
         QMessageBox* box = ActiveMessageBox();
-        if (!box)
-            return false;
+        if (!box) return false;
         EXPECT_EQ(box->windowTitle().toStdString(), expectedCaption);
         EXPECT_EQ(box->buttons().size(), 1);
-        if (text)
-            *text = box->text().toStdString();
+        if (text) *text = box->text().toStdString();
         QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
         return true;
     });
 }
 
-Ending UserScript::Play(const std::function<void()>& start) {
+Ending UserScript::Play(const std::function<void()>& start)
+{
     bool started = false;
     bool returned = false;
     int polls = 0;
     QTimer poll;
     poll.setInterval(1);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!started)
-            return;
-        if (FNext < static_cast<int>(FSteps.size()) && FSteps[FNext]())
-            ++FNext;
+        if (!started) return;
+        if (FNext < static_cast<int>(FSteps.size()) && FSteps[FNext]()) ++FNext;
         if (returned && FNext == static_cast<int>(FSteps.size()))
             QCoreApplication::exit(kScriptDone);
         else if (++polls > kPatience)
@@ -71,19 +70,14 @@ Ending UserScript::Play(const std::function<void()>& start) {
     return code == 0 ? Ending::ProgramEnded : Ending::ScriptDone;
 }
 
-QWidget* ActiveModal() {
-    return QApplication::activeModalWidget();
-}
+QWidget* ActiveModal() { return QApplication::activeModalWidget(); }
 
-QMessageBox* ActiveMessageBox() {
-    return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-}
+QMessageBox* ActiveMessageBox() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
 
-void Soon(std::function<void()> action) {
-    QTimer::singleShot(0, std::move(action));
-}
+void Soon(std::function<void()> action) { QTimer::singleShot(0, std::move(action)); }
 
-void PostClick(QWidget& control) {
+void PostClick(QWidget& control)
+{
     const QPointF centre = QRectF(control.rect()).center();
     const QPointF global = control.mapToGlobal(centre);
     QCoreApplication::postEvent(&control, new QMouseEvent(QEvent::MouseButtonPress, centre, global, Qt::LeftButton,

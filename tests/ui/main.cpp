@@ -12,21 +12,21 @@ QtMessageHandler gFrameworkHandler = nullptr;
 
 // A critical message is a fault in any test: among others, the application
 // object logs one when an error escaped its handler into the framework.
-void FailOnCriticalMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type == QtCriticalMsg)
-        ADD_FAILURE() << "Critical message: " << message.toStdString();
+void FailOnCriticalMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtCriticalMsg) ADD_FAILURE() << "Critical message: " << message.toStdString();
     gFrameworkHandler(type, context, message);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     // The tests' practices have no dictionary users: the empty password,
     // without asking any secret store.
     qputenv("TOLVANE_DICTIONARY_PASSWORD", "");
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tolvane-test-bus");
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     TolvaneApplication application(argc, argv);
     gFrameworkHandler = qInstallMessageHandler(FailOnCriticalMessages);
     testing::InitGoogleTest(&argc, argv);

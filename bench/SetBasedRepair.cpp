@@ -79,6 +79,7 @@ const std::vector<SetPass>& Passes()
         {2,
          {
              {ColumnSwitchLines("MWCLA", "Claim Number", SwitchTo::Integer)},
+             // NOLINTBEGIN(bugprone-suspicious-missing-comma): long lines written in parts
              {{"Insert Into MWCLA (\"Chart Number\", \"Claim Number\", \"Case Number\", \"Claim Status 1\", "
                "\"Claim Status 2\", \"Claim Status 3\", \"Date Created\", \"Insurance Carrier 1\", "
                "\"Insurance Carrier 2\", \"Insurance Carrier 3\")",
@@ -90,6 +91,7 @@ const std::vector<SetPass>& Passes()
                "Left Join MWCAS c On c.\"Case Number\" = t.\"Case Number\"", "Order By t.\"Claim Number\""},
               true,
               Stamp::Today},
+             // NOLINTEND(bugprone-suspicious-missing-comma)
              {ColumnSwitchLines("MWCLA", "Claim Number", SwitchTo::Autoinc)},
          }},
         {3,

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ranges>
 #include <utility>
 #include <vector>
 
@@ -120,10 +121,9 @@ bool IsCharacterType(std::string_view declaredType)
 std::string WithCharacterCollation(std::string_view createTable)
 {
     std::string text(createTable);
-    std::vector<std::size_t> offsets = CollationOffsets(TokenizeSql(createTable));
-    for (auto at = offsets.rbegin(); at != offsets.rend(); ++at) {
-        text.insert(*at, std::string(" COLLATE ") + CharacterCollation);
-    }
+    const std::string collation = std::string(" COLLATE ") + CharacterCollation;
+    // From the last offset to the first, so that each insert leaves the earlier offsets valid.
+    for (std::size_t at : CollationOffsets(TokenizeSql(createTable)) | std::views::reverse) text.insert(at, collation);
     return text;
 }
 

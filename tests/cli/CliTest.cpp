@@ -220,10 +220,12 @@ TEST_F(CliTest, DemoIsDeterministicForASeed)
         for (std::size_t i = 1; i < Lines(list.out).size(); ++i) {
             std::string path = Lines(list.out)[i];
             const std::string relative = path.substr(root.path().string().size());
-            for (const char* table : {"MWTRN", "MWCAS", "MWPAT", "MWPRO", "MWINS", "MWPHY", "MWCLA"})
-                all += relative + cli.Run({"sql", QString::fromStdString(path + "/MWDDF.ADD"),
-                                           QString("Select * From %1 Order By rowid").arg(table)})
-                                      .out;
+            for (const char* table : {"MWTRN", "MWCAS", "MWPAT", "MWPRO", "MWINS", "MWPHY", "MWCLA"}) {
+                all += relative;
+                all += cli.Run({"sql", QString::fromStdString(path + "/MWDDF.ADD"),
+                                QString("Select * From %1 Order By rowid").arg(table)})
+                           .out;
+            }
         }
         return all;
     };

@@ -5,9 +5,9 @@
 #include "db/SqlLexer.h"
 #include "db/sqlite/SqliteHandle.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
-#include <ranges>
 #include <utility>
 #include <vector>
 
@@ -122,8 +122,9 @@ std::string WithCharacterCollation(std::string_view createTable)
 {
     std::string text(createTable);
     const std::string collation = std::string(" COLLATE ") + CharacterCollation;
-    // From the last offset to the first, so that each insert leaves the earlier offsets valid.
-    for (std::size_t at : CollationOffsets(TokenizeSql(createTable)) | std::views::reverse) text.insert(at, collation);
+    std::vector<std::size_t> offsets = CollationOffsets(TokenizeSql(createTable));
+    std::reverse(offsets.begin(), offsets.end());  // the last first: each insert leaves the earlier offsets valid
+    for (std::size_t at : offsets) text.insert(at, collation);
     return text;
 }
 

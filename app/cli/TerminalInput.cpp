@@ -15,6 +15,8 @@ namespace {
 // Turns the terminal's echo off for as long as it lives.
 class EchoOff {
 public:
+    EchoOff(const EchoOff&) = delete;
+    EchoOff& operator=(const EchoOff&) = delete;
 #ifdef _WIN32
     EchoOff() : FInput(GetStdHandle(STD_INPUT_HANDLE))
     {
@@ -39,8 +41,6 @@ private:
 private:
     termios FSaved{};
 #endif
-    EchoOff(const EchoOff&) = delete;
-    EchoOff& operator=(const EchoOff&) = delete;
 };
 
 }  // namespace

@@ -127,7 +127,7 @@ void TfrmChoosePractice::keyPressEvent(QKeyEvent* event)
 {
     // Skips the dialog's own keys: Enter presses no default button and Esc
     // does not close the window.
-    QWidget::keyPressEvent(event);
+    QWidget::keyPressEvent(event);  // NOLINT(bugprone-parent-virtual-call): the dialog's keys are skipped on purpose
 }
 
 bool TfrmChoosePractice::eventFilter(QObject* watched, QEvent* event)

@@ -139,7 +139,12 @@ std::string EmptyToNullTrigger(const std::string& schema, const std::string& tab
         if (!column.rule->emptyTextIsNull) continue;
         conditions.push_back(column.emptyText("NEW"));
         const std::string name = QuoteName(column.name);
-        assignments.push_back(name + " = CASE WHEN " + EmptyText(name) + " THEN NULL ELSE " + name + " END");
+        assignments.push_back(std::string(name)
+                                  .append(" = CASE WHEN ")
+                                  .append(EmptyText(name))
+                                  .append(" THEN NULL ELSE ")
+                                  .append(name)
+                                  .append(" END"));
     }
     if (conditions.empty()) return {};
     // Inside a trigger the table is named without its schema; the temporary

@@ -32,7 +32,7 @@ TEST_F(ResultTest, ValuesOfEverySizeReadBackUnchanged)
     for (const auto& c : cases) Exec(db, {std::string("Insert Into T (v) Values (") + c.literal + ")"});
 
     std::vector<std::string> expected;
-    for (const auto& c : cases) expected.push_back(c.text);
+    for (const auto& c : cases) expected.emplace_back(c.text);
     EXPECT_EQ(Column(db, {"Select v From T Order By rowid"}, "v"), expected);
 }
 

@@ -74,7 +74,12 @@ QWidget* ActiveModal() { return QApplication::activeModalWidget(); }
 
 QMessageBox* ActiveMessageBox() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
 
-void Soon(std::function<void()> action) { QTimer::singleShot(0, std::move(action)); }
+void Soon(std::function<void()> action)
+{
+    // The timer's slot object is owned by Qt and freed once the slot has run;
+    // the analyzer cannot follow that ownership.
+    QTimer::singleShot(0, std::move(action));  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
+}
 
 void PostClick(QWidget& control)
 {

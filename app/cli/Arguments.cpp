@@ -4,7 +4,8 @@
 
 #include <charconv>
 
-Arguments::Arguments(std::vector<std::string> words, std::set<std::string> flags, std::set<std::string> valued)
+Arguments::Arguments(const std::vector<std::string>& words, const std::set<std::string>& flags,
+                     const std::set<std::string>& valued)
 {
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];

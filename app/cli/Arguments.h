@@ -9,7 +9,8 @@
 
 class Arguments {
 public:
-    Arguments(std::vector<std::string> words, std::set<std::string> flags, std::set<std::string> valued);
+    Arguments(const std::vector<std::string>& words, const std::set<std::string>& flags,
+              const std::set<std::string>& valued);
 
     bool Flag(const std::string& name) const { return FFlagsGiven.count(name) > 0; }
     std::optional<std::string> Value(const std::string& name) const;

@@ -33,6 +33,7 @@ void PracticeRoot::NameRoot(const std::string& path)
 void PracticeRoot::CreateList(const std::vector<std::pair<std::string, std::string>>& practices)
 {
     std::vector<PracticeListEntry> entries;
+    entries.reserve(practices.size());
     for (const auto& [name, path] : practices) entries.push_back({name, path});
     CreateRootDataDirectory(RootPath(), entries);
     NameRoot(RootPath());
@@ -54,7 +55,7 @@ void PracticeRoot::CreateEmptyRoot()
 
 std::string PracticeRoot::CreatePracticeFolder(const std::string& name)
 {
-    const std::string folder = CreateEmptyFolder(name);
+    std::string folder = CreateEmptyFolder(name);
     CreatePracticeDictionary((std::filesystem::path(folder) / std::string(kDictionaryFileName)).string());
     return folder;
 }

@@ -35,6 +35,7 @@ double Median(std::vector<double> values)
 std::vector<double> Seconds(const std::vector<Sample>& samples)
 {
     std::vector<double> seconds;
+    seconds.reserve(samples.size());
     for (const Sample& sample : samples) seconds.push_back(sample.seconds);
     return seconds;
 }
@@ -132,6 +133,7 @@ void PrintSummary(std::ostream& out, const std::vector<PracticeFigures>& demos, 
         << Format("%.1f %%", 100 * eventShare) << ": " << Verdict(eventShare <= kMaxEventShare) << "\n";
 
     std::vector<const PracticeFigures*> all;
+    all.reserve(demos.size() + 1);
     for (const PracticeFigures& figures : demos) all.push_back(&figures);
     if (bare) all.push_back(bare);
     long long growth = 0;

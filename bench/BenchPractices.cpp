@@ -99,7 +99,7 @@ fs::path BenchPractices::Demo(int transactions)
 fs::path BenchPractices::Bare(int transactions)
 {
     const fs::path demo = Demo(transactions);
-    const fs::path file = Kept("bare", transactions).replace_extension(".ADD");
+    fs::path file = Kept("bare", transactions).replace_extension(".ADD");
     MakeOnce(file, [&](const fs::path& partial) {
         std::cout << "Emptying the parent tables of a copy of it..." << std::endl;
         fs::copy_file(demo, partial);
@@ -117,7 +117,7 @@ fs::path BenchPractices::Bare(int transactions)
 
 fs::path BenchPractices::FreshCopy(const fs::path& practice)
 {
-    const fs::path copy = FWorkDir / "run" / std::string(kDictionaryFileName);
+    fs::path copy = FWorkDir / "run" / std::string(kDictionaryFileName);
     fs::create_directories(copy.parent_path());
     fs::copy_file(practice, copy, fs::copy_options::overwrite_existing);
     FlushToDisk(copy);

@@ -1,4 +1,5 @@
 // Start-up: the main window asks the chooser for a practice at its first show.
+#include "tests/ui/ChooserErrors.h"
 #include "tests/ui/PickWays.h"
 #include "tests/ui/Program.h"
 #include "ui/ErrorText.h"
@@ -157,30 +158,10 @@ TEST(Startup, AChooserThatCannotListPracticesShowsTheErrorAndLeavesTheWindowWith
 TEST(Startup, AListWithoutDataPathReportsTheFieldAndKeepsTheChooserOpen)
 {
     Program program;
-    program.root.CreateListTable("Create Table MWDBLIST (\"Dataset Name\" char(40))");
-    {
-        TDbConnection list("list");
-        list.SetConnectPath(program.root.RootPath());
-        TDbQuery insert("insert", list, {"Insert Into MWDBLIST Values ('Main Street')"});
-        insert.ExecSQL();
-    }
+    CreateListWithoutDataPath(program);
     UserScript script;
     std::vector<std::string> shown(std::size(kPickWays));
-    for (std::size_t i = 0; i < std::size(kPickWays); ++i) {
-        script
-            .Then([&, way = kPickWays[i]] {
-                if (!program.ChooserOpen()) return false;
-                // Later: the error box the pick opens must leave the script free.
-                Soon([&, way] { PickRow(program.frmChoosePractice, 0, way); });
-                return true;
-            })
-            .AnswerBox(&shown[i]);
-    }
-    script.Then([&] {
-        if (!program.ChooserOpen()) return false;
-        QTest::mouseClick(program.frmChoosePractice.Button2, Qt::LeftButton);
-        return true;
-    });
+    PickEachWayThenExit(script, program, {std::begin(kPickWays), std::end(kPickWays)}, shown);
     EXPECT_EQ(program.Run(script), Ending::ProgramEnded);
     for (std::size_t i = 0; i < std::size(kPickWays); ++i)
         EXPECT_EQ(shown[i], "MWDBLIST: Field 'Data Path' not found.") << Describe(kPickWays[i]);

@@ -58,10 +58,27 @@ DbDateTime DbDateTime::today()
     return date;
 }
 
+// Written digit by digit: a pass stamps every row it inserts.
 std::string DbDateTime::toIso() const
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
+    const auto twoDigits = [](int value) { return value >= 0 && value <= 99; };
+    const bool fits = year >= 0 && year <= 9999 && twoDigits(month) && twoDigits(day) && twoDigits(hour) &&
+                      twoDigits(minute) && twoDigits(second);
+    if (!fits) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
+        return text;
+    }
+    std::string text = "0000-00-00 00:00:00";
+    auto put = [&](std::size_t end, int value, int digits) {
+        for (std::size_t at = end; digits-- > 0; value /= 10) text[--at] = static_cast<char>('0' + value % 10);
+    };
+    put(4, year, 4);
+    put(7, month, 2);
+    put(10, day, 2);
+    put(13, hour, 2);
+    put(16, minute, 2);
+    put(19, second, 2);
     return text;
 }
 

@@ -1,63 +1,173 @@
 #include "db/DbResult.h"
 
+#include <algorithm>
 #include <cstring>
+
+// A cell is a tag byte and what the tag calls for. A text of up to 127
+// bytes carries its length in the tag (high bit set); numbers and the
+// length of a longer text are written seven bits to a byte, low bits first,
+// the high bit set on every byte but the last (integers zigzagged first, so
+// that small negative ones stay short).
+namespace {
+
+enum Tag : std::uint8_t { kNull = 0, kInteger = 1, kReal = 2, kLongText = 3, kShortText = 0x80 };
+constexpr std::size_t kLongestShortText = 0x7f;
+constexpr std::size_t kRowsPerMark = 64;
+constexpr std::size_t kFirstBlockSize = 256;
+constexpr std::size_t kLargestBlockSize = 64 * 1024;
+
+using Byte = const unsigned char*;
+
+std::uint64_t ReadNumber(Byte& at)
+{
+    std::uint64_t number = 0;
+    for (int shift = 0;; shift += 7) {
+        const std::uint8_t byte = *at++;
+        number |= static_cast<std::uint64_t>(byte & 0x7f) << shift;
+        if (!(byte & 0x80)) return number;
+    }
+}
+
+Byte SkipCell(Byte at)
+{
+    const std::uint8_t tag = *at++;
+    if (tag & kShortText) return at + (tag & kLongestShortText);
+    switch (tag) {
+    case kInteger: ReadNumber(at); return at;
+    case kReal: return at + sizeof(double);
+    case kLongText: {
+        const std::uint64_t length = ReadNumber(at);
+        return at + length;
+    }
+    default: return at;
+    }
+}
+
+DbValue ReadCell(Byte at)
+{
+    const std::uint8_t tag = *at++;
+    if (tag & kShortText) return std::string(reinterpret_cast<const char*>(at), tag & kLongestShortText);
+    switch (tag) {
+    case kInteger: {
+        const std::uint64_t zigzag = ReadNumber(at);
+        return static_cast<std::int64_t>((zigzag >> 1) ^ (~(zigzag & 1) + 1));
+    }
+    case kReal: {
+        double value;
+        std::memcpy(&value, at, sizeof value);
+        return value;
+    }
+    case kLongText: {
+        const std::uint64_t length = ReadNumber(at);
+        return std::string(reinterpret_cast<const char*>(at), length);
+    }
+    default: return std::monostate{};
+    }
+}
+
+// What every result without columns shares, so that making one allocates nothing.
+const std::shared_ptr<const DbColumns>& NoColumns()
+{
+    static const std::shared_ptr<const DbColumns> none = std::make_shared<const DbColumns>();
+    return none;
+}
+
+}  // namespace
+
+DbResult::DbResult() : FColumns(NoColumns()) {}
 
 DbResult::DbResult(std::shared_ptr<const DbColumns> columns) : FColumns(std::move(columns)) {}
 
-void DbResult::push(const Cell& cell)
+char* DbResult::Room(std::size_t count)
 {
-    if (FCellCount == FBlocks.size() * kCellsPerBlock) {
-        FBlocks.push_back(std::make_unique_for_overwrite<Cell[]>(kCellsPerBlock));
+    if (FBlocks.empty() || FBlocks.back().used + FRowLength + count > FBlocks.back().size) {
+        // Blocks double up to the largest size; a row longer than that gets one as long as it needs.
+        std::size_t size = FBlocks.empty() ? kFirstBlockSize : std::min(2 * FBlocks.back().size, kLargestBlockSize);
+        size = std::max(size, 2 * (FRowLength + count));
+        Block block{std::make_unique_for_overwrite<char[]>(size), size, 0};
+        if (FRowLength > 0)
+            std::memcpy(block.bytes.get(), FBlocks.back().bytes.get() + FBlocks.back().used, FRowLength);
+        // A block the row under way leaves without a complete row in it is replaced.
+        if (!FBlocks.empty() && FBlocks.back().used == 0)
+            FBlocks.back() = std::move(block);
+        else
+            FBlocks.push_back(std::move(block));
     }
-    FBlocks.back()[FCellCount % kCellsPerBlock] = cell;
-    ++FCellCount;
+    Block& last = FBlocks.back();
+    char* room = last.bytes.get() + last.used + FRowLength;
+    FRowLength += count;
+    return room;
 }
 
-template <typename Number>
-void DbResult::appendNumber(Kind kind, Number value)
+void DbResult::PutByte(std::uint8_t byte) { *Room(1) = static_cast<char>(byte); }
+
+void DbResult::PutNumber(std::uint64_t number)
 {
-    static_assert(sizeof(Number) <= kShortTextSize);
-    Cell cell{kind, 0, {}};
-    std::memcpy(cell.bytes, &value, sizeof value);
-    push(cell);
+    while (number >= 0x80) {
+        PutByte(static_cast<std::uint8_t>(number | 0x80));
+        number >>= 7;
+    }
+    PutByte(static_cast<std::uint8_t>(number));
 }
 
-template <typename Number>
-Number DbResult::numberOf(const Cell& cell)
+void DbResult::appendNull() { PutByte(kNull); }
+
+void DbResult::appendInteger(std::int64_t value)
 {
-    Number value;
-    std::memcpy(&value, cell.bytes, sizeof value);
-    return value;
+    PutByte(kInteger);
+    const auto bits = static_cast<std::uint64_t>(value);
+    PutNumber((bits << 1) ^ (value < 0 ? ~std::uint64_t{0} : 0));
 }
 
-void DbResult::appendNull() { push(Cell{Kind::Null, 0, {}}); }
-
-void DbResult::appendInteger(std::int64_t value) { appendNumber(Kind::Integer, value); }
-
-void DbResult::appendReal(double value) { appendNumber(Kind::Real, value); }
+void DbResult::appendReal(double value)
+{
+    PutByte(kReal);
+    std::memcpy(Room(sizeof value), &value, sizeof value);
+}
 
 void DbResult::appendText(std::string_view text)
 {
-    if (text.size() > kShortTextSize) {
-        appendNumber(Kind::LongText, static_cast<std::uint64_t>(FLongTexts.size()));
-        FLongTexts.emplace_back(text);
-        return;
+    if (text.size() <= kLongestShortText) {
+        PutByte(static_cast<std::uint8_t>(kShortText | text.size()));
+    } else {
+        PutByte(kLongText);
+        PutNumber(text.size());
     }
-    Cell cell{Kind::ShortText, static_cast<std::uint8_t>(text.size()), {}};
-    if (!text.empty()) std::memcpy(cell.bytes, text.data(), text.size());  // an empty text may have no data at all
-    push(cell);
+    if (!text.empty()) std::memcpy(Room(text.size()), text.data(), text.size());  // an empty text may have no data
+}
+
+void DbResult::endRow()
+{
+    const Position start{FBlocks.empty() ? 0 : FBlocks.size() - 1, FBlocks.empty() ? 0 : FBlocks.back().used};
+    if (FRowCount % kRowsPerMark == 0) FMarks.push_back(start);
+    if (!FBlocks.empty()) FBlocks.back().used += FRowLength;
+    FRowLength = 0;
+    ++FRowCount;
+}
+
+DbResult::Position DbResult::NextRow(Position row) const
+{
+    Byte at = reinterpret_cast<Byte>(FBlocks[row.block].bytes.get()) + row.offset;
+    for (std::size_t column = 0; column < FColumns->names.size(); ++column) at = SkipCell(at);
+    row.offset = static_cast<std::size_t>(at - reinterpret_cast<Byte>(FBlocks[row.block].bytes.get()));
+    if (row.offset == FBlocks[row.block].used && row.block + 1 < FBlocks.size()) row = {row.block + 1, 0};
+    return row;
+}
+
+DbResult::Position DbResult::RowStart(std::size_t row) const
+{
+    if (row < FLastRow || row - FLastRow >= kRowsPerMark) {
+        FLastRow = row - row % kRowsPerMark;
+        FLastRowStart = FMarks[row / kRowsPerMark];
+    }
+    for (; FLastRow < row; ++FLastRow) FLastRowStart = NextRow(FLastRowStart);
+    return FLastRowStart;
 }
 
 DbValue DbResult::cell(std::size_t row, std::size_t column) const
 {
-    const std::size_t index = row * FColumns->names.size() + column;
-    const Cell& cell = FBlocks[index / kCellsPerBlock][index % kCellsPerBlock];
-    switch (cell.kind) {
-    case Kind::Integer: return numberOf<std::int64_t>(cell);
-    case Kind::Real: return numberOf<double>(cell);
-    case Kind::ShortText: return std::string(cell.bytes, cell.size);
-    case Kind::LongText: return FLongTexts[numberOf<std::uint64_t>(cell)];
-    case Kind::Null: break;
-    }
-    return std::monostate{};
+    const Position start = RowStart(row);
+    Byte at = reinterpret_cast<Byte>(FBlocks[start.block].bytes.get()) + start.offset;
+    for (std::size_t skipped = 0; skipped < column; ++skipped) at = SkipCell(at);
+    return ReadCell(at);
 }

@@ -1,11 +1,13 @@
 // A result taken whole when its statement ran: later changes never show in it.
 //
-// A search may return hundreds of thousands of rows, so a result is kept
-// compact: a cell takes 16 bytes, a text of up to 14 bytes included (codes,
-// chart numbers, names of the searches fit); longer texts sit in a pool of
-// their own. Cells are kept in blocks of 4 KiB, so a growing result is never
-// copied, and an empty one allocates nothing. A look-up run once per row
-// shares its column names with the previous runs instead of copying them.
+// A search may return millions of rows, so a result is kept compact: the
+// values of each row back to back in as few bytes as they take (a number in
+// one to ten bytes, a text of up to 127 bytes after one byte of length), in
+// blocks that are never copied as the result grows; an empty result
+// allocates nothing. Where every 64th row begins is noted, and where the row
+// read last begins is kept, so that reading row after row, as a pass does,
+// never searches. A look-up run once per row shares its column names with
+// the previous runs instead of copying them.
 #pragma once
 
 #include "db/DbValue.h"
@@ -25,8 +27,11 @@ struct DbColumns {
 
 class DbResult {
 public:
-    explicit DbResult(std::shared_ptr<const DbColumns> columns = std::make_shared<const DbColumns>());
+    DbResult();  // no columns, no rows
+    explicit DbResult(std::shared_ptr<const DbColumns> columns);
 
+    // The columns, shared with the other results of the same statement.
+    const std::shared_ptr<const DbColumns>& columns() const { return FColumns; }
     const std::vector<std::string>& columnNames() const { return FColumns->names; }
     const std::vector<std::string>& columnTypes() const { return FColumns->types; }
     std::size_t rowCount() const { return FRowCount; }
@@ -36,32 +41,34 @@ public:
     void appendInteger(std::int64_t value);
     void appendReal(double value);
     void appendText(std::string_view text);
-    void endRow() { ++FRowCount; }
+    void endRow();
 
     DbValue cell(std::size_t row, std::size_t column) const;
 
 private:
-    enum class Kind : std::uint8_t { Null, Integer, Real, ShortText, LongText };
-    static constexpr std::size_t kShortTextSize = 14;
-    static constexpr std::size_t kCellsPerBlock = 256;
-
-    // A number is copied into `bytes` (unaligned); so is the pool index of a long text.
-    struct Cell {
-        Kind kind;
-        std::uint8_t size;  // of a short text
-        char bytes[kShortTextSize];
+    struct Block {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size = 0;
+        std::size_t used = 0;  // by complete rows
     };
-    static_assert(sizeof(Cell) == 16);
+    struct Position {
+        std::size_t block = 0;
+        std::size_t offset = 0;
+    };
 
-    void push(const Cell& cell);
-    template <typename Number>
-    void appendNumber(Kind kind, Number value);
-    template <typename Number>
-    static Number numberOf(const Cell& cell);
+    // Room for `count` more bytes of the row under way, which moves to a
+    // block of its own when the current one cannot take them.
+    char* Room(std::size_t count);
+    void PutByte(std::uint8_t byte);
+    void PutNumber(std::uint64_t number);
+    Position RowStart(std::size_t row) const;
+    Position NextRow(Position row) const;
 
     std::shared_ptr<const DbColumns> FColumns;
     std::size_t FRowCount = 0;
-    std::vector<std::unique_ptr<Cell[]>> FBlocks;
-    std::size_t FCellCount = 0;
-    std::vector<std::string> FLongTexts;
+    std::vector<Block> FBlocks;
+    std::size_t FRowLength = 0;    // bytes of the row under way, after the last block's used bytes
+    std::vector<Position> FMarks;  // where rows 0, 64, 128... begin
+    mutable std::size_t FLastRow = 0;
+    mutable Position FLastRowStart;
 };

@@ -69,6 +69,10 @@ void TDbQuery::ScanParams()
 
 TDbQuery::Param TDbQuery::FindParam(const std::string& name)
 {
+    // A pass names each parameter as its statement does, once per row.
+    for (std::size_t i = 0; i < FParams.size(); ++i) {
+        if (FParams[i].name == name) return Param{FParams[i].name, FParamTypes[i], FParams[i].value};
+    }
     for (std::size_t i = 0; i < FParams.size(); ++i) {
         if (EqualsIgnoringCase(FParams[i].name, name)) return Param{FParams[i].name, FParamTypes[i], FParams[i].value};
     }
@@ -192,9 +196,20 @@ void TDbQuery::SetRecNo(int row)
 
 int TDbQuery::ColumnIndex(const std::string& column) const
 {
-    const std::vector<std::string>& names = Result().columnNames();
+    const DbResult& result = Result();
+    if (FLookupColumns != result.columns()) {
+        FLookupColumns = result.columns();
+        FLookups.clear();
+    }
+    for (const ColumnLookup& lookup : FLookups) {
+        if (lookup.name == column) return lookup.index;
+    }
+    const std::vector<std::string>& names = result.columnNames();
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (EqualsIgnoringCase(names[i], column)) return static_cast<int>(i);
+        if (EqualsIgnoringCase(names[i], column)) {
+            FLookups.push_back({column, static_cast<int>(i)});
+            return static_cast<int>(i);
+        }
     }
     Fail("Field '" + column + "' not found");
 }

@@ -7,6 +7,7 @@
 #include "db/DbValue.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,6 +97,15 @@ private:
     std::vector<DbNamedValue> FParams;
     std::vector<DbParamType> FParamTypes;
     std::optional<DbResult> FResult;
+    // Each column name looked up on the columns of the result, with its
+    // index: a pass asks for the same few names on every row, and the next
+    // result of the same statement shares its columns.
+    struct ColumnLookup {
+        std::string name;
+        int index;
+    };
+    mutable std::shared_ptr<const DbColumns> FLookupColumns;
+    mutable std::vector<ColumnLookup> FLookups;
     int FRow = 0;
     bool FEof = true;
     bool FConnectionGone = false;  // set when the connection is destroyed first

@@ -22,10 +22,25 @@ std::string SqliteFileName(const std::filesystem::path& file)
     return std::string(name.begin(), name.end());
 }
 
+namespace {
+
+// The engine keeps no statistics of its memory use: nothing here reads them,
+// and keeping them takes a lock on every allocation. The engine takes this
+// only before its first use in the process, and ignores it afterwards.
+void ConfigureEngineOnce()
+{
+    [[maybe_unused]] static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+}
+
+}  // namespace
+
 SqlitePtr OpenSqlite(const std::filesystem::path& file, bool create)
 {
+    ConfigureEngineOnce();
     sqlite3* raw = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // A link is only ever used by the thread that opened it, so the engine
+    // need not lock it on every call.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(SqliteFileName(file).c_str(), &raw, flags, nullptr);
     SqlitePtr db(raw);
     if (rc != SQLITE_OK) {
@@ -95,7 +110,7 @@ void Statement::bind(int index, const DbValue& value)
 {
     sqlite3_stmt* stmt = FStmt.get();
     if (auto text = std::get_if<std::string>(&value)) {
-        bind(index, std::string_view(*text));
+        sqlite3_bind_text(stmt, index, text->data(), static_cast<int>(text->size()), SQLITE_STATIC);
     } else if (auto number = std::get_if<std::int64_t>(&value)) {
         sqlite3_bind_int64(stmt, index, *number);
     } else if (auto real = std::get_if<double>(&value)) {
@@ -143,7 +158,14 @@ bool Statement::columnsAre(const DbColumns& known) const
 
 std::shared_ptr<const DbColumns> Statement::columns()
 {
-    if (FColumns && columnsAre(*FColumns)) return FColumns;
+    // Only a statement prepared afresh can report other columns; the engine
+    // counts how often it did that.
+    const int prepared = sqlite3_stmt_status(FStmt.get(), SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (FColumns && (prepared == FColumnsPrepared || columnsAre(*FColumns))) {
+        FColumnsPrepared = prepared;
+        return FColumns;
+    }
+    FColumnsPrepared = prepared;
     auto columns = std::make_shared<DbColumns>();
     for (int column = 0; column < columnCount(); ++column) {
         columns->names.push_back(columnName(column));

@@ -66,8 +66,9 @@ public:
     int parameterCount() const { return static_cast<int>(FParameterNames.size()); }
     // The parameter's name without its leading ':', empty for a nameless one (index from 1).
     const std::string& parameterName(int index) const { return FParameterNames[static_cast<std::size_t>(index) - 1]; }
+    // A text value is bound where it stands: it must stay unchanged until the statement is reset.
     void bind(int index, const DbValue& value);
-    void bind(int index, std::string_view text);
+    void bind(int index, std::string_view text);  // bound as a copy
 
     int columnCount() const { return sqlite3_column_count(FStmt.get()); }
     std::string columnName(int column) const;
@@ -91,4 +92,5 @@ private:
     std::unique_ptr<sqlite3_stmt, Finalizer> FStmt;
     std::vector<std::string> FParameterNames;  // read once: a statement is bound again and again
     std::shared_ptr<const DbColumns> FColumns;
+    int FColumnsPrepared = 0;  // how often the engine had prepared the statement afresh when FColumns were read
 };

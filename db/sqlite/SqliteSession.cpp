@@ -29,11 +29,18 @@ private:
     Statement& FStatement;
 };
 
-// Parameters match by name regardless of letter case; a name given no value binds NULL.
+// Parameters match by name regardless of letter case; a name given no value
+// binds NULL. A query object hands its parameters over in the order the
+// statement first names them, as written, so each is tried at its own
+// position first.
 void BindByName(Statement& statement, const std::vector<DbNamedValue>& params)
 {
     for (int index = 1; index <= statement.parameterCount(); ++index) {
         const std::string& name = statement.parameterName(index);
+        if (const auto at = static_cast<std::size_t>(index) - 1; at < params.size() && params[at].name == name) {
+            statement.bind(index, params[at].value);
+            continue;
+        }
         for (const DbNamedValue& param : params) {
             if (EqualsIgnoringCase(param.name, name)) {
                 statement.bind(index, param.value);

@@ -65,6 +65,12 @@ std::unique_ptr<DbSession> OpenLocalSession(const std::string& connectPath, cons
 // such as the benchmark's practices, are made afresh.
 inline constexpr int LocalTableFormat = 2;
 
+// The page cache of each link, in KiB: what the engine keeps of the file in
+// memory. A pass that inserts hundreds of thousands of placeholders holds
+// them there until it commits, and what it looks up row by row (the case of
+// each claim) must fit beside them, or every look-up reads the file again.
+inline constexpr int kPageCacheKiB = 64 * 1024;
+
 // Creates an empty data dictionary file or free-table directory; the path must not exist yet.
 void CreateLocalDatabase(const std::string& connectPath);
 

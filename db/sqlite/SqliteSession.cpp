@@ -58,6 +58,7 @@ SqliteSession::SqliteSession(SqlitePtr db, std::optional<FreeTableDirectory> tab
     : FDb(std::move(db)), FTables(std::move(tables))
 {
     if (FTables) return;  // free tables get their checks as they are attached
+    ExecSql(FDb.get(), "PRAGMA cache_size = -" + std::to_string(kPageCacheKiB));
     InstallTypeChecksOfSchema(FDb.get(), "main");
     // A file opened read-only cannot be upgraded; its comparisons stay as they were.
     FCharactersUpgraded = sqlite3_db_readonly(FDb.get(), "main") == 1 || !NeedsCharacterUpgrade(FDb.get(), "main");

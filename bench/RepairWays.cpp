@@ -4,8 +4,7 @@
 #include "db/TDbConnection.h"
 #include "practice/PracticeLogin.h"
 #include "repair/RepairRun.h"
-
-#include <QCoreApplication>
+#include "ui/PendingEvents.h"
 
 #include <chrono>
 #include <stdexcept>
@@ -23,8 +22,8 @@ const struct {
 };
 
 // Every option ticked; the count lines kept as numbers; pending events
-// processed after every row like the window does, and the time that takes
-// summed up, or not processed at all.
+// processed after every row the way the window does (ui/PendingEvents.h),
+// and the time that takes summed up, or not processed at all.
 class BenchFrontEnd : public RepairFrontEnd {
 public:
     explicit BenchFrontEnd(bool processEvents) : FProcessEvents(processEvents) {}
@@ -41,7 +40,7 @@ public:
     {
         if (!FProcessEvents) return;
         const auto begin = std::chrono::steady_clock::now();
-        QCoreApplication::processEvents();
+        FEvents.Process();
         FEventTime += std::chrono::steady_clock::now() - begin;
     }
 
@@ -54,6 +53,7 @@ public:
 
 private:
     bool FProcessEvents;
+    PendingEvents FEvents;
     LineCounts FCounts{};
     std::size_t FLines = 0;
     std::chrono::duration<double> FEventTime{};

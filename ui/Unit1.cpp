@@ -201,4 +201,4 @@ void TForm1::WriteStatusLine(RepairStep step, const std::string& text)
     line->adjustSize();
 }
 
-void TForm1::ProcessPendingMessages() { QCoreApplication::processEvents(); }
+void TForm1::ProcessPendingMessages() { FPendingEvents.Process(); }

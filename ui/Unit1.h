@@ -6,6 +6,7 @@
 
 #include "db/TDbConnection.h"
 #include "repair/RepairRun.h"
+#include "ui/PendingEvents.h"
 
 #include <QWidget>
 
@@ -60,5 +61,6 @@ private:
 
     TfrmChoosePractice* FChooser = nullptr;
     RepairRun FRepairRun;
+    PendingEvents FPendingEvents;
     bool FShown = false;
 };

@@ -34,7 +34,8 @@ int CaseChartRepair::RunCases(RepairFrontEnd& frontEnd)
         ReportPlaceholder(frontEnd, "MWCAS", {cas, chart});
         return true;
     };
-    return RunWithNumbersWritable(qryAlterCaseNumber1, qryOrphanCase, qryAlterCaseNumber2, frontEnd, addPlaceholder);
+    return RunWithNumbersWritable(RepairStep::Cases, qryAlterCaseNumber1, qryOrphanCase, qryAlterCaseNumber2, frontEnd,
+                                  addPlaceholder);
 }
 
 void CaseChartRepair::RunCharts(RepairFrontEnd& frontEnd)
@@ -47,7 +48,7 @@ void CaseChartRepair::RunCharts(RepairFrontEnd& frontEnd)
         return true;
     };
     RequireParentKey(qryNullChartNumber, kChartNumberKey);
-    RunPass(qryOrphanChart, frontEnd, addChart);
+    RunPass(RepairStep::Charts, qryOrphanChart, frontEnd, addChart);
     RequireParentKey(qryNullChartNumber, kChartNumberKey);
-    RunPass(qryOrphanCaseChart, frontEnd, addChart);
+    RunPass(RepairStep::Charts, qryOrphanCaseChart, frontEnd, addChart);
 }

@@ -42,5 +42,6 @@ int ClaimRepair::Run(RepairFrontEnd& frontEnd)
         ReportPlaceholder(frontEnd, "MWCLA", {claim, chart, cas});
         return true;
     };
-    return RunWithNumbersWritable(qryAlterClaimNumber1, qryOrphanClaim, qryAlterClaimNumber2, frontEnd, addPlaceholder);
+    return RunWithNumbersWritable(RepairStep::Claims, qryAlterClaimNumber1, qryOrphanClaim, qryAlterClaimNumber2,
+                                  frontEnd, addPlaceholder);
 }

@@ -19,7 +19,7 @@ CodeRepair::CodeRepair(TDbConnection& datapath)
 int CodeRepair::RunProcedures(RepairFrontEnd& frontEnd)
 {
     RequireParentKey(qryNullProcCode, kProcCodeKey);
-    return RunPass(qryOrphanProc, frontEnd, [&](TDbQuery& row) {
+    return RunPass(RepairStep::ProcedureCodes, qryOrphanProc, frontEnd, [&](TDbQuery& row) {
         const std::string code = row.FieldAsText("Procedure Code");
         qryAddProc.SetParam("cod", code);
         qryAddProc.SetParam("typ", row.FieldAsText("Transaction Type"));
@@ -48,7 +48,7 @@ int CodeRepair::RunInsurance(RepairFrontEnd& frontEnd, const std::function<void(
         if (!frontEnd.IsTicked(RepairStep::Insurance)) continue;
         beginSearch();
         RequireParentKey(qryNullInsCode, kInsCodeKey);
-        count += RunPass(*search, frontEnd, addCarrier);
+        count += RunPass(RepairStep::Insurance, *search, frontEnd, addCarrier);
     }
     return count;
 }
@@ -56,7 +56,7 @@ int CodeRepair::RunInsurance(RepairFrontEnd& frontEnd, const std::function<void(
 int CodeRepair::RunProviders(RepairFrontEnd& frontEnd)
 {
     RequireParentKey(qryNullProvCode, kProvCodeKey);
-    return RunPass(qryOrphanProv, frontEnd, [&](TDbQuery& row) {
+    return RunPass(RepairStep::Providers, qryOrphanProv, frontEnd, [&](TDbQuery& row) {
         const std::string code = row.FieldAsText("Attending Provider");
         qryAddProv.SetParam("cod", code);
         qryAddProv.SetParam("dat", DbDateTime::now());

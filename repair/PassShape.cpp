@@ -3,27 +3,35 @@
 #include "db/TDbConnection.h"
 #include "db/TDbQuery.h"
 
-int RunPass(TDbQuery& search, RepairFrontEnd& frontEnd, const RowHandler& handleRow)
+int RunPass(RepairStep step, TDbQuery& search, RepairFrontEnd& frontEnd, const RowHandler& handleRow)
 {
+    const bool showsProgress = frontEnd.ShowsProgress();
+    PassProgress progress{step, true};
+    if (showsProgress) frontEnd.PassProgressed(progress);
     int count = 0;
     search.Open();
     if (search.RecordCount() >= 1) {
+        progress = {step, false, 0, static_cast<std::size_t>(search.RecordCount())};
         search.First();
         while (!search.Eof()) {
             if (handleRow(search)) ++count;
             search.Next();
             frontEnd.ProcessPendingMessages();
+            if (showsProgress) {
+                ++progress.done;
+                frontEnd.PassProgressed(progress);
+            }
         }
     }
     search.Close();
     return count;
 }
 
-int RunWithNumbersWritable(TDbQuery& toInteger, TDbQuery& search, TDbQuery& toAutoinc, RepairFrontEnd& frontEnd,
-                           const RowHandler& handleRow)
+int RunWithNumbersWritable(RepairStep step, TDbQuery& toInteger, TDbQuery& search, TDbQuery& toAutoinc,
+                           RepairFrontEnd& frontEnd, const RowHandler& handleRow)
 {
     toInteger.ExecSQL();
-    const int count = RunPass(search, frontEnd, handleRow);
+    const int count = RunPass(step, search, frontEnd, handleRow);
     search.Connection().Disconnect();
     search.Close();
     toAutoinc.ExecSQL();

@@ -1,6 +1,6 @@
 // The shape every repair pass shares: open the search, walk its rows handling
-// one row at a time, let the front end process pending events after each row,
-// and close the search.
+// one row at a time, let the front end process pending events after each row
+// (and show how far the pass has come, if it shows that), and close the search.
 #pragma once
 
 #include "repair/RepairRun.h"
@@ -15,16 +15,17 @@ class TDbQuery;
 // whether the row counts as corrected.
 using RowHandler = std::function<bool(TDbQuery& search)>;
 
-// Returns the number of rows counted.
-int RunPass(TDbQuery& search, RepairFrontEnd& frontEnd, const RowHandler& handleRow);
+// Returns the number of rows counted. `step` is the step the pass belongs
+// to, as its progress names it.
+int RunPass(RepairStep step, TDbQuery& search, RepairFrontEnd& frontEnd, const RowHandler& handleRow);
 
 // The shape of the cases and claims passes, which write their own numbers
 // into an Autoinc column: switch the column to a plain integer, run the pass,
 // disconnect (closing every result on the connection), close the search, and
 // switch the column back to Autoinc, which connects again. The switch back
 // happens also when the search found nothing.
-int RunWithNumbersWritable(TDbQuery& toInteger, TDbQuery& search, TDbQuery& toAutoinc, RepairFrontEnd& frontEnd,
-                           const RowHandler& handleRow);
+int RunWithNumbersWritable(RepairStep step, TDbQuery& toInteger, TDbQuery& search, TDbQuery& toAutoinc,
+                           RepairFrontEnd& frontEnd, const RowHandler& handleRow);
 
 // Reports a placeholder the pass inserted, by its table and key values, to a
 // front end that lists placeholders; for any other, builds nothing.

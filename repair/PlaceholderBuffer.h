@@ -21,6 +21,8 @@ public:
     void WriteStatusLine(RepairStep step, const std::string& text) override { FFrontEnd.WriteStatusLine(step, text); }
     void ProcessPendingMessages() override { FFrontEnd.ProcessPendingMessages(); }
     bool ListsPlaceholders() override { return FFrontEnd.ListsPlaceholders(); }
+    bool ShowsProgress() override { return FFrontEnd.ShowsProgress(); }
+    void PassProgressed(const PassProgress& progress) override { FFrontEnd.PassProgressed(progress); }
     void PlaceholderInserted(const Placeholder& placeholder) override;
 
     // Hands every placeholder held to the front end, in the order they came, and forgets them.

@@ -4,6 +4,7 @@
 // events between rows.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,15 @@ enum class RepairStep { Cases, Charts, ProcedureCodes, Claims, Insurance, Provid
 struct Placeholder {
     std::string table;
     std::vector<std::string> keys;
+};
+
+// How far the search of a step has come: while it is being made, then the
+// rows it found and how many of them the pass has processed.
+struct PassProgress {
+    RepairStep step;
+    bool searching = false;  // the search is being made; rows are not known yet
+    std::size_t done = 0;    // rows processed
+    std::size_t found = 0;   // rows the search found
 };
 
 class RepairFrontEnd {
@@ -37,6 +47,11 @@ public:
     // dry run: once it has completed), just before the pass's count line;
     // a pass that fails reports none. Called only when ListsPlaceholders().
     virtual void PlaceholderInserted(const Placeholder&) {}
+    // Whether this front end shows how far a pass has come. Only then does
+    // the run report it: when each search begins and after every row
+    // (after ProcessPendingMessages).
+    virtual bool ShowsProgress() { return false; }
+    virtual void PassProgressed(const PassProgress&) {}
 };
 
 enum class RepairMode {

@@ -27,17 +27,23 @@ void WriteField(std::ostream& out, const std::string& field)
 
 }  // namespace
 
-ConsoleFrontEnd::ConsoleFrontEnd(std::set<RepairStep> ticked, bool listPlaceholders, std::ostream& out)
-    : FTicked(std::move(ticked)), FListPlaceholders(listPlaceholders), FOut(out)
+ConsoleFrontEnd::ConsoleFrontEnd(std::set<RepairStep> ticked, bool listPlaceholders, std::ostream& out,
+                                 ProgressLine* progress)
+    : FTicked(std::move(ticked)), FListPlaceholders(listPlaceholders), FOut(out), FProgress(progress)
 {
 }
 
 bool ConsoleFrontEnd::IsTicked(RepairStep step) { return FTicked.count(step) > 0; }
 
-void ConsoleFrontEnd::WriteStatusLine(RepairStep, const std::string& text) { FOut << text << std::endl; }
+void ConsoleFrontEnd::WriteStatusLine(RepairStep, const std::string& text)
+{
+    if (FProgress) FProgress->Clear();
+    FOut << text << std::endl;
+}
 
 void ConsoleFrontEnd::PlaceholderInserted(const Placeholder& placeholder)
 {
+    if (FProgress) FProgress->Clear();
     WriteField(FOut, placeholder.table);
     for (const std::string& key : placeholder.keys) {
         FOut << '\t';
@@ -45,3 +51,5 @@ void ConsoleFrontEnd::PlaceholderInserted(const Placeholder& placeholder)
     }
     FOut << '\n';
 }
+
+void ConsoleFrontEnd::PassProgressed(const PassProgress& progress) { FProgress->Show(progress); }

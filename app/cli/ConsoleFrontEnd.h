@@ -2,9 +2,12 @@
 // command line, each count line is printed as the run writes it, and with
 // --list each placeholder is printed as a tab-separated line before it (a
 // tab, line feed, carriage return or backslash in a field written as \t, \n,
-// \r or \\, so that a field can neither end early nor start a line).
+// \r or \\, so that a field can neither end early nor start a line). Given a
+// progress line, it shows there how far each pass has come, and clears it
+// before it prints anything.
 #pragma once
 
+#include "app/cli/ProgressLine.h"
 #include "repair/RepairRun.h"
 
 #include <ostream>
@@ -12,16 +15,20 @@
 
 class ConsoleFrontEnd : public RepairFrontEnd {
 public:
-    ConsoleFrontEnd(std::set<RepairStep> ticked, bool listPlaceholders, std::ostream& out);
+    ConsoleFrontEnd(std::set<RepairStep> ticked, bool listPlaceholders, std::ostream& out,
+                    ProgressLine* progress = nullptr);
 
     bool IsTicked(RepairStep step) override;
     void WriteStatusLine(RepairStep step, const std::string& text) override;
     void ProcessPendingMessages() override {}
     bool ListsPlaceholders() override { return FListPlaceholders; }
     void PlaceholderInserted(const Placeholder& placeholder) override;
+    bool ShowsProgress() override { return FProgress != nullptr; }
+    void PassProgressed(const PassProgress& progress) override;
 
 private:
     std::set<RepairStep> FTicked;
     bool FListPlaceholders;
     std::ostream& FOut;
+    ProgressLine* FProgress;
 };

@@ -4,11 +4,16 @@
 #include "app/cli/CliError.h"
 #include "app/cli/ConsoleFrontEnd.h"
 #include "app/cli/PracticeLookup.h"
+#include "app/cli/ProgressLine.h"
+#include "app/cli/Terminal.h"
 #include "db/TDbConnection.h"
 #include "practice/PracticeLogin.h"
 #include "practice/RootDataPath.h"
 #include "repair/RepairTexts.h"
 
+#include <cstdio>
+#include <iostream>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -25,7 +30,7 @@ const std::vector<std::pair<std::string, RepairStep>> kStepOptions = {
 
 Arguments ReadFixArguments(const std::vector<std::string>& words)
 {
-    std::set<std::string> flags = {"--all", "--dry-run", "--list"};
+    std::set<std::string> flags = {"--all", "--dry-run", "--list", "--quiet"};
     for (const auto& [option, step] : kStepOptions) flags.insert(option);
     Arguments arguments(words, flags, {"--root", "--practice", "--dictionary"});
     if (!arguments.Positional().empty()) throw UsageError("unexpected word '" + arguments.Positional().front() + "'");
@@ -61,7 +66,10 @@ void RunFixCommand(const std::vector<std::string>& words, std::ostream& out)
     PresentDictionaryPassword(datapath);
     datapath.SetConnectPath(ChosenDictionary(arguments));
 
-    ConsoleFrontEnd frontEnd(TickedSteps(arguments), arguments.Flag("--list"), out);
+    // Progress only on a terminal: never in a file, a pipe or a log.
+    std::optional<ProgressLine> progress;
+    if (!arguments.Flag("--quiet") && IsTerminal(stderr)) progress.emplace(std::cerr, out);
+    ConsoleFrontEnd frontEnd(TickedSteps(arguments), arguments.Flag("--list"), out, progress ? &*progress : nullptr);
     RepairRun run(datapath);
     run.Execute(frontEnd, arguments.Flag("--dry-run") ? RepairMode::DryRun : RepairMode::Commit);
     out << kProcessCompleted << std::endl;

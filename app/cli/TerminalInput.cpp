@@ -1,9 +1,10 @@
 #include "app/cli/TerminalInput.h"
 
+#include "app/cli/Terminal.h"
+
 #include <iostream>
 
 #ifdef _WIN32
-#include <io.h>
 #include <windows.h>
 #else
 #include <termios.h>
@@ -45,14 +46,7 @@ private:
 
 }  // namespace
 
-bool StandardInputIsTerminal()
-{
-#ifdef _WIN32
-    return _isatty(_fileno(stdin)) != 0;
-#else
-    return isatty(STDIN_FILENO) != 0;
-#endif
-}
+bool StandardInputIsTerminal() { return IsTerminal(stdin); }
 
 std::string ReadLineWithoutEcho()
 {

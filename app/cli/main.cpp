@@ -18,14 +18,16 @@ namespace {
 const char* const kUsage =
     "usage: tolvane-cli fix [--root DIR] (--practice NAME | --dictionary PATH)\n"
     "                       [--cases] [--charts] [--procedures] [--claims] [--insurance] [--providers]\n"
-    "                       [--all] [--dry-run] [--list]\n"
+    "                       [--all] [--dry-run] [--list] [--quiet]\n"
     "       tolvane-cli sql CONNECT_PATH STATEMENT\n"
     "       tolvane-cli set-password\n"
     "       tolvane-cli demo DIR [--transactions N] [--seed S]\n"
     "\n"
     "fix --list prints, before each count line, one line per placeholder: its table\n"
     "and key values, separated by tabs. Within a value a tab is written \\t, a line\n"
-    "feed \\n, a carriage return \\r and a backslash \\\\.\n";
+    "feed \\n, a carriage return \\r and a backslash \\\\.\n"
+    "On a terminal, fix shows on standard error how far each step has come;\n"
+    "--quiet turns that off.\n";
 
 using Command = std::function<void(const std::vector<std::string>&)>;
 

@@ -1,0 +1,67 @@
+#include "app/cli/ProgressLine.h"
+
+namespace {
+
+constexpr std::chrono::milliseconds kRedrawInterval{250};
+
+const char* StepName(RepairStep step)
+{
+    switch (step) {
+    case RepairStep::Cases: return "cases";
+    case RepairStep::Charts: return "charts";
+    case RepairStep::ProcedureCodes: return "procedure codes";
+    case RepairStep::Claims: return "claims";
+    case RepairStep::Insurance: return "insurance carriers";
+    case RepairStep::Providers: return "providers";
+    }
+    return "";
+}
+
+std::string Text(const PassProgress& progress)
+{
+    const std::string step = StepName(progress.step);
+    if (progress.searching) return step + ": searching";
+    return step + ": " + std::to_string(progress.done) + " of " + std::to_string(progress.found) +
+           (progress.found == 1 ? " row" : " rows");
+}
+
+}  // namespace
+
+ProgressLine::ProgressLine(std::ostream& terminal, std::ostream& out, Clock clock)
+    : FTerminal(terminal), FOut(out), FClock(std::move(clock))
+{
+}
+
+ProgressLine::~ProgressLine() { Clear(); }
+
+void ProgressLine::Show(const PassProgress& progress)
+{
+    // A search that begins, or one whose rows have just become known, is shown at once.
+    const bool news =
+        !FDrawnOnce || progress.step != FStep || progress.searching != FSearching || progress.found != FFound;
+    const auto now = FClock();
+    if (!news && now - FLastDrawn < kRedrawInterval) return;
+    FStep = progress.step;
+    FSearching = progress.searching;
+    FFound = progress.found;
+    FLastDrawn = now;
+    FDrawnOnce = true;
+    Draw(Text(progress));
+}
+
+void ProgressLine::Draw(const std::string& text)
+{
+    FOut.flush();
+    // The new text covers the old one; spaces cover what the old one had more.
+    FTerminal << '\r' << text;
+    if (FShownWidth > text.size()) FTerminal << std::string(FShownWidth - text.size(), ' ');
+    FTerminal.flush();
+    FShownWidth = text.size();
+}
+
+void ProgressLine::Clear()
+{
+    if (FShownWidth == 0) return;
+    FTerminal << '\r' << std::string(FShownWidth, ' ') << '\r' << std::flush;
+    FShownWidth = 0;
+}

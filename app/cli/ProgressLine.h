@@ -1,0 +1,44 @@
+// The line on standard error that shows, while `fix` runs on a terminal, how
+// far the pass under way has come: its step and the rows done of the rows its
+// search found ("claims: 120000 of 333287 rows"), or that its search is being
+// made ("claims: searching"). The line is written over in place (a carriage
+// return, no line feed): at once when a search begins and when its rows are
+// known, in between at most four times a second. It is cleared before the
+// program writes anything else, and when it goes.
+#pragma once
+
+#include "repair/RepairRun.h"
+
+#include <chrono>
+#include <functional>
+#include <ostream>
+#include <string>
+
+class ProgressLine {
+public:
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    // The line goes to `terminal`; what was written to `out` so far is
+    // flushed before it, so that it stays in order on a shared screen.
+    ProgressLine(std::ostream& terminal, std::ostream& out, Clock clock = std::chrono::steady_clock::now);
+    ~ProgressLine();
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+
+    void Show(const PassProgress& progress);
+    // Removes the line, if one is shown, leaving the cursor where it began.
+    void Clear();
+
+private:
+    void Draw(const std::string& text);
+
+    std::ostream& FTerminal;
+    std::ostream& FOut;
+    Clock FClock;
+    std::chrono::steady_clock::time_point FLastDrawn{};
+    RepairStep FStep = RepairStep::Cases;
+    bool FSearching = false;
+    std::size_t FFound = 0;
+    std::size_t FShownWidth = 0;  // characters of the line on the screen, 0 when none is
+    bool FDrawnOnce = false;
+};

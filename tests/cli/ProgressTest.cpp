@@ -1,0 +1,227 @@
+// The progress of `tolvane-cli fix`: the line itself, driven by a clock of
+// the test's own, and the real program with its standard error on a
+// pseudo-terminal, on a file, and told to be quiet.
+#include "app/cli/ProgressLine.h"
+#include "tests/support/PracticeFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#if defined(__unix__)
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#endif
+
+namespace {
+
+using namespace std::chrono_literals;
+using Time = std::chrono::steady_clock::time_point;
+
+TEST(ProgressLine, DrawsNewsAtOnceRowsAtMostFourTimesASecondAndClearsItself)
+{
+    std::ostringstream terminal;
+    std::ostringstream out;
+    Time now{};
+    {
+        ProgressLine line(terminal, out, [&] { return now; });
+        struct Step {
+            std::chrono::milliseconds at;
+            PassProgress progress;
+            std::string drawn;  // what reaches the terminal, empty when nothing does
+        };
+        const Step steps[] = {
+            {0ms, {RepairStep::Claims, true}, "\rclaims: searching"},
+            {10ms, {RepairStep::Claims, false, 1, 1200}, "\rclaims: 1 of 1200 rows"},
+            {20ms, {RepairStep::Claims, false, 2, 1200}, ""},
+            {259ms, {RepairStep::Claims, false, 3, 1200}, ""},
+            {260ms, {RepairStep::Claims, false, 4, 1200}, "\rclaims: 4 of 1200 rows"},
+            {270ms, {RepairStep::Insurance, true}, "\rinsurance carriers: searching"},
+            {280ms, {RepairStep::Insurance, false, 1, 1}, "\rinsurance carriers: 1 of 1 row"},
+            {290ms, {RepairStep::Providers, true}, "\rproviders: searching" + std::string(10, ' ')},
+        };
+        for (const Step& step : steps) {
+            now = Time{} + step.at;
+            terminal.str("");
+            line.Show(step.progress);
+            EXPECT_EQ(terminal.str(), step.drawn) << step.at.count() << " ms";
+        }
+        terminal.str("");
+        line.Clear();
+        EXPECT_EQ(terminal.str(), "\r" + std::string(20, ' ') + "\r");
+        terminal.str("");
+        line.Clear();
+        EXPECT_EQ(terminal.str(), "");
+        line.Show({RepairStep::Cases, true});
+        terminal.str("");
+    }
+    EXPECT_EQ(terminal.str(), "\r" + std::string(16, ' ') + "\r") << "cleared when it goes";
+    EXPECT_EQ(out.str(), "");
+}
+
+#if defined(__unix__)
+
+// What a terminal shows once it has received `bytes`: a carriage return
+// goes back to the start of the line, a line feed to the next line, every
+// other character is written over what was there. Trailing blanks aside.
+std::vector<std::string> Screen(const std::string& bytes)
+{
+    std::vector<std::string> lines(1);
+    std::size_t column = 0;
+    for (char c : bytes) {
+        if (c == '\r') {
+            column = 0;
+        } else if (c == '\n') {
+            lines.emplace_back();
+            column = 0;
+        } else {
+            std::string& line = lines.back();
+            if (line.size() <= column) line.resize(column + 1, ' ');
+            line[column++] = c;
+        }
+    }
+    for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
+std::string FileText(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Where the program's standard output or standard error goes.
+enum class Sink { Terminal, File };
+
+struct TerminalOutcome {
+    int exitCode = -1;
+    std::string terminal;  // all the pseudo-terminal received
+    std::string out;       // standard output, when it went to a file
+    std::string err;       // standard error, when it went to a file
+};
+
+// Runs tolvane-cli as a user does at a terminal: a pseudo-terminal as its
+// standard input and, as asked, its standard output and standard error.
+TerminalOutcome RunOnTerminal(const std::vector<std::string>& arguments, Sink out, Sink err)
+{
+    TempDir files;
+    const std::filesystem::path outFile = files.path() / "out";
+    const std::filesystem::path errFile = files.path() / "err";
+    int controller = -1;
+    int terminal = -1;
+    if (openpty(&controller, &terminal, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("no pseudo-terminal");
+    std::vector<std::string> words = {TOLVANE_CLI};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    const pid_t child = fork();
+    if (child == 0) {
+        close(controller);
+        const auto redirect = [&](Sink sink, const std::filesystem::path& file, int fd) {
+            const int target = sink == Sink::Terminal ? terminal : open(file.c_str(), O_WRONLY | O_CREAT, 0600);
+            dup2(target, fd);
+        };
+        dup2(terminal, STDIN_FILENO);
+        redirect(out, outFile, STDOUT_FILENO);
+        redirect(err, errFile, STDERR_FILENO);
+        setenv("XDG_CONFIG_HOME", files.path().c_str(), 1);
+        setenv("TOLVANE_DICTIONARY_PASSWORD", "", 1);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(terminal);
+    TerminalOutcome outcome;
+    char buffer[4096];
+    for (ssize_t got; (got = read(controller, buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;  // EIO: the program and everything it started have closed the terminal
+        outcome.terminal.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(controller);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status)) throw std::runtime_error("tolvane-cli did not end by itself");
+    outcome.exitCode = WEXITSTATUS(status);
+    outcome.out = FileText(outFile);
+    outcome.err = FileText(errFile);
+    return outcome;
+}
+
+// Two transactions name missing cases, so the cases search finds two rows.
+class FixOnATerminal : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (int caseNumber : {7, 8})
+            practice.Insert("MWTRN", {{"Chart Number", std::string("AAAA0001")}, {"Case Number", caseNumber}});
+        practice.Connection().Disconnect();
+    }
+    std::vector<std::string> Fix(std::vector<std::string> more) const
+    {
+        std::vector<std::string> words = {"fix", "--dictionary", practice.DictionaryPath(), "--all"};
+        words.insert(words.end(), more.begin(), more.end());
+        return words;
+    }
+    const std::vector<std::string> countLines = {
+        "2 orphaned cases and charts corrected.", "1 orphaned Procedures corrected.",
+        "0 orphaned claims corrected.",           "0 orphaned Insurance codes corrected.",
+        "1 orphaned Provider codes corrected.",   "Process Completed."};
+    PracticeFixture practice;
+};
+
+TEST_F(FixOnATerminal, ShowsEachStepAndItsRowsThenLeavesOnlyTheCountLines)
+{
+    const TerminalOutcome run = RunOnTerminal(Fix({"--dry-run"}), Sink::File, Sink::Terminal);
+    ASSERT_EQ(run.exitCode, 0) << run.terminal;
+    for (const char* shown : {"\rcases: searching", "\rcases: 1 of 2 rows", "\rcharts: 1 of 1 row",
+                              "\rprocedure codes: searching", "\rinsurance carriers: searching"})
+        EXPECT_NE(run.terminal.find(shown), std::string::npos) << shown << " in " << run.terminal;
+    EXPECT_EQ(run.terminal.find('\n'), std::string::npos) << "the line is only ever written over";
+    EXPECT_TRUE(Screen(run.terminal).empty()) << "and cleared in the end";
+    EXPECT_EQ(Screen(run.out), countLines);
+
+    // Standard output on the same terminal: every line is written on a line
+    // the progress has left empty, and the screen shows what a file gets.
+    const TerminalOutcome plain = RunOnTerminal(Fix({"--dry-run", "--list"}), Sink::File, Sink::File);
+    const TerminalOutcome shared = RunOnTerminal(Fix({"--dry-run", "--list"}), Sink::Terminal, Sink::Terminal);
+    ASSERT_EQ(shared.exitCode, 0) << shared.terminal;
+    EXPECT_NE(shared.terminal.find("\rcases: 1 of 2 rows"), std::string::npos) << shared.terminal;
+    EXPECT_EQ(Screen(shared.terminal), Screen(plain.out));
+    std::size_t from = 0;
+    for (const std::string& line : Screen(plain.out)) {
+        const std::size_t at = shared.terminal.find(line, from);
+        ASSERT_NE(at, std::string::npos) << line;
+        const std::size_t lineStart =
+            shared.terminal.rfind('\n', at) == std::string::npos ? 0 : shared.terminal.rfind('\n', at) + 1;
+        EXPECT_TRUE(Screen(shared.terminal.substr(lineStart, at - lineStart)).empty())
+            << "progress left under " << line;
+        from = at + line.size();
+    }
+}
+
+TEST_F(FixOnATerminal, NoProgressWhenQuietOrWhenStandardErrorIsAFile)
+{
+    const TerminalOutcome quiet = RunOnTerminal(Fix({"--dry-run", "--quiet"}), Sink::File, Sink::Terminal);
+    EXPECT_EQ(quiet.exitCode, 0);
+    EXPECT_EQ(quiet.terminal, "");
+    EXPECT_EQ(Screen(quiet.out), countLines);
+
+    const TerminalOutcome toFile = RunOnTerminal(Fix({}), Sink::Terminal, Sink::File);
+    EXPECT_EQ(toFile.exitCode, 0);
+    EXPECT_EQ(toFile.err, "");
+    EXPECT_EQ(Screen(toFile.terminal), countLines);
+}
+
+#endif
+
+}  // namespace

@@ -6,8 +6,12 @@
 namespace {
 
 const char* const kUsage =
-    "usage: tolvane-bench [--sizes N,N...] [--repeats N] [--bare-repeats N] [--no-bare] [--seed S] [--work DIR]\n"
+    "usage: tolvane-bench [--sizes N,N...] [--ten-million] [--repeats N] [--bare-repeats N] [--no-bare] [--seed S]\n"
+    "                     [--work DIR]\n"
     "  --sizes         transactions of the demo practices (default 100000,1000000)\n"
+    "  --ten-million   also the demo practice of 10,000,000 transactions and, unless --no-bare, its copy with\n"
+    "                  every parent table emptied (made once and kept: about 5 minutes and 5 GB of disk,\n"
+    "                  and 2.5 GB more for the copy each run works on; the runs take about an hour)\n"
     "  --repeats       runs of each way per practice, alternating (default 5)\n"
     "  --bare-repeats  runs of each way on the largest practice with every parent table emptied (default 3)\n"
     "  --no-bare       skip that practice\n"
@@ -52,6 +56,10 @@ BenchOptions ParseBenchOptions(const std::vector<std::string>& words, const std:
         if (option == "--help" || option == "-h") Usage("tolvane-bench: the repair run against set-based SQL");
         if (option == "--no-bare") {
             options.bare = false;
+            continue;
+        }
+        if (option == "--ten-million") {
+            options.tenMillion = true;
             continue;
         }
         if (i + 1 >= words.size()) Usage("unknown or incomplete option '" + option + "'");

@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
+// The size --ten-million adds.
+inline constexpr int kTenMillion = 10000000;
+
 struct BenchOptions {
     std::vector<int> sizes = {100000, 1000000};  // transactions of the demo practices, smallest first
     int repeats = 5;                             // runs of each way per practice
     int bareRepeats = 3;                         // runs of each way on the practice with every parent emptied
     bool bare = true;                            // also measure that practice (built from the largest size)
+    bool tenMillion = false;                     // also 10,000,000 transactions, and that practice of the size
     std::uint64_t seed = 1;
     std::filesystem::path workDir;  // demo practices are kept here between invocations
 };

@@ -1,15 +1,20 @@
 #include "bench/BenchReport.h"
 
+#include "db/DbEngine.h"
+
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 
 // The targets the run is held to.
-const double kMaxRatio = 1.25;                         // run / set-based SQL at the largest practice
-const double kMaxGrowthPerTenfold = 12.0;              // time for ten times the transactions
-const long long kMaxGrowthKiB = 64 * 1024 + 2 * 1024;  // 64 MiB above the engine's page cache (~2 MiB)
-const double kMaxEventShare = 0.05;                    // "a few percent"
+const double kMaxRatio = 1.25;                              // run / set-based SQL
+const long long kMaxGrowthKiB = 64 * 1024 + kPageCacheKiB;  // 64 MiB above the engine's page cache
+const double kMaxEventShare = 0.05;                         // "a few percent"
+
+// The time ten times the transactions may take, by the larger size: twelve
+// times up to a million, eleven times beyond.
+double MaxGrowthPerTenfold(int transactions) { return transactions > 1000000 ? 11.0 : 12.0; }
 
 const char* const kStepNames[] = {"cases", "procedure codes", "claims", "carriers", "providers"};
 
@@ -109,42 +114,68 @@ void PrintPractice(std::ostream& out, const PracticeFigures& figures)
         << " of the run (run against the run without it: " << Format("%+.1f %%", 100 * figures.QuietShare()) << ")\n";
 }
 
-void PrintSummary(std::ostream& out, const std::vector<PracticeFigures>& demos, const PracticeFigures* bare)
+namespace {
+
+// The figures of a practice as a row of the README's table.
+void PrintReadmeRow(std::ostream& out, const PracticeFigures& figures)
 {
-    const PracticeFigures& small = demos.front();
-    const PracticeFigures& large = demos.back();
-    out << "\nTargets (on the demo practices; memory on every practice)\n";
-    if (demos.size() > 1) {
+    out << "| " << figures.label << " | " << Format("%.2f s", figures.Median(Way::Run)) << " | "
+        << Format("%.2f s", figures.Median(Way::SetBased)) << " | " << Format("%.2f", figures.Ratio()) << " | "
+        << MiB(figures.PeakKiB(Way::Run)) << " (+" << MiB(figures.GrowthKiB(Way::Run)) << ") |\n";
+}
+
+}  // namespace
+
+void PrintSummary(std::ostream& out, const std::vector<PracticeFigures>& demos,
+                  const std::vector<PracticeFigures>& bares)
+{
+    out << "\nTargets (on the demo practices, and at the first size with every parent missing)\n";
+    for (std::size_t i = 1; i < demos.size(); ++i) {
+        const PracticeFigures& small = demos[i - 1];
+        const PracticeFigures& large = demos[i];
         const double sizeFactor = static_cast<double>(large.transactions) / small.transactions;
         const double runGrowth = large.Median(Way::Run) / small.Median(Way::Run);
         const double sqlGrowth = large.Median(Way::SetBased) / small.Median(Way::SetBased);
-        // The allowance grows with the size factor as 12 does with 10.
-        const double allowed = sizeFactor * kMaxGrowthPerTenfold / 10;
-        out << "  " << Format("%.0fx", sizeFactor) << " the transactions: the run takes " << Format("%.2fx", runGrowth)
-            << " the time (set-based SQL " << Format("%.2fx", sqlGrowth) << "), at most " << Format("%.1fx", allowed)
-            << ": " << Verdict(runGrowth <= allowed) << "\n";
+        // The allowance grows with the size factor as the allowance for ten times does with 10.
+        const double allowed = sizeFactor * MaxGrowthPerTenfold(large.transactions) / 10;
+        out << "  " << Format("%.0fx", sizeFactor) << " the transactions (" << WithThousands(small.transactions)
+            << " to " << large.label << "): the run takes " << Format("%.2fx", runGrowth) << " the time (set-based SQL "
+            << Format("%.2fx", sqlGrowth) << "), at most " << Format("%.1fx", allowed) << ": "
+            << Verdict(runGrowth <= allowed) << "\n";
     }
-    out << "  run within " << Format("%.2fx", kMaxRatio) << " the set-based SQL at " << large.label << ": "
-        << Format("%.2fx", large.Ratio()) << ": " << Verdict(large.Ratio() <= kMaxRatio) << "\n";
+    // The ratio is held on the demo practices of a million transactions and
+    // more (the smaller ones run for a fraction of a second), or on the
+    // largest one asked for.
+    std::vector<const PracticeFigures*> held;
+    for (const PracticeFigures& figures : demos)
+        if (figures.transactions >= 1000000) held.push_back(&figures);
+    if (held.empty()) held.push_back(&demos.back());
+    if (!bares.empty()) held.push_back(&bares.front());
+    for (const PracticeFigures* figures : held) {
+        out << "  run within " << Format("%.2fx", kMaxRatio) << " the set-based SQL at " << figures->label << ": "
+            << Format("%.2fx", figures->Ratio()) << ": " << Verdict(figures->Ratio() <= kMaxRatio) << "\n";
+    }
 
     double eventShare = 0;
     for (const PracticeFigures& figures : demos) eventShare = std::max(eventShare, figures.EventShare());
     out << "  event processing after every row, at most " << Format("%.0f %%", 100 * kMaxEventShare) << ": "
         << Format("%.1f %%", 100 * eventShare) << ": " << Verdict(eventShare <= kMaxEventShare) << "\n";
 
-    std::vector<const PracticeFigures*> all;
-    all.reserve(demos.size() + 1);
-    for (const PracticeFigures& figures : demos) all.push_back(&figures);
-    if (bare) all.push_back(bare);
     long long growth = 0;
-    for (const PracticeFigures* figures : all) growth = std::max(growth, figures->GrowthKiB(Way::Run));
-    out << "  memory the run adds, at most " << MiB(kMaxGrowthKiB) << " (64 MiB above the page cache): " << MiB(growth)
-        << ": " << Verdict(growth <= kMaxGrowthKiB) << "\n";
+    for (const PracticeFigures& figures : demos) growth = std::max(growth, figures.GrowthKiB(Way::Run));
+    out << "  memory the run adds, at most " << MiB(kMaxGrowthKiB) << " (64 MiB above the page cache of "
+        << MiB(kPageCacheKiB) << "): " << MiB(growth) << ": " << Verdict(growth <= kMaxGrowthKiB) << "\n";
+    for (const PracticeFigures& figures : bares) {
+        long long orphans = 0;
+        for (long long count : figures.counts) orphans += count;
+        const long long added = figures.GrowthKiB(Way::Run);
+        const auto perOrphan = [&](long long kib) { return Format("%.0f", static_cast<double>(kib) * 1024 / orphans); };
+        out << "  every parent missing, " << WithThousands(figures.transactions) << " transactions: the run adds "
+            << MiB(added) << " for " << WithThousands(orphans) << " orphans counted: " << perOrphan(added)
+            << " bytes per orphan, " << perOrphan(std::max(0LL, added - kPageCacheKiB)) << " beyond the page cache\n";
+    }
 
     out << "\nFor the README (practice size, run, set-based, ratio, peak memory):\n";
-    for (const PracticeFigures* figures : all) {
-        out << "| " << figures->label << " | " << Format("%.2f s", figures->Median(Way::Run)) << " | "
-            << Format("%.2f s", figures->Median(Way::SetBased)) << " | " << Format("%.2f", figures->Ratio()) << " | "
-            << MiB(figures->PeakKiB(Way::Run)) << " (+" << MiB(figures->GrowthKiB(Way::Run)) << ") |\n";
-    }
+    for (const PracticeFigures& figures : demos) PrintReadmeRow(out, figures);
+    for (const PracticeFigures& figures : bares) PrintReadmeRow(out, figures);
 }

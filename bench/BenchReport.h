@@ -29,5 +29,7 @@ struct PracticeFigures {
 std::string WithThousands(long long number);
 
 void PrintPractice(std::ostream& out, const PracticeFigures& figures);
-// Growth from the smallest to the largest demo practice, the targets, and the README rows.
-void PrintSummary(std::ostream& out, const std::vector<PracticeFigures>& demos, const PracticeFigures* bare);
+// How time grows from each demo practice to the next, the targets, the
+// memory per orphan with every parent missing, and the README rows.
+void PrintSummary(std::ostream& out, const std::vector<PracticeFigures>& demos,
+                  const std::vector<PracticeFigures>& bares);

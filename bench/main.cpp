@@ -15,6 +15,7 @@
 #include <iostream>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -77,24 +78,33 @@ int RunBenchmark(const BenchOptions& options)
     std::cout << "Each way runs " << options.repeats << " times per practice on a fresh copy, in a process of its own;"
               << " the ways alternate." << std::endl;
 
+    // The practice with every parent emptied is made from the largest size
+    // asked for, and from ten million transactions when those are asked for too.
+    std::vector<int> sizes = options.sizes;
+    std::vector<int> bareSizes;
+    if (options.bare) bareSizes.push_back(sizes.back());
+    if (options.tenMillion && sizes.back() < kTenMillion) {
+        sizes.push_back(kTenMillion);
+        if (options.bare) bareSizes.push_back(kTenMillion);
+    }
+
     std::vector<PracticeFigures> demos;
-    for (int size : options.sizes) {
+    for (int size : sizes) {
         const std::string label = WithThousands(size) + " transactions";
         demos.push_back(Measure(practices, practices.Demo(size), label, size, options.repeats));
     }
-    std::optional<PracticeFigures> bare;
-    if (options.bare) {
-        const int size = options.sizes.back();
+    std::vector<PracticeFigures> bares;
+    for (int size : bareSizes) {
         const std::string label = WithThousands(size) + " transactions, every parent missing";
-        bare = Measure(practices, practices.Bare(size), label, size, options.bareRepeats);
+        bares.push_back(Measure(practices, practices.Bare(size), label, size, options.bareRepeats));
     }
 
     practices.RemoveCopy();
 
     std::cout << "\nBoth ways left the same rows in every run (time stamps aside).\n";
     for (const PracticeFigures& figures : demos) PrintPractice(std::cout, figures);
-    if (bare) PrintPractice(std::cout, *bare);
-    PrintSummary(std::cout, demos, bare ? &*bare : nullptr);
+    for (const PracticeFigures& figures : bares) PrintPractice(std::cout, figures);
+    PrintSummary(std::cout, demos, bares);
     return 0;
 }
 

@@ -169,10 +169,11 @@ void PrintSummary(std::ostream& out, const std::vector<PracticeFigures>& demos,
         long long orphans = 0;
         for (long long count : figures.counts) orphans += count;
         const long long added = figures.GrowthKiB(Way::Run);
-        const auto perOrphan = [&](long long kib) { return Format("%.0f", static_cast<double>(kib) * 1024 / orphans); };
         out << "  every parent missing, " << WithThousands(figures.transactions) << " transactions: the run adds "
-            << MiB(added) << " for " << WithThousands(orphans) << " orphans counted: " << perOrphan(added)
-            << " bytes per orphan, " << perOrphan(std::max(0LL, added - kPageCacheKiB)) << " beyond the page cache\n";
+            << MiB(added) << " for " << WithThousands(orphans) << " orphans counted, "
+            << Format("%.0f", static_cast<double>(added) * 1024 / orphans)
+            << " bytes per orphan (the page cache of its large transactions included, at most "
+            << MiB(kLargePageCacheKiB) << ")\n";
     }
 
     out << "\nFor the README (practice size, run, set-based, ratio, peak memory):\n";

@@ -65,11 +65,14 @@ std::unique_ptr<DbSession> OpenLocalSession(const std::string& connectPath, cons
 // such as the benchmark's practices, are made afresh.
 inline constexpr int LocalTableFormat = 2;
 
-// The page cache of each link, in KiB: what the engine keeps of the file in
-// memory. A pass that inserts hundreds of thousands of placeholders holds
-// them there until it commits, and what it looks up row by row (the case of
-// each claim) must fit beside them, or every look-up reads the file again.
-inline constexpr int kPageCacheKiB = 64 * 1024;
+// The page cache of a link to a data dictionary, in KiB: what the engine
+// keeps of the file in memory. Reading needs no more than SQLite's usual
+// size. A transaction that inserts hundreds of thousands of rows holds them
+// there until it commits, and what it looks up row by row (the case of each
+// claim) must fit beside them, or every look-up reads the file again: such a
+// transaction gets the large cache (db/sqlite/PageCache.h).
+inline constexpr int kPageCacheKiB = 2000;
+inline constexpr int kLargePageCacheKiB = 256 * 1024;
 
 // Creates an empty data dictionary file or free-table directory; the path must not exist yet.
 void CreateLocalDatabase(const std::string& connectPath);

@@ -99,41 +99,43 @@ char* DbResult::Room(std::size_t count)
     return room;
 }
 
-void DbResult::PutByte(std::uint8_t byte) { *Room(1) = static_cast<char>(byte); }
-
-void DbResult::PutNumber(std::uint64_t number)
+void DbResult::PutCell(std::uint8_t tag, std::uint64_t number, std::string_view bytes)
 {
-    while (number >= 0x80) {
-        PutByte(static_cast<std::uint8_t>(number | 0x80));
-        number >>= 7;
+    // The tag, the number if the tag calls for one, the bytes: at most one
+    // byte, ten for the number, and the bytes.
+    char head[1 + 10];
+    std::size_t length = 0;
+    head[length++] = static_cast<char>(tag);
+    if (tag == kInteger || tag == kLongText) {
+        for (; number >= 0x80; number >>= 7) head[length++] = static_cast<char>(number | 0x80);
+        head[length++] = static_cast<char>(number);
     }
-    PutByte(static_cast<std::uint8_t>(number));
+    char* room = Room(length + bytes.size());
+    std::memcpy(room, head, length);
+    if (!bytes.empty()) std::memcpy(room + length, bytes.data(), bytes.size());  // an empty text may have no data
 }
 
-void DbResult::appendNull() { PutByte(kNull); }
+void DbResult::appendNull() { PutCell(kNull, 0, {}); }
 
 void DbResult::appendInteger(std::int64_t value)
 {
-    PutByte(kInteger);
     const auto bits = static_cast<std::uint64_t>(value);
-    PutNumber((bits << 1) ^ (value < 0 ? ~std::uint64_t{0} : 0));
+    PutCell(kInteger, (bits << 1) ^ (value < 0 ? ~std::uint64_t{0} : 0), {});
 }
 
 void DbResult::appendReal(double value)
 {
-    PutByte(kReal);
-    std::memcpy(Room(sizeof value), &value, sizeof value);
+    char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    PutCell(kReal, 0, std::string_view(bytes, sizeof bytes));
 }
 
 void DbResult::appendText(std::string_view text)
 {
-    if (text.size() <= kLongestShortText) {
-        PutByte(static_cast<std::uint8_t>(kShortText | text.size()));
-    } else {
-        PutByte(kLongText);
-        PutNumber(text.size());
-    }
-    if (!text.empty()) std::memcpy(Room(text.size()), text.data(), text.size());  // an empty text may have no data
+    if (text.size() <= kLongestShortText)
+        PutCell(static_cast<std::uint8_t>(kShortText | text.size()), 0, text);
+    else
+        PutCell(kLongText, text.size(), text);
 }
 
 void DbResult::endRow()

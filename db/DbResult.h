@@ -59,8 +59,8 @@ private:
     // Room for `count` more bytes of the row under way, which moves to a
     // block of its own when the current one cannot take them.
     char* Room(std::size_t count);
-    void PutByte(std::uint8_t byte);
-    void PutNumber(std::uint64_t number);
+    // Appends a cell: its tag, `number` where the tag calls for one, then `bytes`.
+    void PutCell(std::uint8_t tag, std::uint64_t number, std::string_view bytes);
     Position RowStart(std::size_t row) const;
     Position NextRow(Position row) const;
 

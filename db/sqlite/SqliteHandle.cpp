@@ -175,17 +175,19 @@ std::shared_ptr<const DbColumns> Statement::columns()
     return FColumns;
 }
 
+// The column's value is taken once and read from there: each sqlite3_column_
+// call checks the column and the statement's state anew.
 void Statement::appendColumn(int column, DbResult& result) const
 {
-    sqlite3_stmt* stmt = FStmt.get();
-    switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER: return result.appendInteger(sqlite3_column_int64(stmt, column));
-    case SQLITE_FLOAT: return result.appendReal(sqlite3_column_double(stmt, column));
+    sqlite3_value* value = sqlite3_column_value(FStmt.get(), column);
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER: return result.appendInteger(sqlite3_value_int64(value));
+    case SQLITE_FLOAT: return result.appendReal(sqlite3_value_double(value));
     case SQLITE_NULL: return result.appendNull();
     default: break;
     }
-    const void* data = sqlite3_column_blob(stmt, column);
-    int size = sqlite3_column_bytes(stmt, column);
+    const void* data = sqlite3_value_blob(value);
+    int size = sqlite3_value_bytes(value);
     result.appendText(data ? std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(size))
                            : std::string_view());
 }

@@ -58,7 +58,7 @@ SqliteSession::SqliteSession(SqlitePtr db, std::optional<FreeTableDirectory> tab
     : FDb(std::move(db)), FTables(std::move(tables))
 {
     if (FTables) return;  // free tables get their checks as they are attached
-    ExecSql(FDb.get(), "PRAGMA cache_size = -" + std::to_string(kPageCacheKiB));
+    FPageCache.emplace(FDb.get());
     InstallTypeChecksOfSchema(FDb.get(), "main");
     // A file opened read-only cannot be upgraded; its comparisons stay as they were.
     FCharactersUpgraded = sqlite3_db_readonly(FDb.get(), "main") == 1 || !NeedsCharacterUpgrade(FDb.get(), "main");
@@ -162,6 +162,7 @@ void SqliteSession::runStatement(Statement& statement, const std::vector<DbNamed
     if (!statement.readOnly()) FWrote = true;
     if (!result) {
         while (statement.step()) {}
+        if (FDepth > 0 && FPageCache) FPageCache->StatementRan();
         return;
     }
     // The columns are read after the first step: a statement the engine had
@@ -173,6 +174,7 @@ void SqliteSession::runStatement(Statement& statement, const std::vector<DbNamed
         for (int column = 0; column < columns; ++column) statement.appendColumn(column, *result);
         result->endRow();
     }
+    if (FDepth > 0 && FPageCache) FPageCache->StatementRan();
 }
 
 Statement& SqliteSession::prepared(const std::string& sql)
@@ -249,6 +251,7 @@ void SqliteSession::beginTransaction()
     }
     ExecSql(FDb.get(), "BEGIN IMMEDIATE");
     FDepth = 1;
+    if (FPageCache) FPageCache->TransactionBegan();
     if (FCharactersUpgraded) return;
     try {
         UpgradeCharacterColumns(FDb.get(), "main");
@@ -318,6 +321,7 @@ void SqliteSession::rollback()
 void SqliteSession::leaveTransactionLevel()
 {
     if (--FDepth > 0) return;
+    if (FPageCache) FPageCache->TransactionEnded();
     FLostTransaction.reset();
     FCharactersUpgradeOpen = false;
     leaveRehearsal();

@@ -8,6 +8,7 @@
 #include "db/DbError.h"
 #include "db/SqlLexer.h"
 #include "db/sqlite/FreeTables.h"
+#include "db/sqlite/PageCache.h"
 #include "db/sqlite/SqliteHandle.h"
 
 #include <memory>
@@ -59,7 +60,8 @@ private:
     void leaveTransactionLevel();
     void leaveRehearsal();
 
-    SqlitePtr FDb;  // declared first: closed after the statements below are finalized
+    SqlitePtr FDb;                        // declared first: closed after the statements below are finalized
+    std::optional<PageCache> FPageCache;  // of a dictionary
     std::unordered_map<std::string, std::unique_ptr<Statement>> FStatements;  // by statement text
     std::optional<FreeTableDirectory> FTables;
     int FDepth = 0;

@@ -73,6 +73,9 @@ inline constexpr int LocalTableFormat = 2;
 // transaction gets the large cache (db/sqlite/PageCache.h).
 inline constexpr int kPageCacheKiB = 2000;
 inline constexpr int kLargePageCacheKiB = 256 * 1024;
+// The most the page cache of a link held in this program so far, in KiB (as
+// a transaction ended): how much of the program's memory it accounts for.
+long long PageCachePeakKiB();
 
 // Creates an empty data dictionary file or free-table directory; the path must not exist yet.
 void CreateLocalDatabase(const std::string& connectPath);

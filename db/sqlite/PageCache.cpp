@@ -2,7 +2,14 @@
 
 #include "db/DbEngine.h"
 
+#include <algorithm>
 #include <string>
+
+namespace {
+
+long long PeakKiB = 0;  // of all page caches, one link at a time
+
+}  // namespace
 
 PageCache::PageCache(sqlite3* db) : FDb(db), FKiB(0) { Resize(kPageCacheKiB); }
 
@@ -13,8 +20,13 @@ void PageCache::StatementRan()
     if (FKiB != kLargePageCacheKiB && PagesWrittenEarly()) Resize(kLargePageCacheKiB);
 }
 
+// The cache holds the most at the end of a transaction: within one it only grows.
 void PageCache::TransactionEnded()
 {
+    int bytes = 0;
+    int highest = 0;
+    sqlite3_db_status(FDb, SQLITE_DBSTATUS_CACHE_USED, &bytes, &highest, 0);
+    PeakKiB = std::max(PeakKiB, static_cast<long long>(bytes) / 1024);
     if (FKiB != kPageCacheKiB) Resize(kPageCacheKiB);
 }
 
@@ -34,3 +46,5 @@ bool PageCache::PagesWrittenEarly()
     sqlite3_db_status(FDb, SQLITE_DBSTATUS_CACHE_SPILL, &pages, &highest, 1);
     return pages > 0;
 }
+
+long long PageCachePeakKiB() { return PeakKiB; }

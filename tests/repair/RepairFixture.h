@@ -39,8 +39,8 @@ inline void PrintTo(RepairStep step, std::ostream* out)
 inline const std::set<RepairStep> kEveryStep = {RepairStep::Cases,  RepairStep::Charts,    RepairStep::ProcedureCodes,
                                                 RepairStep::Claims, RepairStep::Insurance, RepairStep::Providers};
 
-// Ticks the given steps and records the lines, placeholders and option reads.
-// Lists the placeholders unless told otherwise.
+// Ticks the given steps and records the lines, placeholders, progress and
+// option reads. Lists the placeholders and shows progress unless told otherwise.
 class RecordingFrontEnd : public RepairFrontEnd {
 public:
     explicit RecordingFrontEnd(std::set<RepairStep> ticked = {}) : ticked(std::move(ticked)) {}
@@ -58,13 +58,17 @@ public:
     void ProcessPendingMessages() override { ++eventTurns; }
     bool ListsPlaceholders() override { return lists; }
     void PlaceholderInserted(const Placeholder& placeholder) override { placeholders.push_back(placeholder); }
+    bool ShowsProgress() override { return showsProgress; }
+    void PassProgressed(const PassProgress& report) override { progress.push_back(report); }
 
     std::set<RepairStep> ticked;
     bool lists = true;
+    bool showsProgress = true;
     std::vector<RepairStep> reads;
     std::map<RepairStep, std::string> lines;
     std::vector<RepairStep> order;
     std::vector<Placeholder> placeholders;
+    std::vector<PassProgress> progress;
     int eventTurns = 0;
 };
 

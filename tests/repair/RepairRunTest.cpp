@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace {
 
@@ -122,9 +123,10 @@ TEST(RepairRun, AFailingPassLeavesTheDatabaseAsItWasBeforeThatPass)
 }
 
 // A front end that does not list placeholders (the window, the benchmark,
-// tolvane-cli without --list) is told of none; the run repairs and counts
-// all the same.
-TEST(RepairRun, AFrontEndThatListsNoPlaceholdersIsToldOfNone)
+// tolvane-cli without --list) is told of none, and one that shows no
+// progress (all but tolvane-cli on a terminal) hears of none; the run
+// repairs and counts all the same.
+TEST(RepairRun, AFrontEndThatListsNoPlaceholdersAndShowsNoProgressIsToldOfNeither)
 {
     PracticeDatabase practice;
     AddOneOrphanOfEachKind(practice);
@@ -132,15 +134,45 @@ TEST(RepairRun, AFrontEndThatListsNoPlaceholdersIsToldOfNone)
 
     RecordingFrontEnd unlisted(kEveryStep);
     unlisted.lists = false;
+    unlisted.showsProgress = false;
     TDbConnection datapath("datapath");
     datapath.SetConnectPath(practice.DictionaryPath());
     RepairRun(datapath).Execute(unlisted);
 
     EXPECT_EQ(listed.placeholders.size(), 8u);
     EXPECT_TRUE(unlisted.placeholders.empty());
+    EXPECT_FALSE(listed.progress.empty());
+    EXPECT_TRUE(unlisted.progress.empty());
     EXPECT_EQ(unlisted.lines, listed.lines);
     for (const auto& [step, line] : RunRepair(practice.DictionaryPath(), kEveryStep).lines)
         EXPECT_EQ(line.substr(0, 2), "0 ") << line;
+}
+
+// A front end that shows progress hears of every search as it begins, then
+// of every row once processed, with the rows the search found.
+TEST(RepairRun, AFrontEndThatShowsProgressHearsOfEverySearchAndEveryRow)
+{
+    PracticeDatabase practice;
+    AddOneOrphanOfEachKind(practice);
+    const auto run = RunRepair(practice.DictionaryPath(), kEveryStep);
+
+    std::vector<std::string> heard;
+    for (const PassProgress& report : run.progress) {
+        std::ostringstream text;
+        PrintTo(report.step, &text);
+        if (report.searching)
+            text << " searching";
+        else
+            text << " " << report.done << " of " << report.found;
+        heard.push_back(text.str());
+    }
+    // The charts' second search and the insurance's last two find nothing.
+    EXPECT_EQ(heard, (std::vector<std::string>{"Cases searching", "Cases 1 of 1", "Charts searching", "Charts 1 of 2",
+                                               "Charts 2 of 2", "Charts searching", "ProcedureCodes searching",
+                                               "ProcedureCodes 1 of 2", "ProcedureCodes 2 of 2", "Claims searching",
+                                               "Claims 1 of 1", "Insurance searching", "Insurance 1 of 1",
+                                               "Insurance searching", "Insurance searching", "Providers searching",
+                                               "Providers 1 of 1"}));
 }
 
 // A parent key that holds no value in some row would make its search's

@@ -1,16 +1,14 @@
 #include "bench/BenchReport.h"
 
-#include "db/DbEngine.h"
-
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 
 // The targets the run is held to.
-const double kMaxRatio = 1.25;                              // run / set-based SQL
-const long long kMaxGrowthKiB = 64 * 1024 + kPageCacheKiB;  // 64 MiB above the engine's page cache
-const double kMaxEventShare = 0.05;                         // "a few percent"
+const double kMaxRatio = 1.25;              // run / set-based SQL
+const long long kMaxGrowthKiB = 64 * 1024;  // above the engine's page cache
+const double kMaxEventShare = 0.05;         // "a few percent"
 
 // The time ten times the transactions may take, by the larger size: twelve
 // times up to a million, eleven times beyond.
@@ -69,6 +67,23 @@ long long PracticeFigures::GrowthKiB(Way way) const
     return growth;
 }
 
+long long PracticeFigures::CacheKiB(Way way) const
+{
+    long long cache = 0;
+    if (auto found = samples.find(way); found != samples.end())
+        for (const Sample& sample : found->second) cache = std::max(cache, sample.cacheKiB);
+    return cache;
+}
+
+long long PracticeFigures::BeyondCacheKiB(Way way) const
+{
+    long long beyond = 0;
+    if (auto found = samples.find(way); found != samples.end())
+        for (const Sample& sample : found->second)
+            beyond = std::max(beyond, sample.peakKiB - sample.startKiB - sample.cacheKiB);
+    return beyond;
+}
+
 double PracticeFigures::Ratio() const { return Median(Way::Run) / Median(Way::SetBased); }
 
 double PracticeFigures::EventShare() const
@@ -99,14 +114,16 @@ void PrintPractice(std::ostream& out, const PracticeFigures& figures)
     for (std::size_t step = 0; step < figures.counts.size(); ++step)
         out << (step ? ", " : " ") << WithThousands(figures.counts[step]) << ' ' << kStepNames[step];
     out << ")\n";
-    out << "  way                         median      min      max   runs   peak memory (growth during the run)\n";
+    out << "  way                         median      min      max   runs   peak memory (growth during the run;"
+           " page cache at most)\n";
     for (const auto& [way, samples] : figures.samples) {
         const std::vector<double> seconds = Seconds(samples);
         char line[200];
-        std::snprintf(line, sizeof line, "  %-26s %7.3f s %7.3f s %7.3f s %4zu   %s (+%s)\n", WayCaption(way),
+        std::snprintf(line, sizeof line, "  %-26s %7.3f s %7.3f s %7.3f s %4zu   %s (+%s; %s)\n", WayCaption(way),
                       figures.Median(way), *std::min_element(seconds.begin(), seconds.end()),
                       *std::max_element(seconds.begin(), seconds.end()), samples.size(),
-                      MiB(figures.PeakKiB(way)).c_str(), MiB(figures.GrowthKiB(way)).c_str());
+                      MiB(figures.PeakKiB(way)).c_str(), MiB(figures.GrowthKiB(way)).c_str(),
+                      MiB(figures.CacheKiB(way)).c_str());
         out << line;
     }
     out << "  run / set-based SQL: " << Format("%.2f", figures.Ratio())
@@ -121,7 +138,8 @@ void PrintReadmeRow(std::ostream& out, const PracticeFigures& figures)
 {
     out << "| " << figures.label << " | " << Format("%.2f s", figures.Median(Way::Run)) << " | "
         << Format("%.2f s", figures.Median(Way::SetBased)) << " | " << Format("%.2f", figures.Ratio()) << " | "
-        << MiB(figures.PeakKiB(Way::Run)) << " (+" << MiB(figures.GrowthKiB(Way::Run)) << ") |\n";
+        << MiB(figures.PeakKiB(Way::Run)) << " (+" << MiB(figures.GrowthKiB(Way::Run)) << ", page cache "
+        << MiB(figures.CacheKiB(Way::Run)) << ") |\n";
 }
 
 }  // namespace
@@ -161,22 +179,23 @@ void PrintSummary(std::ostream& out, const std::vector<PracticeFigures>& demos,
     out << "  event processing after every row, at most " << Format("%.0f %%", 100 * kMaxEventShare) << ": "
         << Format("%.1f %%", 100 * eventShare) << ": " << Verdict(eventShare <= kMaxEventShare) << "\n";
 
-    long long growth = 0;
-    for (const PracticeFigures& figures : demos) growth = std::max(growth, figures.GrowthKiB(Way::Run));
-    out << "  memory the run adds, at most " << MiB(kMaxGrowthKiB) << " (64 MiB above the page cache of "
-        << MiB(kPageCacheKiB) << "): " << MiB(growth) << ": " << Verdict(growth <= kMaxGrowthKiB) << "\n";
+    long long beyond = 0;
+    for (const PracticeFigures& figures : demos) beyond = std::max(beyond, figures.BeyondCacheKiB(Way::Run));
+    out << "  memory the run adds beyond its page cache, at most " << MiB(kMaxGrowthKiB) << ": " << MiB(beyond) << ": "
+        << Verdict(beyond <= kMaxGrowthKiB) << "\n";
     for (const PracticeFigures& figures : bares) {
         long long orphans = 0;
         for (long long count : figures.counts) orphans += count;
         const long long added = figures.GrowthKiB(Way::Run);
         out << "  every parent missing, " << WithThousands(figures.transactions) << " transactions: the run adds "
             << MiB(added) << " for " << WithThousands(orphans) << " orphans counted, "
-            << Format("%.0f", static_cast<double>(added) * 1024 / orphans)
-            << " bytes per orphan (the page cache of its large transactions included, at most "
-            << MiB(kLargePageCacheKiB) << ")\n";
+            << Format("%.0f", static_cast<double>(added) * 1024 / orphans) << " bytes per orphan ("
+            << MiB(figures.CacheKiB(Way::Run)) << " of it the page cache, "
+            << Format("%.0f", static_cast<double>(figures.BeyondCacheKiB(Way::Run)) * 1024 / orphans)
+            << " bytes per orphan beyond it)\n";
     }
 
-    out << "\nFor the README (practice size, run, set-based, ratio, peak memory):\n";
+    out << "\nFor the README (practice size, run, set-based, ratio, peak memory (growth, page cache)):\n";
     for (const PracticeFigures& figures : demos) PrintReadmeRow(out, figures);
     for (const PracticeFigures& figures : bares) PrintReadmeRow(out, figures);
 }

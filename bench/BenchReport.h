@@ -18,11 +18,13 @@ struct PracticeFigures {
     LineCounts counts{};  // the same for every run, or the benchmark stops
 
     double Median(Way way) const;
-    long long PeakKiB(Way way) const;    // the highest peak of any run of that way
-    long long GrowthKiB(Way way) const;  // the most a run of that way grew beyond its start
-    double Ratio() const;                // run / set-based SQL, medians
-    double EventShare() const;           // of the run's time, spent processing events (median)
-    double QuietShare() const;           // what the run takes beyond the run without event processing
+    long long PeakKiB(Way way) const;         // the highest peak of any run of that way
+    long long GrowthKiB(Way way) const;       // the most a run of that way grew beyond its start
+    long long CacheKiB(Way way) const;        // the most the page cache held in a run of that way
+    long long BeyondCacheKiB(Way way) const;  // the most a run of that way grew beyond its start and its page cache
+    double Ratio() const;                     // run / set-based SQL, medians
+    double EventShare() const;                // of the run's time, spent processing events (median)
+    double QuietShare() const;                // what the run takes beyond the run without event processing
 };
 
 // Thousands separated by commas: 1000000 gives "1,000,000".

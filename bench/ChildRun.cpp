@@ -1,5 +1,7 @@
 #include "bench/ChildRun.h"
 
+#include "db/DbEngine.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 
@@ -29,7 +31,7 @@ long long ResidentKiB(const std::string& field)
 }
 
 // Reads the lines ChildMain prints: "seconds X", "events X", "start_kib N",
-// "peak_kib N", "counts N N N N N".
+// "peak_kib N", "cache_kib N", "counts N N N N N".
 Sample ParseReport(const std::string& report)
 {
     Sample sample;
@@ -44,13 +46,15 @@ Sample ParseReport(const std::string& report)
             lines >> sample.startKiB;
         else if (key == "peak_kib")
             lines >> sample.peakKiB;
+        else if (key == "cache_kib")
+            lines >> sample.cacheKiB;
         else if (key == "counts")
             for (long long& count : sample.counts) lines >> count;
         else
             throw std::runtime_error("unexpected report from a child run: " + report);
         ++fields;
     }
-    if (fields != 5 || !lines.eof()) throw std::runtime_error("incomplete report from a child run: " + report);
+    if (fields != 6 || !lines.eof()) throw std::runtime_error("incomplete report from a child run: " + report);
     return sample;
 }
 
@@ -87,7 +91,7 @@ int ChildMain(const std::string& wayName, const std::string& dictionaryFile)
         const long long peakKiB = ResidentKiB("VmHWM:");
 
         std::cout << "seconds " << elapsed.count() << "\nevents " << outcome.eventSeconds << "\nstart_kib " << startKiB
-                  << "\npeak_kib " << peakKiB << "\ncounts";
+                  << "\npeak_kib " << peakKiB << "\ncache_kib " << PageCachePeakKiB() << "\ncounts";
         for (long long count : outcome.counts) std::cout << ' ' << count;
         std::cout << std::endl;
         return 0;

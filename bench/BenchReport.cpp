@@ -51,37 +51,32 @@ double PracticeFigures::Median(Way way) const
     return found == samples.end() ? 0 : ::Median(Seconds(found->second));
 }
 
+long long PracticeFigures::Largest(Way way, long long (*measure)(const Sample&)) const
+{
+    long long largest = 0;
+    if (auto found = samples.find(way); found != samples.end())
+        for (const Sample& sample : found->second) largest = std::max(largest, measure(sample));
+    return largest;
+}
+
 long long PracticeFigures::PeakKiB(Way way) const
 {
-    long long peak = 0;
-    if (auto found = samples.find(way); found != samples.end())
-        for (const Sample& sample : found->second) peak = std::max(peak, sample.peakKiB);
-    return peak;
+    return Largest(way, [](const Sample& sample) { return sample.peakKiB; });
 }
 
 long long PracticeFigures::GrowthKiB(Way way) const
 {
-    long long growth = 0;
-    if (auto found = samples.find(way); found != samples.end())
-        for (const Sample& sample : found->second) growth = std::max(growth, sample.peakKiB - sample.startKiB);
-    return growth;
+    return Largest(way, [](const Sample& sample) { return sample.peakKiB - sample.startKiB; });
 }
 
 long long PracticeFigures::CacheKiB(Way way) const
 {
-    long long cache = 0;
-    if (auto found = samples.find(way); found != samples.end())
-        for (const Sample& sample : found->second) cache = std::max(cache, sample.cacheKiB);
-    return cache;
+    return Largest(way, [](const Sample& sample) { return sample.cacheKiB; });
 }
 
 long long PracticeFigures::BeyondCacheKiB(Way way) const
 {
-    long long beyond = 0;
-    if (auto found = samples.find(way); found != samples.end())
-        for (const Sample& sample : found->second)
-            beyond = std::max(beyond, sample.peakKiB - sample.startKiB - sample.cacheKiB);
-    return beyond;
+    return Largest(way, [](const Sample& sample) { return sample.peakKiB - sample.startKiB - sample.cacheKiB; });
 }
 
 double PracticeFigures::Ratio() const { return Median(Way::Run) / Median(Way::SetBased); }

@@ -25,6 +25,9 @@ struct PracticeFigures {
     double Ratio() const;                     // run / set-based SQL, medians
     double EventShare() const;                // of the run's time, spent processing events (median)
     double QuietShare() const;                // what the run takes beyond the run without event processing
+
+private:
+    long long Largest(Way way, long long (*measure)(const Sample&)) const;  // over the runs of that way
 };
 
 // Thousands separated by commas: 1000000 gives "1,000,000".

@@ -1,0 +1,98 @@
+// A whole repair run on a practice on the server: the practice schema put
+// there through the engine (so the dialect is translated on the way), the
+// same demo practice written to both engines, and the run's lines,
+// placeholders and tables compared with the run on the local server.
+#include "db/SqlLexer.h"
+#include "db/AsciiText.h"
+#include "db/TDbQuery.h"
+#include "demo/DemoPractice.h"
+#include "demo/PracticeSchema.h"
+#include "tests/postgres/ServerFixture.h"
+#include "tests/repair/RepairFixture.h"
+
+#include <algorithm>
+
+namespace {
+
+const int kTransactions = 600;
+const std::uint64_t kSeed = 11;
+const std::set<RepairStep> kAllSteps = {RepairStep::Cases,  RepairStep::Charts,    RepairStep::ProcedureCodes,
+                                        RepairStep::Claims, RepairStep::Insurance, RepairStep::Providers};
+const char* const kTables[] = {"MWPAT", "MWCAS", "MWPRO", "MWINS", "MWPHY", "MWCLA", "MWTRN"};
+
+// Every row of the table, sorted, with the time stamps (which say when a row
+// was written) left out.
+Rows TableRows(TDbConnection& connection, const std::string& table) {
+    TDbQuery query("TableRows", connection, {"Select * From " + table});
+    query.Open();
+    Rows rows;
+    for (int row = 0; row < query.RecordCount(); ++row) {
+        rows.emplace_back();
+        for (int column = 0; column < query.FieldCount(); ++column) {
+            const std::string name = AsciiLower(query.FieldName(column));
+            const bool stamp = name == "date created" || name == "date modified";
+            rows.back().push_back(stamp ? "(stamp)" : query.CellAsText(row, column));
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+std::vector<std::vector<std::string>> Sorted(const std::vector<Placeholder>& placeholders) {
+    std::vector<std::vector<std::string>> sorted;
+    for (const Placeholder& placeholder : placeholders) {
+        sorted.push_back(placeholder.keys);
+        sorted.back().insert(sorted.back().begin(), placeholder.table);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+class ServerRepairTest : public ServerTest {
+protected:
+    void SetUp() override {
+        ServerTest::SetUp();
+        CreateDemoPractice(localPath, kTransactions, kSeed);
+        CreatePracticeTables(db, SearchIndexes::Later);
+        FillDemoPractice(db, kTransactions, kSeed);
+        db.Disconnect();
+        local.SetConnectPath(localPath);
+    }
+
+    void ExpectSameTables() {
+        for (const char* table : kTables) EXPECT_EQ(TableRows(db, table), TableRows(local, table)) << table;
+    }
+
+    TempDir localDir;
+    std::string localPath = localDir.file("MWDDF.ADD");
+    TDbConnection local{"local"};
+};
+
+TEST_F(ServerRepairTest, AWholeRunGivesTheLinesAndRowsOfTheLocalServer) {
+    ExpectSameTables();
+    const RecordingFrontEnd onServer = RunRepair(path, kAllSteps);
+    const RecordingFrontEnd onLocal = RunRepair(localPath, kAllSteps);
+    EXPECT_EQ(onServer.lines, onLocal.lines);
+    EXPECT_EQ(onServer.order, onLocal.order);
+    EXPECT_FALSE(onServer.placeholders.empty());
+    EXPECT_EQ(Sorted(onServer.placeholders), Sorted(onLocal.placeholders));
+    ExpectSameTables();
+    EXPECT_EQ(db.ColumnType("MWCAS", "Case Number"), "Autoinc");
+    EXPECT_EQ(db.ColumnType("MWCLA", "Claim Number"), "Autoinc");
+
+    // A second run finds nothing left to repair.
+    const RecordingFrontEnd again = RunRepair(path, kAllSteps);
+    EXPECT_TRUE(again.placeholders.empty());
+}
+
+TEST_F(ServerRepairTest, ADryRunShowsTheRunAndChangesNothing) {
+    const Rows casesBefore = TableRows(db, "MWCAS");
+    const RecordingFrontEnd rehearsed = RunRepair(path, kAllSteps, RepairMode::DryRun);
+    const RecordingFrontEnd onLocal = RunRepair(localPath, kAllSteps, RepairMode::DryRun);
+    EXPECT_EQ(rehearsed.lines, onLocal.lines);
+    EXPECT_EQ(Sorted(rehearsed.placeholders), Sorted(onLocal.placeholders));
+    EXPECT_EQ(TableRows(db, "MWCAS"), casesBefore);
+    ExpectSameTables();
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+#include "tests/support/ThrowawayCluster.h"
+
+#include "tests/support/TempDir.h"
+
+#include <libpq-fe.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const DefaultServerPrograms = "/usr/lib/postgresql/15/bin";
+const char* const ServerAccount = "postgres";
+
+std::string ServerProgram(const std::string& name) {
+    const char* folder = std::getenv("TOLVANE_PG_BINDIR");
+    return std::string(folder && *folder ? folder : DefaultServerPrograms) + "/" + name;
+}
+
+bool RunningAsRoot() { return geteuid() == 0; }
+
+// The command as the account that runs the server: as root, through runuser.
+std::vector<std::string> AsServerAccount(std::vector<std::string> command) {
+    if (!RunningAsRoot()) return command;
+    std::vector<std::string> wrapped = {"/usr/sbin/runuser", "-u", ServerAccount, "--"};
+    wrapped.insert(wrapped.end(), command.begin(), command.end());
+    return wrapped;
+}
+
+// Starts `command` with its input from `input` (or /dev/null) and its output
+// appended to `log`; returns its process id.
+pid_t Spawn(const std::vector<std::string>& command, const std::string& log, int input = -1) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (input >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, input, 0);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    }
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed) throw std::runtime_error("Cannot start " + command[0]);
+    return pid;
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void Run(const std::vector<std::string>& command, const std::string& log) {
+    pid_t pid = Spawn(command, log);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::string line;
+        for (const std::string& word : command) line += word + " ";
+        throw std::runtime_error("Failed: " + line + "\n" + FileText(log));
+    }
+}
+
+void Append(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::app);
+    out << text;
+}
+
+void Replace(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::trunc);
+    out << text;
+}
+
+void GiveToServerAccount(const fs::path& path) {
+    if (!RunningAsRoot()) return;
+    const passwd* account = getpwnam(ServerAccount);
+    if (!account || chown(path.c_str(), account->pw_uid, account->pw_gid) != 0) {
+        throw std::runtime_error("Cannot give " + path.string() + " to the postgres user");
+    }
+}
+
+}  // namespace
+
+struct ThrowawayCluster::Folder {
+    TempDir dir;
+};
+
+int FreeLocalPort() {
+    int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t size = sizeof address;
+    if (probe < 0 || bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        if (probe >= 0) close(probe);
+        throw std::runtime_error("No free port on 127.0.0.1");
+    }
+    close(probe);
+    return ntohs(address.sin_port);
+}
+
+ThrowawayCluster::ThrowawayCluster() : FFolder(std::make_unique<Folder>()) {
+    const fs::path root = FFolder->dir.path();
+    GiveToServerAccount(root);
+    FSocketFolder = root.string();
+    FDataFolder = (root / "data").string();
+    const std::string log = (root / "setup.log").string();
+    FPort = FreeLocalPort();
+
+    Run(AsServerAccount({ServerProgram("initdb"), "-D", FDataFolder, "-U", "postgres", "-A", "trust", "-E", "UTF8",
+                         "--locale=C", "--no-sync", "--no-instructions"}),
+        log);
+    Run(AsServerAccount({"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
+                         "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj", "/CN=localhost", "-keyout",
+                         FDataFolder + "/server.key", "-out", FDataFolder + "/server.crt"}),
+        log);
+    chmod((FDataFolder + "/server.key").c_str(), 0600);
+    Replace(FDataFolder + "/pg_hba.conf",
+            "local all all trust\n"
+            "host all all 127.0.0.1/32 scram-sha-256\n");
+    Append(FDataFolder + "/postgresql.conf",
+           "listen_addresses = '127.0.0.1'\n"
+           "port = " + std::to_string(FPort) + "\n"
+           "unix_socket_directories = '" + FSocketFolder + "'\n"
+           "ssl = on\n"
+           "fsync = off\n"
+           "synchronous_commit = off\n"
+           "full_page_writes = off\n"
+           "max_connections = 40\n");
+    Run(AsServerAccount({ServerProgram("pg_ctl"), "-D", FDataFolder, "-l", (root / "server.log").string(), "-w",
+                         "-t", "60", "start"}),
+        log);
+
+    // From here on the watchdog stops the cluster when this program's end of
+    // the pipe closes: in the destructor, or when the program dies.
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("No pipe for the cluster's watchdog");
+    const std::string stop = "read ignored; " + [&] {
+        std::string words;
+        for (const std::string& word :
+             AsServerAccount({ServerProgram("pg_ctl"), "-D", FDataFolder, "-m", "immediate", "-w", "stop"})) {
+            words += "'" + word + "' ";
+        }
+        return words;
+    }() + "; rm -rf '" + FSocketFolder + "'";
+    FWatchdog = Spawn({"/bin/sh", "-c", stop}, (root / "watchdog.log").string(), ends[0]);
+    close(ends[0]);
+    FWatchdogPipe = ends[1];
+
+    RunAsSuperuser(std::string("CREATE ROLE \"") + UserName + "\" LOGIN PASSWORD '" + UserPassword + "'");
+}
+
+ThrowawayCluster::~ThrowawayCluster() {
+    if (FWatchdogPipe >= 0) {
+        close(FWatchdogPipe);
+        int status = 0;
+        waitpid(FWatchdog, &status, 0);
+    }
+}
+
+std::string ThrowawayCluster::CreateDatabase() {
+    const std::string name = "practice_" + std::to_string(++FDatabases);
+    RunAsSuperuser("CREATE DATABASE " + name + " OWNER \"" + UserName + "\"");
+    return name;
+}
+
+void ThrowawayCluster::RunAsSuperuser(const std::string& sql, const std::string& database) {
+    const std::string port = std::to_string(FPort);
+    const char* keys[] = {"host", "port", "dbname", "user", nullptr};
+    const char* values[] = {FSocketFolder.c_str(), port.c_str(), database.c_str(), "postgres", nullptr};
+    std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdbParams(keys, values, 0), &PQfinish);
+    if (PQstatus(conn.get()) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(conn.get()));
+    std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(conn.get(), sql.c_str()), &PQclear);
+    ExecStatusType status = PQresultStatus(result.get());
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        throw std::runtime_error(sql + ": " + PQerrorMessage(conn.get()));
+    }
+}
+
+std::string ThrowawayCluster::Log() const { return FileText(FSocketFolder + "/server.log"); }

@@ -169,6 +169,21 @@ TEST_F(ServerEngineTest, TypedColumnsTakeTheirTypeAndAnEmptyTextAsNoValue) {
               "qryUpdate: 'one' is refused: T.\"i\" holds whole numbers from -2147483648 to 2147483647");
 }
 
+TEST_F(ServerEngineTest, TablesAndColumnsChangedByAnotherSessionAreReadAfresh) {
+    AddCase("A");
+    const std::vector<std::string> everything = {"Select * From MWCAS"};
+    EXPECT_EQ(Column(db, everything, "Chart Number"), std::vector<std::string>{"A"});
+    TDbConnection other("other");
+    LogIn(other, path);
+    Exec(other, {"Create Table MWPHY (\"Code\" char(5))"});
+    Exec(other, {"Insert Into MWPHY (Code) Values ('DOC')"});
+    Exec(other, {"Alter Table MWCAS Add Column \"Referring Provider\" char(5)"});
+    other.Disconnect();
+
+    EXPECT_EQ(Column(db, {"Select [code] From [mwphy]"}, "Code"), std::vector<std::string>{"DOC"});
+    EXPECT_EQ(Column(db, everything, "Referring Provider"), std::vector<std::string>{""});
+}
+
 TEST_F(ServerEngineTest, ALockHeldByAnotherSessionIsReportedAfterTheWaitWithNothingChanged) {
     AddCase("A");
     TDbConnection other("other");

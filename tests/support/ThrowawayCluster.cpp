@@ -185,7 +185,7 @@ ThrowawayCluster::~ThrowawayCluster() {
 
 std::string ThrowawayCluster::CreateDatabase() {
     const std::string name = "practice_" + std::to_string(++FDatabases);
-    RunAsSuperuser("CREATE DATABASE " + name + " OWNER \"" + UserName + "\"");
+    RunAsSuperuser("CREATE DATABASE " + name + " OWNER \"" + UserName + "\" STRATEGY FILE_COPY");
     return name;
 }
 

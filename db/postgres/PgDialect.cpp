@@ -71,11 +71,12 @@ std::size_t AfterParentheses(const std::vector<SqlToken>& tokens, std::size_t op
 // takes and its text for the server (as written when the server knows it).
 Replacement ColumnType(std::string_view sql, const std::vector<SqlToken>& tokens, std::size_t at) {
     std::size_t end = at + 1;
-    if (end < tokens.size() && ContinuesType(tokens[at].value, tokens[end])) ++end;
+    const bool twoWords = end < tokens.size() && ContinuesType(tokens[at].value, tokens[end]);
+    if (twoWords) ++end;
     if (end < tokens.size() && tokens[end].isSymbol('(')) end = AfterParentheses(tokens, end);
     auto mapped = ServerColumnTypes.find(AsciiLower(tokens[at].value));
-    bool keepsPrecision = mapped != ServerColumnTypes.end() && mapped->first == "double";
-    if (mapped != ServerColumnTypes.end() && !keepsPrecision) return {at, end, mapped->second};
+    const bool doublePrecision = twoWords && tokens[at].isKeyword("double");
+    if (mapped != ServerColumnTypes.end() && !doublePrecision) return {at, end, mapped->second};
     const SqlToken& last = tokens[end - 1];
     return {at, end, std::string(sql.substr(tokens[at].offset, last.offset + last.length - tokens[at].offset))};
 }
@@ -168,18 +169,30 @@ std::vector<std::pair<std::string, ParamTarget>> WrittenColumns(const std::vecto
     return written;
 }
 
+// A bare word followed by '(' names a function (Count(*), coalesce(...)),
+// unless it names the table of Insert Into T (...), Create Table T (...)...
+bool IsFunctionName(const std::vector<SqlToken>& tokens, std::size_t at) {
+    if (at + 1 >= tokens.size() || !tokens[at + 1].isSymbol('(')) return false;
+    if (at == 0) return true;
+    for (const char* keyword : {"into", "table", "on", "references", "exists"}) {
+        if (tokens[at - 1].isKeyword(keyword)) return false;
+    }
+    return true;
+}
+
 // Sends a token: parameters numbered, names resolved, the rest as written.
 class StatementWriter {
 public:
     StatementWriter(std::string_view sql, const NameCatalogue& names, PgStatement& statement)
         : FSql(sql), FNames(names), FStatement(statement) {}
 
-    void write(const SqlToken& token) {
+    void write(const std::vector<SqlToken>& tokens, std::size_t at) {
+        const SqlToken& token = tokens[at];
         if (token.kind == SqlToken::Parameter && !IsCast(FSql, token)) {
             FStatement.text += "$" + std::to_string(parameterNumber(token.value));
         } else if (token.kind == SqlToken::QuotedName) {
             FStatement.text += QuoteName(FNames.quotedName(token.value).value_or(token.value));
-        } else if (auto spelling = token.kind == SqlToken::Word ? FNames.bareName(token.value) : std::nullopt) {
+        } else if (auto spelling = bareName(tokens, at)) {
             FStatement.text += QuoteName(*spelling);
         } else {
             FStatement.text += FSql.substr(token.offset, token.length);
@@ -187,6 +200,11 @@ public:
     }
 
 private:
+    std::optional<std::string> bareName(const std::vector<SqlToken>& tokens, std::size_t at) const {
+        if (tokens[at].kind != SqlToken::Word || IsFunctionName(tokens, at)) return std::nullopt;
+        return FNames.bareName(tokens[at].value);
+    }
+
     std::size_t parameterNumber(const std::string& name) {
         for (std::size_t i = 0; i < FStatement.paramNames.size(); ++i) {
             if (EqualsIgnoringCase(FStatement.paramNames[i], name)) return i + 1;
@@ -219,7 +237,7 @@ PgStatement TranslateStatement(std::string_view sql, const std::vector<SqlToken>
             at = type.end - 1;
             continue;
         }
-        writer.write(tokens[at]);
+        writer.write(tokens, at);
         written = tokens[at].offset + tokens[at].length;
     }
     statement.text += sql.substr(written);

@@ -96,6 +96,21 @@ TEST_F(ServerEngineTest, TransactionsNestAndARefusedRowLeavesThemUsable) {
     EXPECT_EQ(Charts(), (std::vector<std::string>{"A", "C"}));
 }
 
+TEST_F(ServerEngineTest, ACommitTheServerRefusesIsAnErrorAndNothingIsKept) {
+    Exec(db, {"Create Table MWCLA (\"Case Number\" integer References MWCAS (\"Case Number\")",
+              " Deferrable Initially Deferred)"});
+    db.BeginTransaction();
+    AddCase("A");
+    Exec(db, {"Insert Into MWCLA (\"Case Number\") Values (99)"});
+    const std::string error = ErrorOf([&] { db.Commit(); });
+    EXPECT_NE(error.find("violates foreign key constraint"), std::string::npos) << error;
+    EXPECT_TRUE(db.InTransaction());
+    EXPECT_EQ(ErrorOf([&] { AddCase("B"); }), "qryAdd: " + error);
+    db.Rollback();
+    EXPECT_FALSE(db.InTransaction());
+    EXPECT_TRUE(Charts().empty());
+}
+
 TEST_F(ServerEngineTest, CharacterColumnsIgnoreTrailingBlanksAndComeBackAsStored) {
     AddCase("AB");
     EXPECT_EQ(Column(db, {"Select \"Chart Number\" From MWCAS Where \"Chart Number\" = 'AB   '"}, "Chart Number"),

@@ -10,6 +10,10 @@
 #include "tests/postgres/ServerFixture.h"
 #include "tests/repair/RepairFixture.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace {
@@ -92,6 +96,38 @@ TEST_F(ServerRepairTest, ADryRunShowsTheRunAndChangesNothing) {
     EXPECT_EQ(rehearsed.lines, onLocal.lines);
     EXPECT_EQ(Sorted(rehearsed.placeholders), Sorted(onLocal.placeholders));
     EXPECT_EQ(TableRows(db, "MWCAS"), casesBefore);
+    ExpectSameTables();
+}
+
+// A front end that kills its own process when the cases step has handled its
+// first orphan: the step's column switch and one insert are then done, and
+// nothing is committed.
+class KillingFrontEnd : public RecordingFrontEnd {
+public:
+    KillingFrontEnd() : RecordingFrontEnd(kAllSteps) {}
+    void ProcessPendingMessages() override { kill(getpid(), SIGKILL); }
+};
+
+TEST_F(ServerRepairTest, AClientKilledInTheMiddleOfAStepLeavesThePracticeAsBefore) {
+    const Rows casesBefore = TableRows(db, "MWCAS");
+    db.Disconnect();
+    const pid_t client = fork();
+    ASSERT_GE(client, 0);
+    if (client == 0) {
+        TDbConnection datapath("datapath");
+        LogIn(datapath, path);
+        KillingFrontEnd frontEnd;
+        RepairRun(datapath).Execute(frontEnd, RepairMode::Commit);
+        _exit(0);  // not reached: the front end kills the process
+    }
+    int status = 0;
+    waitpid(client, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    EXPECT_EQ(TableRows(db, "MWCAS"), casesBefore);
+    EXPECT_EQ(db.ColumnType("MWCAS", "Case Number"), "Autoinc");
+    const RecordingFrontEnd onServer = RunRepair(path, kAllSteps);
+    EXPECT_EQ(onServer.lines, RunRepair(localPath, kAllSteps).lines);
     ExpectSameTables();
 }
 

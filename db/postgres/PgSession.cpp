@@ -64,7 +64,8 @@ void ReadResult(const PGresult* source, std::shared_ptr<const DbColumns> columns
 
 // A lock held by another session: the server's message, and who holds what.
 DbError LockError(const PgError& error, const std::string& table) {
-    return DbError(std::string(error.what()) + ": another session is using " + (table.empty() ? "the table" : table));
+    return DbError(std::string(error.what()) + ": another session is using " +
+                   (table.empty() ? "a table the statement needs" : table));
 }
 
 }  // namespace

@@ -99,6 +99,30 @@ TEST_F(ServerRepairTest, ADryRunShowsTheRunAndChangesNothing) {
     ExpectSameTables();
 }
 
+TEST_F(ServerRepairTest, ATableLockedElsewhereEndsItsStepAfterTheWaitWithNothingOfItKept) {
+    const Rows claimsBefore = TableRows(db, "MWCLA");
+    TDbConnection other("other");
+    LogIn(other, path);
+    other.BeginTransaction();
+    ExecSql(other, "Lock Table MWCLA In Share Mode");  // others may read, not write
+
+    RecordingFrontEnd frontEnd(kAllSteps);
+    TDbConnection datapath("datapath");
+    LogIn(datapath, path);
+    try {
+        RepairRun(datapath).Execute(frontEnd, RepairMode::Commit);
+        ADD_FAILURE() << "the run went through a locked table";
+    } catch (const DbError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "qryAlterClaimNumber1: canceling statement due to lock timeout: another session is using MWCLA");
+    }
+    other.Rollback();
+    EXPECT_EQ(frontEnd.lines.count(RepairStep::Cases), 1u);  // the steps before keep their repairs
+    EXPECT_EQ(frontEnd.lines.count(RepairStep::Claims), 0u);
+    EXPECT_EQ(TableRows(db, "MWCLA"), claimsBefore);
+    EXPECT_EQ(db.ColumnType("MWCLA", "Claim Number"), "Autoinc");
+}
+
 // A front end that kills its own process when the cases step has handled its
 // first orphan: the step's column switch and one insert are then done, and
 // nothing is committed.

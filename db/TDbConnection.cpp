@@ -13,12 +13,14 @@ const char* const NoConnectPath = "Must specify connection string before getting
 const char* const NoLocalServer =
     "No server available: the connection does not permit the local server, and no remote server is configured";
 
-std::string NoRemoteServer(const std::string& path) {
+std::string NoRemoteServer(const std::string& path)
+{
     return "No server available: " + path +
            " is a server dictionary, which needs the remote server, and the connection does not permit it";
 }
 
-std::string LocalDictionaryOnly(const std::string& path) {
+std::string LocalDictionaryOnly(const std::string& path)
+{
     return "No server available: the connection does not permit the local server, and " + path +
            " is a local data dictionary, not a server dictionary";
 }

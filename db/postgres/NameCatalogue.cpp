@@ -16,25 +16,29 @@ const char* const NameCatalogueQuery =
     "WHERE c.relnamespace = ANY (SELECT oid FROM pg_namespace WHERE nspname = ANY (current_schemas(false))) "
     "AND c.relkind IN ('r', 'p', 'v', 'm', 'f') AND a.attnum > 0 AND NOT a.attisdropped";
 
-void NameCatalogue::addName(const std::string& name) {
+void NameCatalogue::addName(const std::string& name)
+{
     if (!FNames.insert(name).second) return;
     FSpellings[AsciiLower(name)].push_back(name);
 }
 
 void NameCatalogue::addKeyword(const std::string& keyword) { FKeywords.insert(keyword); }
 
-std::optional<std::string> NameCatalogue::onlyOtherSpelling(const std::string& name) const {
+std::optional<std::string> NameCatalogue::onlyOtherSpelling(const std::string& name) const
+{
     auto found = FSpellings.find(AsciiLower(name));
     if (found == FSpellings.end() || found->second.size() != 1) return std::nullopt;
     return found->second.front();
 }
 
-std::optional<std::string> NameCatalogue::quotedName(const std::string& name) const {
+std::optional<std::string> NameCatalogue::quotedName(const std::string& name) const
+{
     if (FNames.count(name)) return std::nullopt;
     return onlyOtherSpelling(name);
 }
 
-std::optional<std::string> NameCatalogue::bareName(const std::string& word) const {
+std::optional<std::string> NameCatalogue::bareName(const std::string& word) const
+{
     const std::string folded = AsciiLower(word);
     if (FKeywords.count(folded) || FNames.count(folded)) return std::nullopt;
     return onlyOtherSpelling(word);

@@ -38,19 +38,22 @@ const std::map<std::string, std::string, std::less<>> ServerColumnTypes = {
 };
 
 // The second word of a two-word type ("character varying", "double precision").
-bool ContinuesType(const std::string& firstWord, const SqlToken& next) {
+bool ContinuesType(const std::string& firstWord, const SqlToken& next)
+{
     return (EqualsIgnoringCase(firstWord, "character") && next.isKeyword("varying")) ||
            (EqualsIgnoringCase(firstWord, "double") && next.isKeyword("precision"));
 }
 
-bool StartsTableConstraint(const SqlToken& token) {
+bool StartsTableConstraint(const SqlToken& token)
+{
     for (const char* keyword : {"constraint", "primary", "unique", "check", "foreign", "exclude", "like"}) {
         if (token.isKeyword(keyword)) return true;
     }
     return false;
 }
 
-bool IsCreateTable(const std::vector<SqlToken>& tokens) {
+bool IsCreateTable(const std::vector<SqlToken>& tokens)
+{
     std::size_t at = 1;
     if (tokens.size() < 3 || !tokens[0].isKeyword("create")) return false;
     while (at < tokens.size() && (tokens[at].isKeyword("temp") || tokens[at].isKeyword("temporary"))) ++at;
@@ -58,7 +61,8 @@ bool IsCreateTable(const std::vector<SqlToken>& tokens) {
 }
 
 // The index after the parenthesised run that opens at `open`.
-std::size_t AfterParentheses(const std::vector<SqlToken>& tokens, std::size_t open) {
+std::size_t AfterParentheses(const std::vector<SqlToken>& tokens, std::size_t open)
+{
     int depth = 0;
     for (std::size_t at = open; at < tokens.size(); ++at) {
         if (tokens[at].isSymbol('(')) ++depth;
@@ -69,7 +73,8 @@ std::size_t AfterParentheses(const std::vector<SqlToken>& tokens, std::size_t op
 
 // The column type of the definition whose type starts at `at`: the span it
 // takes and its text for the server (as written when the server knows it).
-Replacement ColumnType(std::string_view sql, const std::vector<SqlToken>& tokens, std::size_t at) {
+Replacement ColumnType(std::string_view sql, const std::vector<SqlToken>& tokens, std::size_t at)
+{
     std::size_t end = at + 1;
     const bool twoWords = end < tokens.size() && ContinuesType(tokens[at].value, tokens[end]);
     if (twoWords) ++end;
@@ -82,7 +87,8 @@ Replacement ColumnType(std::string_view sql, const std::vector<SqlToken>& tokens
 }
 
 // The column types of a CREATE TABLE statement.
-std::vector<Replacement> ColumnTypes(std::string_view sql, const std::vector<SqlToken>& tokens) {
+std::vector<Replacement> ColumnTypes(std::string_view sql, const std::vector<SqlToken>& tokens)
+{
     std::vector<Replacement> types;
     if (!IsCreateTable(tokens)) return types;
     std::size_t at = 0;
@@ -106,7 +112,8 @@ std::vector<Replacement> ColumnTypes(std::string_view sql, const std::vector<Sql
     return types;
 }
 
-bool ChangesSchema(const std::vector<SqlToken>& tokens) {
+bool ChangesSchema(const std::vector<SqlToken>& tokens)
+{
     if (tokens.empty()) return false;
     for (const char* keyword : {"create", "alter", "drop", "comment", "truncate"}) {
         if (tokens[0].isKeyword(keyword)) return true;
@@ -115,11 +122,13 @@ bool ChangesSchema(const std::vector<SqlToken>& tokens) {
 }
 
 // A parameter written "::name" is a cast, not a parameter.
-bool IsCast(std::string_view sql, const SqlToken& token) {
+bool IsCast(std::string_view sql, const SqlToken& token)
+{
     return token.kind == SqlToken::Parameter && token.offset > 0 && sql[token.offset - 1] == ':';
 }
 
-std::string ResolvedName(const SqlToken& token, const NameCatalogue& names) {
+std::string ResolvedName(const SqlToken& token, const NameCatalogue& names)
+{
     if (token.kind == SqlToken::QuotedName) return names.quotedName(token.value).value_or(token.value);
     return names.bareName(token.value).value_or(AsciiLower(token.value));
 }
@@ -129,7 +138,8 @@ std::string ResolvedName(const SqlToken& token, const NameCatalogue& names) {
 //   Update T Set c1 = :p1, c2 = :p2... Where ...
 // Each pair of a column and a parameter standing alone as its value.
 std::vector<std::pair<std::string, ParamTarget>> WrittenColumns(const std::vector<SqlToken>& tokens,
-                                                                const NameCatalogue& names) {
+                                                                const NameCatalogue& names)
+{
     std::vector<std::pair<std::string, ParamTarget>> written;
     const std::size_t count = tokens.size();
     if (count > 3 && tokens[0].isKeyword("insert") && tokens[1].isKeyword("into") && tokens[2].isName()) {
@@ -171,7 +181,8 @@ std::vector<std::pair<std::string, ParamTarget>> WrittenColumns(const std::vecto
 
 // A bare word followed by '(' names a function (Count(*), coalesce(...)),
 // unless it names the table of Insert Into T (...), Create Table T (...)...
-bool IsFunctionName(const std::vector<SqlToken>& tokens, std::size_t at) {
+bool IsFunctionName(const std::vector<SqlToken>& tokens, std::size_t at)
+{
     if (at + 1 >= tokens.size() || !tokens[at + 1].isSymbol('(')) return false;
     if (at == 0) return true;
     for (const char* keyword : {"into", "table", "on", "references", "exists"}) {
@@ -184,9 +195,12 @@ bool IsFunctionName(const std::vector<SqlToken>& tokens, std::size_t at) {
 class StatementWriter {
 public:
     StatementWriter(std::string_view sql, const NameCatalogue& names, PgStatement& statement)
-        : FSql(sql), FNames(names), FStatement(statement) {}
+        : FSql(sql), FNames(names), FStatement(statement)
+    {
+    }
 
-    void write(const std::vector<SqlToken>& tokens, std::size_t at) {
+    void write(const std::vector<SqlToken>& tokens, std::size_t at)
+    {
         const SqlToken& token = tokens[at];
         if (token.kind == SqlToken::Parameter && !IsCast(FSql, token)) {
             FStatement.text += "$" + std::to_string(parameterNumber(token.value));
@@ -200,12 +214,14 @@ public:
     }
 
 private:
-    std::optional<std::string> bareName(const std::vector<SqlToken>& tokens, std::size_t at) const {
+    std::optional<std::string> bareName(const std::vector<SqlToken>& tokens, std::size_t at) const
+    {
         if (tokens[at].kind != SqlToken::Word || IsFunctionName(tokens, at)) return std::nullopt;
         return FNames.bareName(tokens[at].value);
     }
 
-    std::size_t parameterNumber(const std::string& name) {
+    std::size_t parameterNumber(const std::string& name)
+    {
         for (std::size_t i = 0; i < FStatement.paramNames.size(); ++i) {
             if (EqualsIgnoringCase(FStatement.paramNames[i], name)) return i + 1;
         }
@@ -220,7 +236,8 @@ private:
 
 }  // namespace
 
-PgStatement TranslateStatement(std::string_view sql, const std::vector<SqlToken>& tokens, const NameCatalogue& names) {
+PgStatement TranslateStatement(std::string_view sql, const std::vector<SqlToken>& tokens, const NameCatalogue& names)
+{
     PgStatement statement;
     statement.changesSchema = ChangesSchema(tokens);
     const std::vector<Replacement> types = ColumnTypes(sql, tokens);
@@ -245,7 +262,8 @@ PgStatement TranslateStatement(std::string_view sql, const std::vector<SqlToken>
     statement.targets.resize(statement.paramNames.size());
     for (auto& [param, target] : WrittenColumns(tokens, names)) {
         for (std::size_t i = 0; i < statement.paramNames.size(); ++i) {
-            if (EqualsIgnoringCase(statement.paramNames[i], param) && !statement.targets[i]) statement.targets[i] = target;
+            if (EqualsIgnoringCase(statement.paramNames[i], param) && !statement.targets[i])
+                statement.targets[i] = target;
         }
     }
     return statement;

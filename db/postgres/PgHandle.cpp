@@ -5,7 +5,8 @@
 namespace {
 
 // libpq's messages end in a line end and may run over several indented lines.
-std::string OneLine(const std::string& text) {
+std::string OneLine(const std::string& text)
+{
     std::string line;
     bool blank = false;
     for (char c : text) {
@@ -22,21 +23,24 @@ std::string OneLine(const std::string& text) {
 
 }  // namespace
 
-bool Succeeded(const PGresult* result) {
+bool Succeeded(const PGresult* result)
+{
     if (!result) return false;
     ExecStatusType status = PQresultStatus(result);
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY ||
            status == PGRES_PIPELINE_SYNC;
 }
 
-std::string StateOf(const PGresult* result) {
+std::string StateOf(const PGresult* result)
+{
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     return state ? state : "";
 }
 
 std::string LinkMessage(PGconn* conn) { return OneLine(PQerrorMessage(conn)); }
 
-PgError ResultError(PGconn* conn, const PGresult* result) {
+PgError ResultError(PGconn* conn, const PGresult* result)
+{
     const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     std::string message = primary ? primary : (result ? OneLine(PQresultErrorMessage(result)) : "");
     if (message.empty()) message = LinkMessage(conn);

@@ -21,9 +21,9 @@ using PgResultPtr = std::unique_ptr<PGresult, PgResultCloser>;
 
 // SQLSTATE codes the engine acts on.
 namespace PgState {
-inline constexpr const char* IndeterminateType = "42P18";  // could not determine data type of parameter $n
+inline constexpr const char* IndeterminateType = "42P18";   // could not determine data type of parameter $n
 inline constexpr const char* AmbiguousParameter = "42P08";  // the same, where the server meets $n first
-inline constexpr const char* LockTimeout = "55P03";        // canceling statement due to lock timeout
+inline constexpr const char* LockTimeout = "55P03";         // canceling statement due to lock timeout
 inline constexpr const char* UndefinedColumn = "42703";
 inline constexpr const char* UndefinedTable = "42P01";
 }  // namespace PgState

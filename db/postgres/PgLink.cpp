@@ -4,13 +4,15 @@ namespace {
 
 const char* const FenceName = "tolvane_fence";
 
-int SendPlain(PGconn* conn, const std::string& sql) {
+int SendPlain(PGconn* conn, const std::string& sql)
+{
     return PQsendQueryParams(conn, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
 }
 
 }  // namespace
 
-PgLink::Command QueryCommand(const std::string& sql, const std::vector<std::optional<std::string>>& values) {
+PgLink::Command QueryCommand(const std::string& sql, const std::vector<std::optional<std::string>>& values)
+{
     return [sql, values](PGconn* conn) {
         std::vector<const char*> texts;
         for (const auto& value : values) texts.push_back(value ? value->c_str() : nullptr);
@@ -19,7 +21,8 @@ PgLink::Command QueryCommand(const std::string& sql, const std::vector<std::opti
     };
 }
 
-std::vector<PgResultPtr> PgLink::exchange(const std::vector<Command>& commands, bool fenced) {
+std::vector<PgResultPtr> PgLink::exchange(const std::vector<Command>& commands, bool fenced)
+{
     PGconn* conn = FConn.get();
     if (PQenterPipelineMode(conn) != 1) throw ResultError(conn, nullptr);
     bool sent = !fenced || SendPlain(conn, std::string("SAVEPOINT ") + FenceName) == 1;
@@ -44,13 +47,15 @@ std::vector<PgResultPtr> PgLink::exchange(const std::vector<Command>& commands, 
     return answers;
 }
 
-PgResultPtr PgLink::exchangeOne(const Command& command, bool fenced) {
+PgResultPtr PgLink::exchangeOne(const Command& command, bool fenced)
+{
     return std::move(exchange({command}, fenced).front());
 }
 
 // Each command's result, then the end of the batch. Nothing when the link
 // broke on the way.
-std::vector<PgResultPtr> PgLink::collect(std::size_t count) {
+std::vector<PgResultPtr> PgLink::collect(std::size_t count)
+{
     PGconn* conn = FConn.get();
     std::vector<PgResultPtr> results;
     for (std::size_t at = 0; at < count; ++at) {
@@ -64,7 +69,8 @@ std::vector<PgResultPtr> PgLink::collect(std::size_t count) {
     return results;
 }
 
-void PgLink::undoFence() {
+void PgLink::undoFence()
+{
     try {
         run(std::string("ROLLBACK TO SAVEPOINT ") + FenceName + "; RELEASE SAVEPOINT " + FenceName);
     } catch (const DbError&) {
@@ -72,7 +78,8 @@ void PgLink::undoFence() {
     }
 }
 
-std::string PgLink::run(const std::string& sql) {
+std::string PgLink::run(const std::string& sql)
+{
     PgResultPtr result(PQexec(FConn.get(), sql.c_str()));
     if (!Succeeded(result.get())) throw ResultError(FConn.get(), result.get());
     return PQcmdStatus(result.get());

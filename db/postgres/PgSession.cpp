@@ -15,7 +15,8 @@ const std::size_t StatementCacheSize = 64;
 std::string SavepointName(int depth) { return "nested_" + std::to_string(depth); }
 
 // Parameters match by name regardless of letter case; a name given no value binds NULL.
-const DbValue& ValueOf(const std::vector<DbNamedValue>& params, const std::string& name) {
+const DbValue& ValueOf(const std::vector<DbNamedValue>& params, const std::string& name)
+{
     static const DbValue none;
     for (const DbNamedValue& param : params) {
         if (EqualsIgnoringCase(param.name, name)) return param.value;
@@ -24,7 +25,8 @@ const DbValue& ValueOf(const std::vector<DbNamedValue>& params, const std::strin
 }
 
 // The parameter "could not determine data type of parameter $n" names, 0-based.
-std::optional<std::size_t> UntypedParameter(const PgError& error, std::size_t count) {
+std::optional<std::size_t> UntypedParameter(const PgError& error, std::size_t count)
+{
     if (error.state() != PgState::IndeterminateType && error.state() != PgState::AmbiguousParameter) {
         return std::nullopt;
     }
@@ -38,12 +40,14 @@ std::optional<std::size_t> UntypedParameter(const PgError& error, std::size_t co
 
 // Errors after which a statement is read afresh and tried once more: the
 // catalogue changed under the names read or the statements prepared.
-bool MayBeStale(const PgError& error) {
+bool MayBeStale(const PgError& error)
+{
     return error.state() == PgState::UndefinedColumn || error.state() == PgState::UndefinedTable ||
            (error.state() == "0A000" && std::string_view(error.what()).starts_with("cached plan"));
 }
 
-std::shared_ptr<const DbColumns> ColumnsOf(const PGresult* description) {
+std::shared_ptr<const DbColumns> ColumnsOf(const PGresult* description)
+{
     auto columns = std::make_shared<DbColumns>();
     for (int column = 0; column < PQnfields(description); ++column) {
         columns->names.emplace_back(PQfname(description, column));
@@ -52,7 +56,8 @@ std::shared_ptr<const DbColumns> ColumnsOf(const PGresult* description) {
     return columns;
 }
 
-void ReadResult(const PGresult* source, std::shared_ptr<const DbColumns> columns, DbResult& result) {
+void ReadResult(const PGresult* source, std::shared_ptr<const DbColumns> columns, DbResult& result)
+{
     result = DbResult(std::move(columns));
     const int rows = PQntuples(source);
     const int fields = PQnfields(source);
@@ -63,7 +68,8 @@ void ReadResult(const PGresult* source, std::shared_ptr<const DbColumns> columns
 }
 
 // A lock held by another session: the server's message, and who holds what.
-DbError LockError(const PgError& error, const std::string& table) {
+DbError LockError(const PgError& error, const std::string& table)
+{
     return DbError(std::string(error.what()) + ": another session is using " +
                    (table.empty() ? "a table the statement needs" : table));
 }
@@ -72,11 +78,13 @@ DbError LockError(const PgError& error, const std::string& table) {
 
 PgSession::PgSession(PgConnPtr conn) : FLink(std::move(conn)) {}
 
-PgSession::~PgSession() {
+PgSession::~PgSession()
+{
     if (FDepth > 0 && !FLink.broken()) PQclear(PQexec(FLink.get(), "ROLLBACK"));
 }
 
-DbResult PgSession::query(const std::string& sql, const std::vector<DbNamedValue>& params) {
+DbResult PgSession::query(const std::string& sql, const std::vector<DbNamedValue>& params)
+{
     DbResult result;
     run(sql, params, &result);
     return result;
@@ -84,7 +92,8 @@ DbResult PgSession::query(const std::string& sql, const std::vector<DbNamedValue
 
 void PgSession::execute(const std::string& sql, const std::vector<DbNamedValue>& params) { run(sql, params, nullptr); }
 
-void PgSession::run(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result) {
+void PgSession::run(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result)
+{
     refuseIfTransactionLost();
     try {
         try {
@@ -110,7 +119,8 @@ void PgSession::run(const std::string& sql, const std::vector<DbNamedValue>& par
     }
 }
 
-void PgSession::runOnce(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result) {
+void PgSession::runOnce(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result)
+{
     if (auto found = FStatements.find(sql); found != FStatements.end()) {
         runPrepared(*found->second, params, result);
         return;
@@ -133,7 +143,8 @@ void PgSession::runOnce(const std::string& sql, const std::vector<DbNamedValue>&
 // parameter's type from the statement ("$1 IS NULL"), the parameter takes
 // the type of its value and the statement is prepared again.
 PgSession::Prepared& PgSession::prepared(const std::string& sql, const PgStatement& statement,
-                                         const std::vector<DbNamedValue>& params) {
+                                         const std::vector<DbNamedValue>& params)
+{
     if (FStatements.size() >= StatementCacheSize) forgetSchema();
     auto entry = std::make_unique<Prepared>();
     entry->statement = statement;
@@ -157,17 +168,19 @@ PgSession::Prepared& PgSession::prepared(const std::string& sql, const PgStateme
         }
     }
     const PGresult* description = answers[1].get();
-    for (int param = 0; param < PQnparams(description); ++param) entry->paramTypes.push_back(PQparamtype(description, param));
+    for (int param = 0; param < PQnparams(description); ++param)
+        entry->paramTypes.push_back(PQparamtype(description, param));
     entry->columns = ColumnsOf(description);
     return *FStatements.emplace(sql, std::move(entry)).first->second;
 }
 
-void PgSession::runPrepared(const Prepared& statement, const std::vector<DbNamedValue>& params, DbResult* result) {
+void PgSession::runPrepared(const Prepared& statement, const std::vector<DbNamedValue>& params, DbResult* result)
+{
     const PgStatement& text = statement.statement;
     std::vector<std::optional<std::string>> values;
     for (std::size_t param = 0; param < text.paramNames.size(); ++param) {
-        values.push_back(ParamText(ValueOf(params, text.paramNames[param]), statement.paramTypes[param],
-                                   text.targets[param]));
+        values.push_back(
+            ParamText(ValueOf(params, text.paramNames[param]), statement.paramTypes[param], text.targets[param]));
     }
     PgLink::Command send = [&](PGconn* conn) {
         std::vector<const char*> texts;
@@ -179,7 +192,8 @@ void PgSession::runPrepared(const Prepared& statement, const std::vector<DbNamed
     if (result) ReadResult(answer.get(), statement.columns, *result);
 }
 
-void PgSession::runSchemaChange(const PgStatement& statement, const std::vector<DbNamedValue>& params) {
+void PgSession::runSchemaChange(const PgStatement& statement, const std::vector<DbNamedValue>& params)
+{
     std::vector<std::optional<std::string>> values;
     for (const std::string& name : statement.paramNames) {
         values.push_back(ParamText(ValueOf(params, name), PgType::Unknown, std::nullopt));
@@ -190,7 +204,8 @@ void PgSession::runSchemaChange(const PgStatement& statement, const std::vector<
 
 // The switch runs in a transaction of its own, or a savepoint inside ours,
 // so that it takes effect whole or not at all.
-void PgSession::runColumnSwitch(const ColumnSwitch& change) {
+void PgSession::runColumnSwitch(const ColumnSwitch& change)
+{
     forgetSchema();
     beginTransaction();
     try {
@@ -206,14 +221,16 @@ void PgSession::runColumnSwitch(const ColumnSwitch& change) {
     commit();
 }
 
-void PgSession::forgetSchema() {
+void PgSession::forgetSchema()
+{
     FNames.reset();
     if (FStatements.empty()) return;
     FStatements.clear();
     if (!FLink.broken()) PQclear(PQexec(FLink.get(), "DEALLOCATE ALL"));
 }
 
-const NameCatalogue& PgSession::names() {
+const NameCatalogue& PgSession::names()
+{
     if (FNames) return *FNames;
     PgResultPtr rows = FLink.exchangeOne(QueryCommand(NameCatalogueQuery), fenced());
     NameCatalogue catalogue;
@@ -228,7 +245,8 @@ const NameCatalogue& PgSession::names() {
     return FNames.emplace(std::move(catalogue));
 }
 
-std::string PgSession::columnType(const std::string& table, const std::string& column) {
+std::string PgSession::columnType(const std::string& table, const std::string& column)
+{
     refuseIfTransactionLost();
     try {
         return FindServerColumn(FLink, table, column, fenced()).engineType();
@@ -238,21 +256,24 @@ std::string PgSession::columnType(const std::string& table, const std::string& c
     }
 }
 
-void PgSession::beginTransaction() {
+void PgSession::beginTransaction()
+{
     refuseIfTransactionLost();
     FLink.run(FDepth == 0 ? std::string("BEGIN") : "SAVEPOINT " + SavepointName(FDepth));
     ++FDepth;
 }
 
 // A transaction that is always rolled back never reaches the server's data.
-void PgSession::beginRehearsal() {
+void PgSession::beginRehearsal()
+{
     if (FDepth > 0) throw DbError("A rehearsal must be the outermost transaction");
     beginTransaction();
 }
 
 // A COMMIT of a transaction the server has aborted succeeds with the status
 // ROLLBACK: that is an error, and the caller rolls back.
-void PgSession::commit() {
+void PgSession::commit()
+{
     if (FDepth == 0) throw DbError("There is no transaction to commit");
     refuseIfTransactionLost();
     std::string status;
@@ -272,7 +293,8 @@ void PgSession::commit() {
 
 // Once the server has ended our transaction, rolling back a level only
 // counts it off; the last level ends the lost state.
-void PgSession::rollback() {
+void PgSession::rollback()
+{
     if (FDepth == 0) throw DbError("There is no transaction to roll back");
     if (!FLostTransaction) {
         std::string name = SavepointName(FDepth - 1);
@@ -287,12 +309,14 @@ void PgSession::rollback() {
     leaveTransactionLevel();
 }
 
-void PgSession::leaveTransactionLevel() {
+void PgSession::leaveTransactionLevel()
+{
     if (--FDepth > 0) return;
     FLostTransaction.reset();
 }
 
-void PgSession::followServerTransactionState(const DbError& error) {
+void PgSession::followServerTransactionState(const DbError& error)
+{
     if (FLostTransaction) return;
     if (FDepth == 0) return;  // a broken link fails every later statement by itself
     if (FLink.broken() || PQtransactionStatus(FLink.get()) != PQTRANS_INTRANS) {
@@ -300,7 +324,8 @@ void PgSession::followServerTransactionState(const DbError& error) {
     }
 }
 
-void PgSession::refuseIfTransactionLost() const {
+void PgSession::refuseIfTransactionLost() const
+{
     if (FLostTransaction) throw *FLostTransaction;
     if (FLink.broken()) throw DbError("The connection to the server was lost: " + LinkMessage(FLink.get()));
 }

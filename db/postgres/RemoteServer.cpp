@@ -21,18 +21,21 @@ namespace {
 // an index, or sorted after the few orphans are picked out), in the order the
 // local server finds them through its indexes: where a pass keeps the first
 // of several rows, it keeps the same one on both servers.
-std::string SessionOptions() {
+std::string SessionOptions()
+{
     return "-c lock_timeout=" + std::to_string(ServerLockWaitSeconds) +
            "s -c work_mem=128MB -c enable_hashagg=off -c DateStyle=ISO,YMD";
 }
 
-std::string ServerPlace(const ServerDictionary& dictionary) {
+std::string ServerPlace(const ServerDictionary& dictionary)
+{
     return "database " + dictionary.database + " on " + dictionary.host + " port " + dictionary.port;
 }
 
 }  // namespace
 
-bool NamesServerDictionary(const std::string& connectPath) {
+bool NamesServerDictionary(const std::string& connectPath)
+{
     if (!NamesDataDictionary(connectPath)) return false;
     try {
         fs::path file = ResolveExistingPath(connectPath);
@@ -43,8 +46,10 @@ bool NamesServerDictionary(const std::string& connectPath) {
     }
 }
 
-std::unique_ptr<DbSession> OpenRemoteSession(const std::string& dictionaryPath, const DbLogin& login) {
-    const ServerDictionary dictionary = ReadServerDictionary(ResolveExistingPath(dictionaryPath).string(), dictionaryPath);
+std::unique_ptr<DbSession> OpenRemoteSession(const std::string& dictionaryPath, const DbLogin& login)
+{
+    const ServerDictionary dictionary =
+        ReadServerDictionary(ResolveExistingPath(dictionaryPath).string(), dictionaryPath);
     const std::string options = SessionOptions();
     const std::string connectWait = std::to_string(ServerConnectWaitSeconds);
     const std::vector<std::pair<const char*, const char*>> settings = {

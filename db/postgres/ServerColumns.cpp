@@ -16,7 +16,8 @@ const char* const ColumnsOfTable =
     "AND c.relkind IN ('r', 'p', 'v', 'm', 'f') AND lower(c.relname) = lower($1) "
     "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY c.relname = $1 DESC, a.attnum";
 
-ServerColumn ColumnOfRow(const PGresult* rows, int row) {
+ServerColumn ColumnOfRow(const PGresult* rows, int row)
+{
     ServerColumn found;
     found.table = PQgetvalue(rows, row, 0);
     found.column = PQgetvalue(rows, row, 1);
@@ -29,13 +30,15 @@ ServerColumn ColumnOfRow(const PGresult* rows, int row) {
 
 }  // namespace
 
-std::string ServerColumn::engineType() const {
+std::string ServerColumn::engineType() const
+{
     if (identity) return "Autoinc";
     std::string name = ServerTypeName(type);
     return name.empty() ? typeText : name;
 }
 
-ServerColumn FindServerColumn(PgLink& link, const std::string& table, const std::string& column, bool fenced) {
+ServerColumn FindServerColumn(PgLink& link, const std::string& table, const std::string& column, bool fenced)
+{
     PgResultPtr rows = link.exchangeOne(QueryCommand(ColumnsOfTable, {table}), fenced);
     const int count = PQntuples(rows.get());
     if (count == 0) throw DbError("no such table: " + table);

@@ -14,14 +14,16 @@ namespace {
 const char* const Blanks = " \t\r\n\f\v";
 const std::string_view SslModes[] = {"disable", "allow", "prefer", "require", "verify-ca", "verify-full"};
 
-std::string_view Trimmed(std::string_view text) {
+std::string_view Trimmed(std::string_view text)
+{
     std::size_t first = text.find_first_not_of(Blanks);
     if (first == std::string_view::npos) return {};
     std::size_t last = text.find_last_not_of(Blanks);
     return text.substr(first, last - first + 1);
 }
 
-std::string_view WithoutByteOrderMark(std::string_view text) {
+std::string_view WithoutByteOrderMark(std::string_view text)
+{
     return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
 }
 
@@ -31,14 +33,17 @@ class DictionaryReader {
 public:
     explicit DictionaryReader(const std::string& shownPath) : FShownPath(shownPath) {}
 
-    [[noreturn]] void fail(int line, const std::string& problem) const {
+    [[noreturn]] void fail(int line, const std::string& problem) const
+    {
         throw DbConnectError("Server dictionary " + FShownPath + ", line " + std::to_string(line) + ": " + problem);
     }
-    [[noreturn]] void fail(const std::string& problem) const {
+    [[noreturn]] void fail(const std::string& problem) const
+    {
         throw DbConnectError("Server dictionary " + FShownPath + ": " + problem);
     }
 
-    void setValue(ServerDictionary& dictionary, int line, const std::string& key, std::string_view value) const {
+    void setValue(ServerDictionary& dictionary, int line, const std::string& key, std::string_view value) const
+    {
         if (value.empty()) fail(line, key + " has no value");
         if (key == "host") {
             dictionary.host = value;
@@ -68,7 +73,8 @@ private:
 
 }  // namespace
 
-bool IsServerDictionaryFile(const std::string& file) {
+bool IsServerDictionaryFile(const std::string& file)
+{
     std::ifstream in(file, std::ios::binary);
     std::string start(ServerDictionaryMark.size() + 3, '\0');
     in.read(start.data(), static_cast<std::streamsize>(start.size()));
@@ -76,7 +82,8 @@ bool IsServerDictionaryFile(const std::string& file) {
     return Trimmed(WithoutByteOrderMark(start)).starts_with(ServerDictionaryMark);
 }
 
-ServerDictionary ReadServerDictionary(const std::string& file, const std::string& shownPath) {
+ServerDictionary ReadServerDictionary(const std::string& file, const std::string& shownPath)
+{
     std::ifstream in(file, std::ios::binary);
     if (!in) throw DbConnectError("Cannot read the server dictionary " + shownPath);
     std::ostringstream text;
@@ -84,7 +91,8 @@ ServerDictionary ReadServerDictionary(const std::string& file, const std::string
     return ParseServerDictionary(text.str(), shownPath);
 }
 
-ServerDictionary ParseServerDictionary(std::string_view text, const std::string& shownPath) {
+ServerDictionary ParseServerDictionary(std::string_view text, const std::string& shownPath)
+{
     DictionaryReader reader(shownPath);
     text = WithoutByteOrderMark(text);
     if (Trimmed(FirstLine(text)) != ServerDictionaryMark) {
@@ -109,12 +117,12 @@ ServerDictionary ParseServerDictionary(std::string_view text, const std::string&
     return dictionary;
 }
 
-std::string ServerDictionaryText(const ServerDictionary& dictionary) {
+std::string ServerDictionaryText(const ServerDictionary& dictionary)
+{
     return std::string(ServerDictionaryMark) + "\n" +
            "# A practice on a database server. The login is the practice's user and\n"
            "# dictionary password, checked by the server: never put a password here.\n"
-           "host = " + dictionary.host + "\n" +
-           "port = " + dictionary.port + "\n" +
-           "database = " + dictionary.database + "\n" +
+           "host = " +
+           dictionary.host + "\n" + "port = " + dictionary.port + "\n" + "database = " + dictionary.database + "\n" +
            "sslmode = " + dictionary.sslmode + "\n";
 }

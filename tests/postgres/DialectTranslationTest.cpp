@@ -6,15 +6,16 @@
 
 namespace {
 
-NameCatalogue PracticeNames() {
+NameCatalogue PracticeNames()
+{
     NameCatalogue names;
-    for (const char* name : {"mwcas", "mwpro", "t", "Case Number", "Chart Number", "Description", "Type", "Count",
-                             "Date", "k", "i"}) {
+    for (const char* name :
+         {"mwcas", "mwpro", "t", "Case Number", "Chart Number", "Description", "Type", "Count", "Date", "k", "i"}) {
         names.addName(name);
     }
-    for (const char* keyword : {"select", "from", "where", "and", "insert", "into", "values", "create", "table",
-                                "not", "null", "update", "set", "integer", "char", "varchar", "numeric", "double",
-                                "precision", "true", "false"}) {
+    for (const char* keyword :
+         {"select", "from", "where",   "and",  "insert",  "into",    "values", "create",    "table", "not",  "null",
+          "update", "set",  "integer", "char", "varchar", "numeric", "double", "precision", "true",  "false"}) {
         names.addKeyword(keyword);
     }
     return names;
@@ -27,7 +28,8 @@ struct TranslationCase {
 
 const TranslationCase kCases[] = {
     // Parameters, one per name in any letter case; casts and texts left alone.
-    {"Select k::text, ':y' From T Where k = :Chart And i = :chart", "Select k::text, ':y' From T Where k = $1 And i = $1"},
+    {"Select k::text, ':y' From T Where k = :Chart And i = :chart",
+     "Select k::text, ':y' From T Where k = $1 And i = $1"},
     // Names in any letter case reach the one spelling the server holds.
     {"Select * from mwcas\r\nwhere\r\n [case number] = :cas\r\n",
      "Select * from mwcas\r\nwhere\r\n \"Case Number\" = $1\r\n"},
@@ -45,14 +47,16 @@ const TranslationCase kCases[] = {
      "v bpchar COLLATE \"C\", l boolean, d date, n numeric(10,2), x double precision, y double precision)"},
 };
 
-TEST(DialectTranslationTest, StatementsAreSentInTheServersDialect) {
+TEST(DialectTranslationTest, StatementsAreSentInTheServersDialect)
+{
     const NameCatalogue names = PracticeNames();
     for (const TranslationCase& c : kCases) {
         EXPECT_EQ(TranslateStatement(c.written, TokenizeSql(c.written), names).text, c.sent);
     }
 }
 
-TEST(DialectTranslationTest, ParametersKnowTheColumnsTheirValuesGoTo) {
+TEST(DialectTranslationTest, ParametersKnowTheColumnsTheirValuesGoTo)
+{
     const NameCatalogue names = PracticeNames();
     const std::string insert = "Insert Into MWCAS ([case number], Description, \"Chart Number\") "
                                "Values (:cas, coalesce(:d, ''), :chart)";

@@ -10,7 +10,8 @@ namespace {
 
 class ServerEngineTest : public ServerTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ServerTest::SetUp();
         Exec(db, {"Create Table MWCAS (", " \"Case Number\" Autoinc,", " \"Chart Number\" char(8) Not Null,",
                   " \"Description\" char(30),", " \"Case Closed\" logical,", " \"Date Created\" timestamp)"});
@@ -18,25 +19,30 @@ protected:
         Exec(db, {"Create Unique Index MWCAS_Chart On MWCAS (\"Chart Number\")"});
     }
 
-    void AddCase(const std::string& chart) {
-        TDbQuery insert("qryAdd", db, {"Insert Into MWCAS (\"Chart Number\", Description, \"Case Closed\")",
-                                       "Values (:chart, :chart, False)"});
+    void AddCase(const std::string& chart)
+    {
+        TDbQuery insert(
+            "qryAdd", db,
+            {"Insert Into MWCAS (\"Chart Number\", Description, \"Case Closed\")", "Values (:chart, :chart, False)"});
         insert.SetParam("chart", chart);
         insert.ExecSQL();
     }
 
-    std::vector<std::string> Charts() {
+    std::vector<std::string> Charts()
+    {
         return Column(db, {"Select \"Chart Number\" From MWCAS Order By \"Chart Number\""}, "Chart Number");
     }
 };
 
-TEST_F(ServerEngineTest, StatementsRunInTheDialectAsWritten) {
+TEST_F(ServerEngineTest, StatementsRunInTheDialectAsWritten)
+{
     AddCase("SMITHJO0");
     // Parameters (one name written twice, in another letter case), a cast,
     // a text holding a colon, [bracket] and bare names in any letter case.
-    TDbQuery read("qryRead", db, {"Select [case number], description, \"Case Closed\" Closed", "From mwcas",
-                                  "Where [Chart Number] = :Chart And Description = :chart",
-                                  " And 'a:b' <> \"Chart Number\" And \"Case Number\"::text = '1'"});
+    TDbQuery read("qryRead", db,
+                  {"Select [case number], description, \"Case Closed\" Closed", "From mwcas",
+                   "Where [Chart Number] = :Chart And Description = :chart",
+                   " And 'a:b' <> \"Chart Number\" And \"Case Number\"::text = '1'"});
     read.SetParam("chart", "SMITHJO0");
     read.Open();
     ASSERT_EQ(read.RecordCount(), 1);
@@ -50,7 +56,8 @@ TEST_F(ServerEngineTest, StatementsRunInTheDialectAsWritten) {
     EXPECT_EQ(count.FieldAsInteger("N"), 0);
 }
 
-TEST_F(ServerEngineTest, AutoincNumbersAfterTheLargestAcrossTheColumnSwitch) {
+TEST_F(ServerEngineTest, AutoincNumbersAfterTheLargestAcrossTheColumnSwitch)
+{
     AddCase("A");
     AddCase("B");
     EXPECT_EQ(db.ColumnType("mwcas", "case number"), "Autoinc");
@@ -78,7 +85,8 @@ TEST_F(ServerEngineTest, AutoincNumbersAfterTheLargestAcrossTheColumnSwitch) {
               "columns switch into each other");
 }
 
-TEST_F(ServerEngineTest, TransactionsNestAndARefusedRowLeavesThemUsable) {
+TEST_F(ServerEngineTest, TransactionsNestAndARefusedRowLeavesThemUsable)
+{
     db.BeginTransaction();
     AddCase("A");
     db.BeginTransaction();
@@ -96,7 +104,8 @@ TEST_F(ServerEngineTest, TransactionsNestAndARefusedRowLeavesThemUsable) {
     EXPECT_EQ(Charts(), (std::vector<std::string>{"A", "C"}));
 }
 
-TEST_F(ServerEngineTest, ACommitTheServerRefusesIsAnErrorAndNothingIsKept) {
+TEST_F(ServerEngineTest, ACommitTheServerRefusesIsAnErrorAndNothingIsKept)
+{
     Exec(db, {"Create Table MWCLA (\"Case Number\" integer References MWCAS (\"Case Number\")",
               " Deferrable Initially Deferred)"});
     db.BeginTransaction();
@@ -111,13 +120,14 @@ TEST_F(ServerEngineTest, ACommitTheServerRefusesIsAnErrorAndNothingIsKept) {
     EXPECT_TRUE(Charts().empty());
 }
 
-TEST_F(ServerEngineTest, CharacterColumnsIgnoreTrailingBlanksAndComeBackAsStored) {
+TEST_F(ServerEngineTest, CharacterColumnsIgnoreTrailingBlanksAndComeBackAsStored)
+{
     AddCase("AB");
     EXPECT_EQ(Column(db, {"Select \"Chart Number\" From MWCAS Where \"Chart Number\" = 'AB   '"}, "Chart Number"),
               std::vector<std::string>{"AB"});
-    EXPECT_EQ(Column(db, {"Select Count(*) N From MWCAS Where 'AB  ' not in (Select \"Chart Number\" From MWCAS)"},
-                     "N"),
-              std::vector<std::string>{"0"});
+    EXPECT_EQ(
+        Column(db, {"Select Count(*) N From MWCAS Where 'AB  ' not in (Select \"Chart Number\" From MWCAS)"}, "N"),
+        std::vector<std::string>{"0"});
     try {
         AddCase("AB  ");
         ADD_FAILURE() << "the key took 'AB' twice";
@@ -158,7 +168,8 @@ const TypedCase kTypedCases[] = {
     {"c", "42", "42", ""},
 };
 
-TEST_F(ServerEngineTest, TypedColumnsTakeTheirTypeAndAnEmptyTextAsNoValue) {
+TEST_F(ServerEngineTest, TypedColumnsTakeTheirTypeAndAnEmptyTextAsNoValue)
+{
     Exec(db, {"Create Table T (k char(5), i integer, l logical, n numeric(10,2), d date, ts timestamp, c char(5))"});
     for (const TypedCase& c : kTypedCases) {
         SCOPED_TRACE(std::string(c.column) + " <- '" + c.written + "'");
@@ -184,7 +195,8 @@ TEST_F(ServerEngineTest, TypedColumnsTakeTheirTypeAndAnEmptyTextAsNoValue) {
               "qryUpdate: 'one' is refused: T.\"i\" holds whole numbers from -2147483648 to 2147483647");
 }
 
-TEST_F(ServerEngineTest, TablesAndColumnsChangedByAnotherSessionAreReadAfresh) {
+TEST_F(ServerEngineTest, TablesAndColumnsChangedByAnotherSessionAreReadAfresh)
+{
     AddCase("A");
     const std::vector<std::string> everything = {"Select * From MWCAS"};
     EXPECT_EQ(Column(db, everything, "Chart Number"), std::vector<std::string>{"A"});
@@ -199,7 +211,8 @@ TEST_F(ServerEngineTest, TablesAndColumnsChangedByAnotherSessionAreReadAfresh) {
     EXPECT_EQ(Column(db, everything, "Referring Provider"), std::vector<std::string>{""});
 }
 
-TEST_F(ServerEngineTest, ALockHeldByAnotherSessionIsReportedAfterTheWaitWithNothingChanged) {
+TEST_F(ServerEngineTest, ALockHeldByAnotherSessionIsReportedAfterTheWaitWithNothingChanged)
+{
     AddCase("A");
     TDbConnection other("other");
     LogIn(other, path);
@@ -207,8 +220,9 @@ TEST_F(ServerEngineTest, ALockHeldByAnotherSessionIsReportedAfterTheWaitWithNoth
     Exec(other, {"Lock Table MWCAS In Access Exclusive Mode"});
 
     db.BeginTransaction();
-    const std::string error =
-        ErrorOf([&] { Exec(db, {"Alter Table MWCAS", "Alter Column [Case Number] [Case Number] integer"}); });
+    const std::string error = ErrorOf([&] {
+        Exec(db, {"Alter Table MWCAS", "Alter Column [Case Number] [Case Number] integer"});
+    });
     EXPECT_EQ(error, "exec: canceling statement due to lock timeout: another session is using MWCAS");
     db.Rollback();
     other.Rollback();
@@ -216,7 +230,8 @@ TEST_F(ServerEngineTest, ALockHeldByAnotherSessionIsReportedAfterTheWaitWithNoth
     EXPECT_EQ(db.ColumnType("MWCAS", "Case Number"), "Autoinc");
 }
 
-TEST_F(ServerEngineTest, ALostLinkFailsEveryLaterStatementOfTheTransaction) {
+TEST_F(ServerEngineTest, ALostLinkFailsEveryLaterStatementOfTheTransaction)
+{
     db.BeginTransaction();
     AddCase("A");
     Cluster().RunAsSuperuser("Select pg_terminate_backend(pid) From pg_stat_activity Where datname = '" + database +

@@ -14,12 +14,14 @@
 #include <string>
 
 // The cluster, started on first use and stopped when the program ends.
-inline ThrowawayCluster& Cluster() {
+inline ThrowawayCluster& Cluster()
+{
     static ThrowawayCluster cluster;
     return cluster;
 }
 
-inline void WriteFile(const std::string& path, const std::string& text) {
+inline void WriteFile(const std::string& path, const std::string& text)
+{
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
 }
@@ -28,7 +30,8 @@ inline void WriteFile(const std::string& path, const std::string& text) {
 // over TCP on 127.0.0.1 (where the password is checked).
 enum class Reach { Socket, Tcp };
 
-inline ServerDictionary DictionaryFor(const std::string& database, Reach reach = Reach::Socket) {
+inline ServerDictionary DictionaryFor(const std::string& database, Reach reach = Reach::Socket)
+{
     ServerDictionary dictionary;
     dictionary.host = reach == Reach::Socket ? Cluster().SocketFolder() : "127.0.0.1";
     dictionary.port = std::to_string(Cluster().Port());
@@ -39,7 +42,8 @@ inline ServerDictionary DictionaryFor(const std::string& database, Reach reach =
 // A practice's connection as the window makes it: user "user", the
 // dictionary password, both server types permitted.
 inline void LogIn(TDbConnection& connection, const std::string& path,
-                  const std::string& password = ThrowawayCluster::UserPassword) {
+                  const std::string& password = ThrowawayCluster::UserPassword)
+{
     connection.SetConnectPath(path);
     connection.SetUserName(ThrowawayCluster::UserName);
     connection.SetPassword(password);
@@ -47,7 +51,8 @@ inline void LogIn(TDbConnection& connection, const std::string& path,
 
 class ServerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         WriteFile(path, ServerDictionaryText(DictionaryFor(database)));
         LogIn(db, path);
     }

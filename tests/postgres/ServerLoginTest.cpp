@@ -31,7 +31,8 @@ const DictionaryCase kDictionaryCases[] = {
     {"[Tolvane server dictionary]\nhost db\n", "Server dictionary X, line 2: expected key = value"},
 };
 
-TEST(ServerDictionaryTest, IsReadAsWrittenByHandOrRefusedWithItsLine) {
+TEST(ServerDictionaryTest, IsReadAsWrittenByHandOrRefusedWithItsLine)
+{
     for (const DictionaryCase& c : kDictionaryCases) {
         SCOPED_TRACE(c.text);
         try {
@@ -55,11 +56,13 @@ TEST(ServerDictionaryTest, IsReadAsWrittenByHandOrRefusedWithItsLine) {
 
 class ServerLoginTest : public ServerTest {
 protected:
-    std::string ConnectError(TDbConnection& connection) {
+    std::string ConnectError(TDbConnection& connection)
+    {
         return ErrorOf([&] { connection.Connect(); });
     }
 
-    std::string WriteTcpDictionary(const std::string& sslmode = "prefer", int port = Cluster().Port()) {
+    std::string WriteTcpDictionary(const std::string& sslmode = "prefer", int port = Cluster().Port())
+    {
         ServerDictionary dictionary = DictionaryFor(database, Reach::Tcp);
         dictionary.sslmode = sslmode;
         dictionary.port = std::to_string(port);
@@ -70,7 +73,8 @@ protected:
     std::string tcpPath = dir.file("tcp/mwddf.add");
 };
 
-TEST_F(ServerLoginTest, EachKindOfDictionaryNeedsItsServerType) {
+TEST_F(ServerLoginTest, EachKindOfDictionaryNeedsItsServerType)
+{
     TDbConnection localOnly("localOnly");
     LogIn(localOnly, path);
     localOnly.SetServerTypes(stLocal);
@@ -93,15 +97,15 @@ TEST_F(ServerLoginTest, EachKindOfDictionaryNeedsItsServerType) {
     EXPECT_TRUE(remote.Connected());
 }
 
-TEST_F(ServerLoginTest, TheServerChecksThePasswordAndTheMessageNeverShowsIt) {
+TEST_F(ServerLoginTest, TheServerChecksThePasswordAndTheMessageNeverShowsIt)
+{
     std::filesystem::create_directory(dir.file("tcp"));
     WriteTcpDictionary();
     const std::string wrongPassword = "Tr0ub4dor&3";
     TDbConnection wrong("wrong");
     LogIn(wrong, dir.file("TCP/MWDDF.ADD"), wrongPassword);
     const std::string error = ConnectError(wrong);
-    EXPECT_NE(error.find("Cannot connect to database " + database + " on 127.0.0.1 port "), std::string::npos)
-        << error;
+    EXPECT_NE(error.find("Cannot connect to database " + database + " on 127.0.0.1 port "), std::string::npos) << error;
     EXPECT_NE(error.find("password authentication failed for user \"user\""), std::string::npos) << error;
     EXPECT_EQ(error.find(wrongPassword), std::string::npos) << error;
 
@@ -110,7 +114,8 @@ TEST_F(ServerLoginTest, TheServerChecksThePasswordAndTheMessageNeverShowsIt) {
     EXPECT_EQ(Column(right, {"Select current_user Who"}, "Who"), std::vector<std::string>{"user"});
 }
 
-TEST_F(ServerLoginTest, TlsIsUsedAsTheDictionaryAsks) {
+TEST_F(ServerLoginTest, TlsIsUsedAsTheDictionaryAsks)
+{
     std::filesystem::create_directory(dir.file("tcp"));
     for (const char* sslmode : {"require", "disable"}) {
         SCOPED_TRACE(sslmode);
@@ -122,7 +127,8 @@ TEST_F(ServerLoginTest, TlsIsUsedAsTheDictionaryAsks) {
     }
 }
 
-TEST_F(ServerLoginTest, AServerThatDoesNotAnswerIsAClearErrorAtOnce) {
+TEST_F(ServerLoginTest, AServerThatDoesNotAnswerIsAClearErrorAtOnce)
+{
     std::filesystem::create_directory(dir.file("tcp"));
     WriteTcpDictionary("prefer", FreeLocalPort());
     TDbConnection down("down");

@@ -2,8 +2,8 @@
 // there through the engine (so the dialect is translated on the way), the
 // same demo practice written to both engines, and the run's lines,
 // placeholders and tables compared with the run on the local server.
-#include "db/SqlLexer.h"
 #include "db/AsciiText.h"
+#include "db/SqlLexer.h"
 #include "db/TDbQuery.h"
 #include "demo/DemoPractice.h"
 #include "demo/PracticeSchema.h"
@@ -26,7 +26,8 @@ const char* const kTables[] = {"MWPAT", "MWCAS", "MWPRO", "MWINS", "MWPHY", "MWC
 
 // Every row of the table, sorted, with the time stamps (which say when a row
 // was written) left out.
-Rows TableRows(TDbConnection& connection, const std::string& table) {
+Rows TableRows(TDbConnection& connection, const std::string& table)
+{
     TDbQuery query("TableRows", connection, {"Select * From " + table});
     query.Open();
     Rows rows;
@@ -42,7 +43,8 @@ Rows TableRows(TDbConnection& connection, const std::string& table) {
     return rows;
 }
 
-std::vector<std::vector<std::string>> Sorted(const std::vector<Placeholder>& placeholders) {
+std::vector<std::vector<std::string>> Sorted(const std::vector<Placeholder>& placeholders)
+{
     std::vector<std::vector<std::string>> sorted;
     for (const Placeholder& placeholder : placeholders) {
         sorted.push_back(placeholder.keys);
@@ -54,7 +56,8 @@ std::vector<std::vector<std::string>> Sorted(const std::vector<Placeholder>& pla
 
 class ServerRepairTest : public ServerTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ServerTest::SetUp();
         CreateDemoPractice(localPath, kTransactions, kSeed);
         CreatePracticeTables(db, SearchIndexes::Later);
@@ -63,7 +66,8 @@ protected:
         local.SetConnectPath(localPath);
     }
 
-    void ExpectSameTables() {
+    void ExpectSameTables()
+    {
         for (const char* table : kTables) EXPECT_EQ(TableRows(db, table), TableRows(local, table)) << table;
     }
 
@@ -72,7 +76,8 @@ protected:
     TDbConnection local{"local"};
 };
 
-TEST_F(ServerRepairTest, AWholeRunGivesTheLinesAndRowsOfTheLocalServer) {
+TEST_F(ServerRepairTest, AWholeRunGivesTheLinesAndRowsOfTheLocalServer)
+{
     ExpectSameTables();
     const RecordingFrontEnd onServer = RunRepair(path, kAllSteps);
     const RecordingFrontEnd onLocal = RunRepair(localPath, kAllSteps);
@@ -89,7 +94,8 @@ TEST_F(ServerRepairTest, AWholeRunGivesTheLinesAndRowsOfTheLocalServer) {
     EXPECT_TRUE(again.placeholders.empty());
 }
 
-TEST_F(ServerRepairTest, ADryRunShowsTheRunAndChangesNothing) {
+TEST_F(ServerRepairTest, ADryRunShowsTheRunAndChangesNothing)
+{
     const Rows casesBefore = TableRows(db, "MWCAS");
     const RecordingFrontEnd rehearsed = RunRepair(path, kAllSteps, RepairMode::DryRun);
     const RecordingFrontEnd onLocal = RunRepair(localPath, kAllSteps, RepairMode::DryRun);
@@ -99,7 +105,8 @@ TEST_F(ServerRepairTest, ADryRunShowsTheRunAndChangesNothing) {
     ExpectSameTables();
 }
 
-TEST_F(ServerRepairTest, ATableLockedElsewhereEndsItsStepAfterTheWaitWithNothingOfItKept) {
+TEST_F(ServerRepairTest, ATableLockedElsewhereEndsItsStepAfterTheWaitWithNothingOfItKept)
+{
     const Rows claimsBefore = TableRows(db, "MWCLA");
     TDbConnection other("other");
     LogIn(other, path);
@@ -132,7 +139,8 @@ public:
     void ProcessPendingMessages() override { kill(getpid(), SIGKILL); }
 };
 
-TEST_F(ServerRepairTest, AClientKilledInTheMiddleOfAStepLeavesThePracticeAsBefore) {
+TEST_F(ServerRepairTest, AClientKilledInTheMiddleOfAStepLeavesThePracticeAsBefore)
+{
     const Rows casesBefore = TableRows(db, "MWCAS");
     db.Disconnect();
     const pid_t client = fork();

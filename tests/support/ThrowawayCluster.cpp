@@ -29,7 +29,8 @@ namespace {
 const char* const DefaultServerPrograms = "/usr/lib/postgresql/15/bin";
 const char* const ServerAccount = "postgres";
 
-std::string ServerProgram(const std::string& name) {
+std::string ServerProgram(const std::string& name)
+{
     const char* folder = std::getenv("TOLVANE_PG_BINDIR");
     return std::string(folder && *folder ? folder : DefaultServerPrograms) + "/" + name;
 }
@@ -37,7 +38,8 @@ std::string ServerProgram(const std::string& name) {
 bool RunningAsRoot() { return geteuid() == 0; }
 
 // The command as the account that runs the server: as root, through runuser.
-std::vector<std::string> AsServerAccount(std::vector<std::string> command) {
+std::vector<std::string> AsServerAccount(std::vector<std::string> command)
+{
     if (!RunningAsRoot()) return command;
     std::vector<std::string> wrapped = {"/usr/sbin/runuser", "-u", ServerAccount, "--"};
     wrapped.insert(wrapped.end(), command.begin(), command.end());
@@ -46,7 +48,8 @@ std::vector<std::string> AsServerAccount(std::vector<std::string> command) {
 
 // Starts `command` with its input from `input` (or /dev/null) and its output
 // appended to `log`; returns its process id.
-pid_t Spawn(const std::vector<std::string>& command, const std::string& log, int input = -1) {
+pid_t Spawn(const std::vector<std::string>& command, const std::string& log, int input = -1)
+{
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (input >= 0) {
@@ -66,14 +69,16 @@ pid_t Spawn(const std::vector<std::string>& command, const std::string& log, int
     return pid;
 }
 
-std::string FileText(const std::string& path) {
+std::string FileText(const std::string& path)
+{
     std::ifstream in(path);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-void Run(const std::vector<std::string>& command, const std::string& log) {
+void Run(const std::vector<std::string>& command, const std::string& log)
+{
     pid_t pid = Spawn(command, log);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -84,17 +89,20 @@ void Run(const std::vector<std::string>& command, const std::string& log) {
     }
 }
 
-void Append(const std::string& path, const std::string& text) {
+void Append(const std::string& path, const std::string& text)
+{
     std::ofstream out(path, std::ios::app);
     out << text;
 }
 
-void Replace(const std::string& path, const std::string& text) {
+void Replace(const std::string& path, const std::string& text)
+{
     std::ofstream out(path, std::ios::trunc);
     out << text;
 }
 
-void GiveToServerAccount(const fs::path& path) {
+void GiveToServerAccount(const fs::path& path)
+{
     if (!RunningAsRoot()) return;
     const passwd* account = getpwnam(ServerAccount);
     if (!account || chown(path.c_str(), account->pw_uid, account->pw_gid) != 0) {
@@ -108,7 +116,8 @@ struct ThrowawayCluster::Folder {
     TempDir dir;
 };
 
-int FreeLocalPort() {
+int FreeLocalPort()
+{
     int probe = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -124,7 +133,8 @@ int FreeLocalPort() {
     return ntohs(address.sin_port);
 }
 
-ThrowawayCluster::ThrowawayCluster() : FFolder(std::make_unique<Folder>()) {
+ThrowawayCluster::ThrowawayCluster() : FFolder(std::make_unique<Folder>())
+{
     const fs::path root = FFolder->dir.path();
     GiveToServerAccount(root);
     FSocketFolder = root.string();
@@ -140,34 +150,39 @@ ThrowawayCluster::ThrowawayCluster() : FFolder(std::make_unique<Folder>()) {
                          FDataFolder + "/server.key", "-out", FDataFolder + "/server.crt"}),
         log);
     chmod((FDataFolder + "/server.key").c_str(), 0600);
-    Replace(FDataFolder + "/pg_hba.conf",
-            "local all all trust\n"
-            "host all all 127.0.0.1/32 scram-sha-256\n");
-    Append(FDataFolder + "/postgresql.conf",
-           "listen_addresses = '127.0.0.1'\n"
-           "port = " + std::to_string(FPort) + "\n"
-           "unix_socket_directories = '" + FSocketFolder + "'\n"
-           "ssl = on\n"
-           "fsync = off\n"
-           "synchronous_commit = off\n"
-           "full_page_writes = off\n"
-           "max_connections = 40\n");
-    Run(AsServerAccount({ServerProgram("pg_ctl"), "-D", FDataFolder, "-l", (root / "server.log").string(), "-w",
-                         "-t", "60", "start"}),
+    Replace(FDataFolder + "/pg_hba.conf", "local all all trust\n"
+                                          "host all all 127.0.0.1/32 scram-sha-256\n");
+    Append(FDataFolder + "/postgresql.conf", "listen_addresses = '127.0.0.1'\n"
+                                             "port = " +
+                                                 std::to_string(FPort) +
+                                                 "\n"
+                                                 "unix_socket_directories = '" +
+                                                 FSocketFolder +
+                                                 "'\n"
+                                                 "ssl = on\n"
+                                                 "fsync = off\n"
+                                                 "synchronous_commit = off\n"
+                                                 "full_page_writes = off\n"
+                                                 "max_connections = 40\n");
+    Run(AsServerAccount({ServerProgram("pg_ctl"), "-D", FDataFolder, "-l", (root / "server.log").string(), "-w", "-t",
+                         "60", "start"}),
         log);
 
     // From here on the watchdog stops the cluster when this program's end of
     // the pipe closes: in the destructor, or when the program dies.
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("No pipe for the cluster's watchdog");
-    const std::string stop = "read ignored; " + [&] {
-        std::string words;
-        for (const std::string& word :
-             AsServerAccount({ServerProgram("pg_ctl"), "-D", FDataFolder, "-m", "immediate", "-w", "stop"})) {
-            words += "'" + word + "' ";
-        }
-        return words;
-    }() + "; rm -rf '" + FSocketFolder + "'";
+    const std::string stop =
+        "read ignored; " +
+        [&] {
+            std::string words;
+            for (const std::string& word :
+                 AsServerAccount({ServerProgram("pg_ctl"), "-D", FDataFolder, "-m", "immediate", "-w", "stop"})) {
+                words += "'" + word + "' ";
+            }
+            return words;
+        }() +
+        "; rm -rf '" + FSocketFolder + "'";
     FWatchdog = Spawn({"/bin/sh", "-c", stop}, (root / "watchdog.log").string(), ends[0]);
     close(ends[0]);
     FWatchdogPipe = ends[1];
@@ -175,7 +190,8 @@ ThrowawayCluster::ThrowawayCluster() : FFolder(std::make_unique<Folder>()) {
     RunAsSuperuser(std::string("CREATE ROLE \"") + UserName + "\" LOGIN PASSWORD '" + UserPassword + "'");
 }
 
-ThrowawayCluster::~ThrowawayCluster() {
+ThrowawayCluster::~ThrowawayCluster()
+{
     if (FWatchdogPipe >= 0) {
         close(FWatchdogPipe);
         int status = 0;
@@ -183,13 +199,15 @@ ThrowawayCluster::~ThrowawayCluster() {
     }
 }
 
-std::string ThrowawayCluster::CreateDatabase() {
+std::string ThrowawayCluster::CreateDatabase()
+{
     const std::string name = "practice_" + std::to_string(++FDatabases);
     RunAsSuperuser("CREATE DATABASE " + name + " OWNER \"" + UserName + "\" STRATEGY FILE_COPY");
     return name;
 }
 
-void ThrowawayCluster::RunAsSuperuser(const std::string& sql, const std::string& database) {
+void ThrowawayCluster::RunAsSuperuser(const std::string& sql, const std::string& database)
+{
     const std::string port = std::to_string(FPort);
     const char* keys[] = {"host", "port", "dbname", "user", nullptr};
     const char* values[] = {FSocketFolder.c_str(), port.c_str(), database.c_str(), "postgres", nullptr};

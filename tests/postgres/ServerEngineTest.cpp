@@ -234,8 +234,8 @@ TEST_F(ServerEngineTest, ALostLinkFailsEveryLaterStatementOfTheTransaction)
 {
     db.BeginTransaction();
     AddCase("A");
-    Cluster().RunAsSuperuser("Select pg_terminate_backend(pid) From pg_stat_activity Where datname = '" + database +
-                             "' And application_name = 'Tolvane'");
+    TestCluster().RunAsSuperuser("Select pg_terminate_backend(pid) From pg_stat_activity Where datname = '" + database +
+                                 "' And application_name = 'Tolvane'");
     const std::string first = ErrorOf([&] { AddCase("B"); });
     EXPECT_NE(first.find("The connection to the server was lost"), std::string::npos) << first;
     EXPECT_EQ(ErrorOf([&] { AddCase("C"); }), first);

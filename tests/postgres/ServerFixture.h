@@ -13,13 +13,6 @@
 #include <fstream>
 #include <string>
 
-// The cluster, started on first use and stopped when the program ends.
-inline ThrowawayCluster& Cluster()
-{
-    static ThrowawayCluster cluster;
-    return cluster;
-}
-
 inline void WriteFile(const std::string& path, const std::string& text)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -33,8 +26,8 @@ enum class Reach { Socket, Tcp };
 inline ServerDictionary DictionaryFor(const std::string& database, Reach reach = Reach::Socket)
 {
     ServerDictionary dictionary;
-    dictionary.host = reach == Reach::Socket ? Cluster().SocketFolder() : "127.0.0.1";
-    dictionary.port = std::to_string(Cluster().Port());
+    dictionary.host = reach == Reach::Socket ? TestCluster().SocketFolder() : "127.0.0.1";
+    dictionary.port = std::to_string(TestCluster().Port());
     dictionary.database = database;
     return dictionary;
 }
@@ -58,7 +51,7 @@ protected:
     }
 
     TempDir dir;
-    std::string database = Cluster().CreateDatabase();
+    std::string database = TestCluster().CreateDatabase();
     std::string path = dir.file("MWDDF.ADD");
     TDbConnection db{"datapath"};
 };

@@ -61,7 +61,7 @@ protected:
         return ErrorOf([&] { connection.Connect(); });
     }
 
-    std::string WriteTcpDictionary(const std::string& sslmode = "prefer", int port = Cluster().Port())
+    std::string WriteTcpDictionary(const std::string& sslmode = "prefer", int port = TestCluster().Port())
     {
         ServerDictionary dictionary = DictionaryFor(database, Reach::Tcp);
         dictionary.sslmode = sslmode;

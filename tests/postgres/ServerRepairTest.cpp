@@ -163,4 +163,49 @@ TEST_F(ServerRepairTest, AClientKilledInTheMiddleOfAStepLeavesThePracticeAsBefor
     ExpectSameTables();
 }
 
+// A front end on a workstation where, while the run goes on, another
+// workstation keeps recording transactions: one for a case that does not
+// exist (by an existing provider and procedure), after each row the run
+// handles.
+class BusyPracticeFrontEnd : public RecordingFrontEnd {
+public:
+    explicit BusyPracticeFrontEnd(const std::string& path) : RecordingFrontEnd(kAllSteps)
+    {
+        LogIn(other, path);
+        provider = SelectRows(other, "Select Min(\"Code\") From MWPHY").at(0).at(0);
+        procedure = SelectRows(other, "Select Min(\"Code 1\") From MWPRO").at(0).at(0);
+    }
+    void ProcessPendingMessages() override
+    {
+        RecordingFrontEnd::ProcessPendingMessages();
+        InsertRow(other, "MWTRN",
+                  {{"Chart Number", "LATE" + std::to_string(++written)},
+                   {"Case Number", 900000 + written},
+                   {"Procedure Code", procedure},
+                   {"Transaction Type", "A"},
+                   {"Attending Provider", provider}});
+    }
+    TDbConnection other{"other"};
+    std::string provider;
+    std::string procedure;
+    int written = 0;
+};
+
+TEST_F(ServerRepairTest, TransactionsRecordedDuringARunAreKeptAndALaterRunRepairsThem)
+{
+    const std::size_t transactionsBefore = TableRows(db, "MWTRN").size();
+    BusyPracticeFrontEnd frontEnd(path);
+    TDbConnection datapath("datapath");
+    LogIn(datapath, path);
+    RepairRun(datapath).Execute(frontEnd, RepairMode::Commit);
+    EXPECT_EQ(frontEnd.lines, RunRepair(localPath, kAllSteps).lines);  // the run saw none of them
+    ASSERT_GT(frontEnd.written, 0);
+
+    EXPECT_EQ(TableRows(db, "MWTRN").size(), transactionsBefore + frontEnd.written);
+    const RecordingFrontEnd later = RunRepair(path, {RepairStep::Cases});
+    EXPECT_EQ(later.lines.at(RepairStep::Cases),
+              std::to_string(frontEnd.written) + " orphaned cases and charts corrected.");
+    EXPECT_EQ(db.ColumnType("MWCAS", "Case Number"), "Autoinc");
+}
+
 }  // namespace

@@ -110,6 +110,20 @@ void GiveToServerAccount(const fs::path& path)
     }
 }
 
+void RunAsSuperuser(const ClusterAddress& address, const std::string& sql, const std::string& database)
+{
+    const std::string port = std::to_string(address.port);
+    const char* keys[] = {"host", "port", "dbname", "user", nullptr};
+    const char* values[] = {address.socketFolder.c_str(), port.c_str(), database.c_str(), "postgres", nullptr};
+    std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdbParams(keys, values, 0), &PQfinish);
+    if (PQstatus(conn.get()) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(conn.get()));
+    std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(conn.get(), sql.c_str()), &PQclear);
+    const ExecStatusType status = PQresultStatus(result.get());
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        throw std::runtime_error(sql + ": " + PQerrorMessage(conn.get()));
+    }
+}
+
 }  // namespace
 
 struct ThrowawayCluster::Folder {
@@ -133,62 +147,89 @@ int FreeLocalPort()
     return ntohs(address.sin_port);
 }
 
-ThrowawayCluster::ThrowawayCluster() : FFolder(std::make_unique<Folder>())
+ClusterAddress StartCluster(const std::string& folder)
 {
-    const fs::path root = FFolder->dir.path();
+    const fs::path root = folder;
     GiveToServerAccount(root);
-    FSocketFolder = root.string();
-    FDataFolder = (root / "data").string();
+    ClusterAddress address{root.string(), (root / "data").string(), FreeLocalPort()};
     const std::string log = (root / "setup.log").string();
-    FPort = FreeLocalPort();
+    const std::string& data = address.dataFolder;
 
-    Run(AsServerAccount({ServerProgram("initdb"), "-D", FDataFolder, "-U", "postgres", "-A", "trust", "-E", "UTF8",
+    Run(AsServerAccount({ServerProgram("initdb"), "-D", data, "-U", "postgres", "-A", "trust", "-E", "UTF8",
                          "--locale=C", "--no-sync", "--no-instructions"}),
         log);
     Run(AsServerAccount({"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
                          "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj", "/CN=localhost", "-keyout",
-                         FDataFolder + "/server.key", "-out", FDataFolder + "/server.crt"}),
+                         data + "/server.key", "-out", data + "/server.crt"}),
         log);
-    chmod((FDataFolder + "/server.key").c_str(), 0600);
-    Replace(FDataFolder + "/pg_hba.conf", "local all all trust\n"
-                                          "host all all 127.0.0.1/32 scram-sha-256\n");
-    Append(FDataFolder + "/postgresql.conf", "listen_addresses = '127.0.0.1'\n"
-                                             "port = " +
-                                                 std::to_string(FPort) +
-                                                 "\n"
-                                                 "unix_socket_directories = '" +
-                                                 FSocketFolder +
-                                                 "'\n"
-                                                 "ssl = on\n"
-                                                 "fsync = off\n"
-                                                 "synchronous_commit = off\n"
-                                                 "full_page_writes = off\n"
-                                                 "max_connections = 40\n");
-    Run(AsServerAccount({ServerProgram("pg_ctl"), "-D", FDataFolder, "-l", (root / "server.log").string(), "-w", "-t",
-                         "60", "start"}),
+    chmod((data + "/server.key").c_str(), 0600);
+    Replace(data + "/pg_hba.conf", "local all all trust\n"
+                                   "host all all 127.0.0.1/32 scram-sha-256\n");
+    Append(data + "/postgresql.conf", "listen_addresses = '127.0.0.1'\n"
+                                      "port = " +
+                                          std::to_string(address.port) +
+                                          "\n"
+                                          "unix_socket_directories = '" +
+                                          address.socketFolder +
+                                          "'\n"
+                                          "ssl = on\n"
+                                          "fsync = off\n"
+                                          "synchronous_commit = off\n"
+                                          "full_page_writes = off\n"
+                                          "max_connections = 60\n");
+    Run(AsServerAccount(
+            {ServerProgram("pg_ctl"), "-D", data, "-l", (root / "server.log").string(), "-w", "-t", "60", "start"}),
         log);
+    RunAsSuperuser(address,
+                   std::string("CREATE ROLE \"") + ThrowawayCluster::UserName + "\" LOGIN PASSWORD '" +
+                       ThrowawayCluster::UserPassword + "'",
+                   "postgres");
+    return address;
+}
+
+void StopCluster(const ClusterAddress& address)
+{
+    Run(AsServerAccount({ServerProgram("pg_ctl"), "-D", address.dataFolder, "-m", "immediate", "-w", "stop"}),
+        address.socketFolder + "/stop.log");
+}
+
+std::string ClusterAddressText(const ClusterAddress& address)
+{
+    return std::to_string(address.port) + " " + address.socketFolder + "\n";
+}
+
+ClusterAddress ClusterAddressFromText(const std::string& text)
+{
+    std::istringstream in(text);
+    ClusterAddress address;
+    in >> address.port >> std::ws;
+    std::getline(in, address.socketFolder);
+    if (!in && !in.eof()) throw std::runtime_error("Not a cluster address: " + text);
+    if (address.port <= 0 || address.socketFolder.empty()) throw std::runtime_error("Not a cluster address: " + text);
+    address.dataFolder = address.socketFolder + "/data";
+    return address;
+}
+
+ThrowawayCluster::ThrowawayCluster() : FFolder(std::make_unique<Folder>())
+{
+    FAddress = StartCluster(FFolder->dir.path().string());
 
     // From here on the watchdog stops the cluster when this program's end of
     // the pipe closes: in the destructor, or when the program dies.
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("No pipe for the cluster's watchdog");
-    const std::string stop =
-        "read ignored; " +
-        [&] {
-            std::string words;
-            for (const std::string& word :
-                 AsServerAccount({ServerProgram("pg_ctl"), "-D", FDataFolder, "-m", "immediate", "-w", "stop"})) {
-                words += "'" + word + "' ";
-            }
-            return words;
-        }() +
-        "; rm -rf '" + FSocketFolder + "'";
-    FWatchdog = Spawn({"/bin/sh", "-c", stop}, (root / "watchdog.log").string(), ends[0]);
+    std::string stop = "read ignored; ";
+    for (const std::string& word :
+         AsServerAccount({ServerProgram("pg_ctl"), "-D", FAddress.dataFolder, "-m", "immediate", "-w", "stop"})) {
+        stop += "'" + word + "' ";
+    }
+    stop += "; rm -rf '" + FAddress.socketFolder + "'";
+    FWatchdog = Spawn({"/bin/sh", "-c", stop}, FAddress.socketFolder + "/watchdog.log", ends[0]);
     close(ends[0]);
     FWatchdogPipe = ends[1];
-
-    RunAsSuperuser(std::string("CREATE ROLE \"") + UserName + "\" LOGIN PASSWORD '" + UserPassword + "'");
 }
+
+ThrowawayCluster::ThrowawayCluster(ClusterAddress running) : FAddress(std::move(running)) {}
 
 ThrowawayCluster::~ThrowawayCluster()
 {
@@ -201,23 +242,24 @@ ThrowawayCluster::~ThrowawayCluster()
 
 std::string ThrowawayCluster::CreateDatabase()
 {
-    const std::string name = "practice_" + std::to_string(++FDatabases);
+    const std::string name = "practice_" + std::to_string(getpid()) + "_" + std::to_string(++FDatabases);
     RunAsSuperuser("CREATE DATABASE " + name + " OWNER \"" + UserName + "\" STRATEGY FILE_COPY");
     return name;
 }
 
 void ThrowawayCluster::RunAsSuperuser(const std::string& sql, const std::string& database)
 {
-    const std::string port = std::to_string(FPort);
-    const char* keys[] = {"host", "port", "dbname", "user", nullptr};
-    const char* values[] = {FSocketFolder.c_str(), port.c_str(), database.c_str(), "postgres", nullptr};
-    std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdbParams(keys, values, 0), &PQfinish);
-    if (PQstatus(conn.get()) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(conn.get()));
-    std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(conn.get(), sql.c_str()), &PQclear);
-    ExecStatusType status = PQresultStatus(result.get());
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        throw std::runtime_error(sql + ": " + PQerrorMessage(conn.get()));
-    }
+    ::RunAsSuperuser(FAddress, sql, database);
 }
 
-std::string ThrowawayCluster::Log() const { return FileText(FSocketFolder + "/server.log"); }
+std::string ThrowawayCluster::Log() const { return FileText(FAddress.socketFolder + "/server.log"); }
+
+ThrowawayCluster& TestCluster()
+{
+    static ThrowawayCluster cluster = [] {
+        const char* shared = std::getenv("TOLVANE_TEST_CLUSTER");
+        if (shared && *shared) return ThrowawayCluster(ClusterAddressFromText(FileText(shared)));
+        return ThrowawayCluster();
+    }();
+    return cluster;
+}

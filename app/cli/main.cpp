@@ -4,6 +4,7 @@
 #include "app/cli/DemoCommand.h"
 #include "app/cli/FixCommand.h"
 #include "app/cli/PasswordCommand.h"
+#include "app/cli/ServerDictionaryCommand.h"
 #include "app/cli/SqlCommand.h"
 #include "ui/ErrorText.h"
 
@@ -22,6 +23,8 @@ const char* const kUsage =
     "       tolvane-cli sql CONNECT_PATH STATEMENT\n"
     "       tolvane-cli set-password\n"
     "       tolvane-cli demo DIR [--transactions N] [--seed S]\n"
+    "                            [--host HOST [--port PORT] [--sslmode MODE] [--database-prefix TEXT]]\n"
+    "       tolvane-cli server-dictionary PATH --host HOST --database NAME [--port PORT] [--sslmode MODE]\n"
     "\n"
     "fix --list prints, before each count line, one line per placeholder: its table\n"
     "and key values, separated by tabs. Within a value a tab is written \\t, a line\n"
@@ -36,6 +39,7 @@ int Dispatch(const std::vector<std::string>& words)
         {"sql", [](const auto& rest) { RunSqlCommand(rest, std::cout); }},
         {"set-password", [](const auto& rest) { RunSetPasswordCommand(rest, std::cin, std::cout); }},
         {"demo", [](const auto& rest) { RunDemoCommand(rest, std::cout); }},
+        {"server-dictionary", [](const auto& rest) { RunServerDictionaryCommand(rest, std::cout); }},
     };
     if (words.empty() || !commands.count(words.front()))
         throw UsageError(words.empty() ? "no command given" : "unknown command '" + words.front() + "'");

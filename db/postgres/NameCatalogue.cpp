@@ -1,6 +1,6 @@
 #include "db/postgres/NameCatalogue.h"
-#include "db/AsciiText.h"
 
+#include "db/AsciiText.h"
 #include "db/SqlLexer.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "db/postgres/PgColumnSwitch.h"
-#include "db/AsciiText.h"
 
+#include "db/AsciiText.h"
 #include "db/DbError.h"
 #include "db/postgres/ServerColumns.h"
 

@@ -1,6 +1,6 @@
 #include "db/postgres/PgDialect.h"
-#include "db/AsciiText.h"
 
+#include "db/AsciiText.h"
 #include <map>
 
 namespace {

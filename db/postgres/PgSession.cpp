@@ -1,6 +1,6 @@
 #include "db/postgres/PgSession.h"
-#include "db/AsciiText.h"
 
+#include "db/AsciiText.h"
 #include "db/postgres/PgColumnSwitch.h"
 #include "db/postgres/PgTypes.h"
 #include "db/postgres/ServerColumns.h"

@@ -1,6 +1,6 @@
 #include "db/postgres/PgTypes.h"
-#include "db/AsciiText.h"
 
+#include "db/AsciiText.h"
 #include "db/DbError.h"
 #include "db/DbValueText.h"
 #include "db/SqlLexer.h"

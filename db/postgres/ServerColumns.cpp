@@ -1,6 +1,6 @@
 #include "db/postgres/ServerColumns.h"
-#include "db/AsciiText.h"
 
+#include "db/AsciiText.h"
 #include "db/SqlLexer.h"
 #include "db/postgres/PgTypes.h"
 

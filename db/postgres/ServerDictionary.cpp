@@ -1,10 +1,14 @@
 #include "db/postgres/ServerDictionary.h"
-#include "db/AsciiText.h"
 
+#include "db/AsciiText.h"
 #include "db/DbError.h"
 #include "db/SqlLexer.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -125,4 +129,20 @@ std::string ServerDictionaryText(const ServerDictionary& dictionary)
            "host = " +
            dictionary.host + "\n" + "port = " + dictionary.port + "\n" + "database = " + dictionary.database + "\n" +
            "sslmode = " + dictionary.sslmode + "\n";
+}
+
+void WriteServerDictionary(const std::string& path, const ServerDictionary& dictionary)
+{
+    const std::string text = ServerDictionaryText(dictionary);
+    ParseServerDictionary(text, path);
+    std::FILE* file = std::fopen(path.c_str(), "wx");  // x: fails when the file exists
+    if (!file) {
+        throw DbError(std::filesystem::exists(path) ? path + " already exists; a server dictionary never replaces it"
+                                                    : "Cannot create " + path + ": " + std::strerror(errno));
+    }
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (std::fclose(file) != 0 || !written) {
+        std::remove(path.c_str());
+        throw DbError("Cannot write " + path + ": " + std::strerror(errno));
+    }
 }

@@ -41,3 +41,8 @@ ServerDictionary ParseServerDictionary(std::string_view text, const std::string&
 
 // The file's text for `dictionary`, as ReadServerDictionary reads it back.
 std::string ServerDictionaryText(const ServerDictionary& dictionary);
+
+// Writes a new server dictionary at `path` after checking it as a read
+// would. Never replaces a file: a dictionary already there (a practice's
+// data above all) is an error, and so is a folder that does not exist.
+void WriteServerDictionary(const std::string& path, const ServerDictionary& dictionary);

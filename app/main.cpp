@@ -2,10 +2,12 @@
 // the main window and the practice chooser, then runs the message loop; the
 // main window asks for a practice when it first shows.
 #include "cmdline/ProgramAnswers.h"
+#include "cmdline/ProgramIdentity.h"
 #include "ui/TolvaneApplication.h"
 #include "ui/Unit1.h"
 #include "ui/frmChoosePracticefrm.h"
 
+#include <QIcon>
 #include <QTimer>
 
 namespace {
@@ -37,6 +39,9 @@ int main(int argc, char** argv)
     if (AsksForHelpOrVersion(WindowSyntax(), Words(argc, argv)))
         return *AnswerCommandLine(WindowSyntax(), Words(argc, argv));
     TolvaneApplication application(argc, argv);  // also sets the title "Tolvane"
+    // The desktop shows the windows with the menu entry's name and icon.
+    QGuiApplication::setDesktopFileName(kTolvaneDesktopId);
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(kTolvaneDesktopId));
     if (const auto answered = AnswerCommandLine(WindowSyntax(), Words(argc, argv))) return *answered;
 
     TForm1 Form1;

@@ -1,7 +1,7 @@
 #include "cmdline/HelpText.h"
 
 #include "cmdline/CommandLine.h"
-#include "cmdline/ProgramVersion.h"
+#include "cmdline/ProgramIdentity.h"
 
 #include <algorithm>
 

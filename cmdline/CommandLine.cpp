@@ -26,7 +26,8 @@ std::string AsWritten(const QString& name) { return (name.size() == 1 ? "-" : "-
 
 void AddOptions(QCommandLineParser& parser, const CommandSyntax& syntax)
 {
-    parser.addOption(QCommandLineOption(QStringList{"h", NameWithoutDashes(kHelpOption)}));
+    parser.addOption(
+        QCommandLineOption(QStringList{NameWithoutDashes(kHelpShortOption), NameWithoutDashes(kHelpOption)}));
     for (const OptionSyntax& option : syntax.options) {
         QCommandLineOption parserOption(NameWithoutDashes(option.name));
         if (!option.valueName.empty()) parserOption.setValueName(FromBytes(option.valueName));

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-// The help option every command takes besides its own.
+// The help option every command takes besides its own, and its short form.
 inline constexpr char kHelpOption[] = "--help";
+inline constexpr char kHelpShortOption[] = "-h";
 
 // `words` are what follows the program name (or the command name). Throws
 // UsageError for an unknown option, an option missing its value or given a

@@ -11,7 +11,7 @@ const char* const kUsagePrefix = "usage: ";
 const char* const kOptionIndent = "  ";
 const std::size_t kGapBeforeDescription = 2;
 
-const OptionSyntax kHelpRow = {std::string("-h, ") + kHelpOption, "", "shows this help"};
+const OptionSyntax kHelpRow = {std::string(kHelpShortOption) + ", " + kHelpOption, "", "shows this help"};
 
 std::string Spaces(std::size_t count) { return std::string(count, ' '); }
 
@@ -48,8 +48,7 @@ std::string OptionLines(const CommandSyntax& syntax)
     return lines;
 }
 
-}  // namespace
-
+// "usage: " and the usage forms, one after another.
 std::string UsageLines(const CommandSyntax& syntax)
 {
     const std::size_t indent = std::string(kUsagePrefix).size();
@@ -63,6 +62,8 @@ std::string UsageLines(const CommandSyntax& syntax)
     }
     return lines;
 }
+
+}  // namespace
 
 std::string HelpText(const CommandSyntax& syntax)
 {

@@ -18,8 +18,5 @@
 //       -h, --help        shows this help
 std::string HelpText(const CommandSyntax& syntax);
 
-// "usage: " and the usage forms, one after another.
-std::string UsageLines(const CommandSyntax& syntax);
-
 // The program name and Tolvane's version: "tolvane-cli 1.0".
 std::string VersionText(const CommandSyntax& syntax);

@@ -128,6 +128,37 @@ TEST_F(CommandLineTest, HelpAndVersionAnswerOnStandardOutput)
     EXPECT_EQ(wrong.err, "tolvane-cli: unknown option --bogus\n" + cli.Run({"fix", "--help"}).out);
 }
 
+// The window program answers without a display; the benchmark reads its
+// options with the same parser.
+TEST(ProgramCommandLines, HelpVersionAndWordsNotUnderstood)
+{
+    const struct {
+        const char* program;
+        QStringList arguments;
+        int exitCode;
+        std::string outStart;  // the start of standard output
+        std::string errStart;  // the start of standard error
+    } cases[] = {
+        {TOLVANE_WINDOW, {"--version"}, 0, std::string("tolvane ") + TOLVANE_VERSION + "\n", ""},
+        {TOLVANE_WINDOW, {"--help"}, 0, "usage: tolvane\n", ""},
+        {TOLVANE_BENCH, {"--version"}, 0, std::string("tolvane-bench ") + TOLVANE_VERSION + "\n", ""},
+        {TOLVANE_BENCH, {"-h"}, 0, "usage: tolvane-bench ", ""},
+        {TOLVANE_BENCH, {"--repeats=0"}, 2, "", "tolvane-bench: --repeats takes a positive whole number, not '0'\n"},
+        {TOLVANE_BENCH, {"--sizes", "20,10"}, 2, "", "tolvane-bench: --sizes: give the sizes in ascending order\n"},
+        {TOLVANE_BENCH, {"--size", "10"}, 2, "", "tolvane-bench: unknown option --size\nusage: tolvane-bench "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.arguments.join(' ').toStdString());
+        ProcessRunner program(c.program);
+        for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            program.RemoveEnvironment(variable);
+        const ProcessOutcome outcome = program.Run(c.arguments);
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.err;
+        EXPECT_EQ(outcome.out.substr(0, c.outStart.size()), c.outStart);
+        EXPECT_EQ(outcome.err.substr(0, c.errStart.size()), c.errStart);
+    }
+}
+
 // Every help, option by option: each option stands in its usage line and in
 // the manual page, and no line is wider than a terminal's 80 columns.
 TEST_F(CommandLineTest, EachHelpNamesEveryOptionInItsUsageAndTheManualPage)

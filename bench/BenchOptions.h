@@ -2,6 +2,9 @@
 // times each way runs on each, the demo seed and where practices are kept.
 #pragma once
 
+#include "cmdline/Arguments.h"
+#include "cmdline/CommandSyntax.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -16,6 +19,10 @@ struct BenchOptions {
     std::filesystem::path workDir;  // demo practices are kept here between invocations
 };
 
-// Reads the command line (without the program name). Throws
-// std::invalid_argument carrying the usage text on a wrong word.
-BenchOptions ParseBenchOptions(const std::vector<std::string>& words, const std::filesystem::path& defaultWorkDir);
+// tolvane-bench's command line.
+const CommandSyntax& BenchSyntax();
+
+// The options the command line (read by BenchSyntax) gives. Throws
+// UsageError on a value that is no positive whole number, or on sizes not
+// in ascending order.
+BenchOptions ReadBenchOptions(const Arguments& arguments, const std::filesystem::path& defaultWorkDir);

@@ -8,6 +8,8 @@
 #include "bench/ChildRun.h"
 #include "bench/Machine.h"
 #include "bench/PlaceholderDigest.h"
+#include "cmdline/CommandLine.h"
+#include "cmdline/ProgramAnswers.h"
 
 #include <QCoreApplication>
 
@@ -105,14 +107,14 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (IsChildCommand(argc, argv)) return ChildMain(argv[2], argv[3]);
     try {
-        const std::vector<std::string> words(argv + 1, argv + argc);
+        const Arguments arguments = ReadCommandLine(BenchSyntax(), {argv + 1, argv + argc});
+        if (const auto answered = AnswerHelpOrVersion(BenchSyntax(), arguments)) return *answered;
         const fs::path defaultWorkDir = fs::path(QCoreApplication::applicationDirPath().toStdString()) / "practices";
-        return RunBenchmark(ParseBenchOptions(words, defaultWorkDir));
-    } catch (const std::invalid_argument& usage) {
-        std::cerr << usage.what() << std::endl;
-        return 2;
+        return RunBenchmark(ReadBenchOptions(arguments, defaultWorkDir));
+    } catch (const UsageError& error) {
+        return ReportUsageError(BenchSyntax(), error);
     } catch (const std::exception& error) {
         std::cerr << "\ntolvane-bench: " << error.what() << std::endl;
-        return 1;
+        return kExitError;
     }
 }

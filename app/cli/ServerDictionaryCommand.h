@@ -1,11 +1,12 @@
-// tolvane-cli server-dictionary PATH --host HOST --database NAME
-//                               [--port PORT] [--sslmode MODE]
-// Writes a server dictionary at PATH (a practice's …/MWDDF.ADD) naming an
-// existing database on a PostgreSQL server; never replaces a file.
+// tolvane-cli server-dictionary: writes a server dictionary at a practice's
+// dictionary path (…/MWDDF.ADD) naming an existing database on a PostgreSQL
+// server; never replaces a file.
 #pragma once
 
-#include <ostream>
-#include <string>
-#include <vector>
+#include "cmdline/Arguments.h"
+#include "cmdline/CommandSyntax.h"
 
-void RunServerDictionaryCommand(const std::vector<std::string>& words, std::ostream& out);
+#include <ostream>
+
+const CommandSyntax& ServerDictionarySyntax();
+void RunServerDictionaryCommand(const Arguments& arguments, std::ostream& out);

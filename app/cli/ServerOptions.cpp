@@ -1,6 +1,20 @@
 #include "app/cli/ServerOptions.h"
 
-#include "app/cli/CliError.h"
+#include "cmdline/UsageError.h"
+
+std::vector<OptionSyntax> ServerOptionRows()
+{
+    return {
+        {"--host", "HOST", "the PostgreSQL server: a host name, an address,\nor the folder of its unix socket"},
+        {"--port", "PORT", "the server's port (default 5432)"},
+        {"--sslmode", "MODE", "TLS: disable, allow, prefer (default), require,\nverify-ca or verify-full"},
+    };
+}
+
+bool NamesServer(const Arguments& arguments)
+{
+    return arguments.Value("--host") || arguments.Value("--port") || arguments.Value("--sslmode");
+}
 
 ServerDictionary ServerFromOptions(const Arguments& arguments)
 {

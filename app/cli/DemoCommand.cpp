@@ -26,7 +26,7 @@ const CommandSyntax& DemoSyntax()
             "exist, be empty and be owned by the role \"user\".",
             {
                 {"--transactions", "N",
-                 "transactions of the first practice, the second gets a tenth\n(default " +
+                 "transactions of the first practice, the second gets\na tenth (default " +
                      std::to_string(kDemoDefaultTransactions) + ")"},
                 {"--seed", "S",
                  "the seed the practices are made from (default " + std::to_string(kDemoDefaultSeed) + ")"},

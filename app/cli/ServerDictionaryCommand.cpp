@@ -8,7 +8,7 @@ const CommandSyntax& ServerDictionarySyntax()
     static const CommandSyntax syntax = [] {
         CommandSyntax command = {
             {{"tolvane-cli server-dictionary", {"PATH --host HOST --database NAME", "[--port PORT] [--sslmode MODE]"}}},
-            "writes a server dictionary for a practice on a database server",
+            "writes a server dictionary for a practice on a server",
             "Writes a server dictionary at PATH (a practice's MWDDF.ADD) naming an existing\n"
             "database on a PostgreSQL server, and prints PATH. It never replaces a file:\n"
             "a dictionary already at PATH is an error. The login is the practice's user\n"

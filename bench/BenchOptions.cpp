@@ -6,7 +6,9 @@
 namespace {
 
 const char* const kUsage =
-    "usage: tolvane-bench [--sizes N,N...] [--repeats N] [--bare-repeats N] [--no-bare] [--seed S] [--work DIR]\n"
+    "usage: tolvane-bench [--engine local|server|both] [--sizes N,N...] [--repeats N] [--bare-repeats N] [--no-bare]\n"
+    "                     [--seed S] [--work DIR]\n"
+    "  --engine        the local server (SQLite), a PostgreSQL server of the benchmark's own, or both (default local)\n"
     "  --sizes         transactions of the demo practices (default 100000,1000000)\n"
     "  --repeats       runs of each way per practice, alternating (default 5)\n"
     "  --bare-repeats  runs of each way on the largest practice with every parent table emptied (default 3)\n"
@@ -41,6 +43,14 @@ std::vector<int> Sizes(const std::string& word)
     return sizes;
 }
 
+BenchEngine Engine(const std::string& word)
+{
+    if (word == "local") return BenchEngine::Local;
+    if (word == "server") return BenchEngine::Server;
+    if (word == "both") return BenchEngine::Both;
+    Usage("--engine takes local, server or both, not '" + word + "'");
+}
+
 }  // namespace
 
 BenchOptions ParseBenchOptions(const std::vector<std::string>& words, const std::filesystem::path& defaultWorkDir)
@@ -66,6 +76,8 @@ BenchOptions ParseBenchOptions(const std::vector<std::string>& words, const std:
             options.seed = static_cast<std::uint64_t>(PositiveNumber(value, option));
         else if (option == "--work")
             options.workDir = value;
+        else if (option == "--engine")
+            options.engine = Engine(value);
         else
             Usage("unknown option '" + option + "'");
     }

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// Which database servers the practices are measured on.
+enum class BenchEngine { Local, Server, Both };
+
 struct BenchOptions {
     std::vector<int> sizes = {100000, 1000000};  // transactions of the demo practices, smallest first
     int repeats = 5;                             // runs of each way per practice
@@ -14,6 +17,7 @@ struct BenchOptions {
     bool bare = true;                            // also measure that practice (built from the largest size)
     std::uint64_t seed = 1;
     std::filesystem::path workDir;  // demo practices are kept here between invocations
+    BenchEngine engine = BenchEngine::Local;
 };
 
 // Reads the command line (without the program name). Throws

@@ -35,6 +35,22 @@ public:
     virtual DbResult query(const std::string& sql, const std::vector<DbNamedValue>& params) = 0;
     // Runs one statement and drops whatever result it yields.
     virtual void execute(const std::string& sql, const std::vector<DbNamedValue>& params) = 0;
+    // The same, for a statement whose failure ends the work of its
+    // transaction anyway: inside a transaction the engine may send it and go
+    // on without waiting for the outcome (the remote server batches such
+    // statements into one round trip). A failure is then reported by a later
+    // call on the session (a statement, a nested begin, the commit), as
+    // DbError::OfStatement(queryName, the engine's message), of the kind
+    // Other; statements issued after the failed one may not have run, and
+    // every call but rollback fails with that error until the innermost
+    // transaction is rolled back. Outside a transaction, and on the local
+    // server, it is execute.
+    virtual void executePipelined(const std::string& sql, const std::vector<DbNamedValue>& params,
+                                  const std::string& queryName)
+    {
+        (void)queryName;
+        execute(sql, params);
+    }
 
     // Transactions nest: the outermost is a real transaction that takes the
     // write lock at once, inner ones are savepoints.

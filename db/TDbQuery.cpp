@@ -131,7 +131,7 @@ void TDbQuery::Open()
     try {
         FResult = session.query(FSqlText, FParams);
     } catch (const DbError& error) {
-        Fail(error.what(), error.kind());
+        Fail(error);
     }
     FRow = 0;
     FEof = FResult->rowCount() == 0;
@@ -148,9 +148,13 @@ void TDbQuery::ExecSQL()
 {
     DbSession& session = FConnection.Session();
     try {
-        session.execute(FSqlText, FParams);
+        if (FPipelined) {
+            session.executePipelined(FSqlText, FParams, FName);
+        } else {
+            session.execute(FSqlText, FParams);
+        }
     } catch (const DbError& error) {
-        Fail(error.what(), error.kind());
+        Fail(error);
     }
 }
 
@@ -251,3 +255,9 @@ std::string TDbQuery::CellAsText(int row, int column) const
 }
 
 void TDbQuery::Fail(const std::string& message, DbErrorKind kind) const { throw DbError(FName + ": " + message, kind); }
+
+void TDbQuery::Fail(const DbError& error) const
+{
+    if (error.namesStatement()) throw error;
+    Fail(error.what(), error.kind());
+}

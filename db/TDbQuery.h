@@ -48,6 +48,12 @@ public:
     // Runs the statement afresh with the current parameter values; a result
     // it yields is dropped at once.
     void ExecSQL();
+    // For a statement whose failure ends the work of its transaction anyway
+    // (the transaction is then rolled back): ExecSQL goes on without
+    // waiting for the engine's answer where the engine can, and a failure
+    // is reported by a later statement on the connection or by the commit,
+    // naming this query (DbSession::executePipelined).
+    void SetPipelined(bool pipelined) { FPipelined = pipelined; }
 
     // Navigation over the open result.
     int RecordCount() const;
@@ -86,6 +92,8 @@ private:
     void ScanParams();
     // Raises "<query name>: <message>", of the kind of the error it reports.
     [[noreturn]] void Fail(const std::string& message, DbErrorKind kind = DbErrorKind::Other) const;
+    // The same for an engine's error; one that names its statement already goes on as it is.
+    [[noreturn]] void Fail(const DbError& error) const;
 
     std::string FName;
     TDbConnection& FConnection;
@@ -99,4 +107,5 @@ private:
     int FRow = 0;
     bool FEof = true;
     bool FConnectionGone = false;  // set when the connection is destroyed first
+    bool FPipelined = false;
 };

@@ -11,6 +11,8 @@ ClaimRepair::ClaimRepair(TDbConnection& datapath)
       qryOrphanClaim("qryOrphanClaim", datapath, kOrphanClaim), qryCase("qryCase", datapath, kCase),
       qryAddClaim("qryAddClaim", datapath, kAddClaim)
 {
+    // A failed insert ends the pass, which is rolled back: the engine need not wait for each insert's answer.
+    qryAddClaim.SetPipelined(true);
 }
 
 int ClaimRepair::Run(RepairFrontEnd& frontEnd)

@@ -120,6 +120,46 @@ TEST_F(ServerEngineTest, ACommitTheServerRefusesIsAnErrorAndNothingIsKept)
     EXPECT_TRUE(Charts().empty());
 }
 
+// A pipelined insert goes ahead without waiting for its answer: its failure
+// is reported by the next call, named after its query, and the level it ran
+// in can then only be rolled back; the levels around it go on.
+TEST_F(ServerEngineTest, APipelinedInsertThatFailsIsReportedLateAndUndoesItsLevelOnly)
+{
+    TDbQuery add("qryAddCase", db, {"Insert Into MWCAS (\"Chart Number\")", "Values (:chart)"});
+    add.SetPipelined(true);
+    auto addCase = [&](const std::string& chart) {
+        add.SetParam("chart", chart);
+        add.ExecSQL();
+    };
+    db.BeginTransaction();
+    AddCase("A");
+    db.BeginTransaction();
+    for (const char* chart : {"B", "C", "A", "D"}) addCase(chart);  // the first runs at once, the others go ahead
+    const std::string error = "qryAddCase: duplicate key value violates unique constraint \"mwcas_chart\"";
+    EXPECT_EQ(ErrorOf([&] { Charts(); }), error);
+    EXPECT_EQ(ErrorOf([&] { AddCase("E"); }), error);
+    EXPECT_EQ(ErrorOf([&] { db.BeginTransaction(); }), error);
+    db.Rollback();
+    AddCase("F");
+    db.Commit();
+    EXPECT_EQ(Charts(), (std::vector<std::string>{"A", "F"}));
+
+    // Reported by the commit, which then keeps nothing.
+    db.BeginTransaction();
+    for (const char* chart : {"G", "G"}) addCase(chart);
+    EXPECT_EQ(ErrorOf([&] { db.Commit(); }), error);
+    ASSERT_TRUE(db.InTransaction());
+    db.Rollback();
+    EXPECT_EQ(Charts(), (std::vector<std::string>{"A", "F"}));
+
+    // Outside a transaction it runs at once; many inside one all run.
+    EXPECT_EQ(ErrorOf([&] { addCase("A"); }), error);
+    db.BeginTransaction();
+    for (int row = 0; row < 2500; ++row) addCase("X" + std::to_string(row));
+    db.Commit();
+    EXPECT_EQ(Column(db, {"Select Count(*) N From MWCAS"}, "N"), std::vector<std::string>{"2502"});
+}
+
 TEST_F(ServerEngineTest, CharacterColumnsIgnoreTrailingBlanksAndComeBackAsStored)
 {
     AddCase("AB");

@@ -43,6 +43,16 @@ public:
     // Opening an open query does nothing.
     void Open();
     void Close();  // closing a closed query does nothing
+    // Reads ahead: runs the query now for each of `values` of the parameter
+    // `name` (converted as SetParam converts them), in that order and in as
+    // few round trips as the engine can, and keeps the results. An Open whose
+    // parameter values are those of the next result kept takes that result
+    // instead of running the query; any other Open drops what is kept. For
+    // a loop that looks rows up one at a time in an order known in advance.
+    // A failure of any of them is reported here. A disconnect drops what is kept.
+    void ReadAhead(const std::string& name, const std::vector<std::int32_t>& values);
+    // The results read ahead that no Open has taken yet.
+    std::size_t ReadAheadLeft() const { return FAhead.size() - FAheadTaken; }
     bool Active() const { return FResult.has_value(); }
 
     // Runs the statement afresh with the current parameter values; a result
@@ -77,7 +87,11 @@ public:
 
 private:
     friend class TDbConnection;
-    void CloseByConnection() { FResult.reset(); }
+    void CloseByConnection()
+    {
+        FResult.reset();
+        DropReadAhead();
+    }
 
     // One parameter: its name as first written in the statement, its kind, and what is bound.
     struct Param {
@@ -87,6 +101,7 @@ private:
     };
 
     const DbResult& Result() const;
+    void DropReadAhead();
     int ColumnIndex(const std::string& column) const;
     Param FindParam(const std::string& name);
     void ScanParams();
@@ -108,4 +123,8 @@ private:
     bool FEof = true;
     bool FConnectionGone = false;  // set when the connection is destroyed first
     bool FPipelined = false;
+    // Read ahead: the parameter values of each result kept, and how many Open has taken.
+    std::vector<std::vector<DbNamedValue>> FAheadParams;
+    std::vector<DbResult> FAhead;
+    std::size_t FAheadTaken = 0;
 };

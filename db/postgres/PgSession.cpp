@@ -142,6 +142,21 @@ void PgSession::executePipelined(const std::string& sql, const std::vector<DbNam
     if (FLink.sentAhead() >= MostSentAhead) settleAhead();
 }
 
+void PgSession::runPreparedEach(const Prepared& statement, const std::vector<std::vector<DbNamedValue>>& paramSets,
+                                std::size_t first, std::vector<DbResult>& results)
+{
+    std::vector<std::vector<std::optional<std::string>>> values;
+    values.reserve(paramSets.size() - first);
+    for (std::size_t at = first; at < paramSets.size(); ++at)
+        values.push_back(ParamTexts(statement.statement, statement.paramTypes, paramSets[at]));
+    std::vector<PgLink::Command> commands;
+    commands.reserve(values.size());
+    for (const auto& texts : values) commands.push_back(SendPrepared(statement.name, texts));
+    std::vector<PgResultPtr> answers = FLink.exchange(commands, fenced());
+    for (std::size_t at = 0; at < answers.size(); ++at)
+        ReadResult(answers[at].get(), statement.columns, results[first + at]);
+}
+
 void PgSession::sendPreparedAhead(const Prepared& statement, const std::vector<DbNamedValue>& params,
                                   const std::string& queryName)
 {
@@ -176,17 +191,12 @@ DbError PgSession::aheadFailure(const PgAheadFailure& failure)
     return *FLostTransaction;
 }
 
-void PgSession::run(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result)
+template <typename Work>
+void PgSession::reporting(const std::string& sql, const Work& work)
 {
     refuseIfTransactionLost();
     try {
-        try {
-            runOnce(sql, params, result);
-        } catch (const PgError& error) {
-            if (!MayBeStale(error) || FLink.broken()) throw;
-            forgetSchema();  // another session may have changed the catalogue: read it afresh, once
-            runOnce(sql, params, result);
-        }
+        work();
     } catch (const PgAheadFailure& failure) {
         throw aheadFailure(failure);
     } catch (const PgError& error) {
@@ -203,6 +213,47 @@ void PgSession::run(const std::string& sql, const std::vector<DbNamedValue>& par
         refuseIfTransactionLost();
         throw;
     }
+}
+
+void PgSession::run(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result)
+{
+    reporting(sql, [&] {
+        try {
+            runOnce(sql, params, result);
+        } catch (const PgError& error) {
+            if (!MayBeStale(error) || FLink.broken()) throw;
+            forgetSchema();  // another session may have changed the catalogue: read it afresh, once
+            runOnce(sql, params, result);
+        }
+    });
+}
+
+// The first run of a statement prepares it; the others go in one round trip.
+std::vector<DbResult> PgSession::queryEach(const std::string& sql,
+                                           const std::vector<std::vector<DbNamedValue>>& paramSets)
+{
+    std::vector<DbResult> results(paramSets.size());
+    std::size_t done = 0;
+    if (!paramSets.empty() && !FStatements.contains(sql)) {
+        run(sql, paramSets.front(), &results.front());
+        done = 1;
+    }
+    auto found = FStatements.find(sql);
+    if (done == paramSets.size()) return results;
+    if (found == FStatements.end()) {  // a statement the engine does not prepare
+        for (; done < paramSets.size(); ++done) run(sql, paramSets[done], &results[done]);
+        return results;
+    }
+    reporting(sql, [&] {
+        try {
+            runPreparedEach(*found->second, paramSets, done, results);
+        } catch (const PgError& error) {
+            if (!MayBeStale(error) || FLink.broken()) throw;
+            forgetSchema();  // another session may have changed the catalogue: one at a time, read afresh
+            for (; done < paramSets.size(); ++done) runOnce(sql, paramSets[done], &results[done]);
+        }
+    });
+    return results;
 }
 
 void PgSession::runOnce(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result)

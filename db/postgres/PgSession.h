@@ -37,6 +37,8 @@ public:
     ~PgSession() override;
 
     DbResult query(const std::string& sql, const std::vector<DbNamedValue>& params) override;
+    std::vector<DbResult> queryEach(const std::string& sql,
+                                    const std::vector<std::vector<DbNamedValue>>& paramSets) override;
     void execute(const std::string& sql, const std::vector<DbNamedValue>& params) override;
     void executePipelined(const std::string& sql, const std::vector<DbNamedValue>& params,
                           const std::string& queryName) override;
@@ -59,6 +61,12 @@ private:
     };
 
     void run(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result);
+    // Runs `work` on the statement `sql`, turning what fails into the error
+    // the session reports (and the state it keeps after it).
+    template <typename Work>
+    void reporting(const std::string& sql, const Work& work);
+    void runPreparedEach(const Prepared& statement, const std::vector<std::vector<DbNamedValue>>& paramSets,
+                         std::size_t first, std::vector<DbResult>& results);
     void runOnce(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result);
     Prepared& prepared(const std::string& sql, const PgStatement& statement, const std::vector<DbNamedValue>& params);
     void runPrepared(const Prepared& statement, const std::vector<DbNamedValue>& params, DbResult* result);

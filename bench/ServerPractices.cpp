@@ -64,7 +64,7 @@ fs::path ServerPractices::Kept(const std::string& kind, int transactions) const
 
 std::string ServerPractices::NewDatabase(const std::string& clauses)
 {
-    const std::string name = "practice_" + std::to_string(++FDatabases);
+    std::string name = "practice_" + std::to_string(++FDatabases);
     FCluster.RunAsSuperuser("CREATE DATABASE " + name + " OWNER \"" + ThrowawayCluster::UserName + "\"" + clauses);
     return name;
 }
@@ -83,7 +83,7 @@ void ServerPractices::Dump(const std::string& database, const fs::path& file)
 
 fs::path ServerPractices::Demo(int transactions)
 {
-    const fs::path file = Kept("demo", transactions);
+    fs::path file = Kept("demo", transactions);
     if (fs::exists(file)) return file;
     std::cout << "Generating the demo practice of " << transactions << " transactions on the server (kept in "
               << file.string() << ")..." << std::endl;
@@ -112,7 +112,7 @@ fs::path ServerPractices::Demo(int transactions)
 fs::path ServerPractices::Bare(int transactions)
 {
     const fs::path demo = Demo(transactions);
-    const fs::path file = Kept("bare", transactions);
+    fs::path file = Kept("bare", transactions);
     if (fs::exists(file)) return file;
     std::cout << "Emptying the parent tables of a copy of it..." << std::endl;
     const std::string& source = Template(demo);
@@ -147,7 +147,7 @@ fs::path ServerPractices::FreshCopy(const fs::path& practice)
     // The copy's files go to the disk now rather than during the run.
     ::sync();
 
-    const fs::path dictionary = FWorkDir / "server-run" / std::string(kDictionaryFileName);
+    fs::path dictionary = FWorkDir / "server-run" / std::string(kDictionaryFileName);
     if (!fs::exists(dictionary)) {
         fs::create_directories(dictionary.parent_path());
         ServerDictionary server;

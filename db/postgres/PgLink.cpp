@@ -13,11 +13,18 @@ int SendPlain(PGconn* conn, const std::string& sql)
 
 }  // namespace
 
+std::vector<const char*> ParamPointers(const std::vector<std::optional<std::string>>& values)
+{
+    std::vector<const char*> texts;
+    texts.reserve(values.size());
+    for (const auto& value : values) texts.push_back(value ? value->c_str() : nullptr);
+    return texts;
+}
+
 PgLink::Command QueryCommand(const std::string& sql, const std::vector<std::optional<std::string>>& values)
 {
     return [sql, values](PGconn* conn) {
-        std::vector<const char*> texts;
-        for (const auto& value : values) texts.push_back(value ? value->c_str() : nullptr);
+        const std::vector<const char*> texts = ParamPointers(values);
         return PQsendQueryParams(conn, sql.c_str(), static_cast<int>(texts.size()), nullptr, texts.data(), nullptr,
                                  nullptr, 0);
     };

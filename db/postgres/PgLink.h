@@ -18,22 +18,26 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 // A command sent ahead that failed: which one (counted from 0 since the
 // link was last settled) and the server's error. Commands sent after it did
 // not run.
-class PgAheadFailure : public std::exception {
+// (Not a DbError: it is no error of the statement that ran into it.)
+class PgAheadFailure : public std::runtime_error {
 public:
-    PgAheadFailure(std::size_t index, PgError error) : FIndex(index), FError(std::move(error)) {}
-    const char* what() const noexcept override { return FError.what(); }
+    PgAheadFailure(std::size_t index, const PgError& error)
+        : std::runtime_error(error.what()), FIndex(index), FState(error.state())
+    {
+    }
     std::size_t index() const { return FIndex; }
-    const PgError& error() const { return FError; }
+    const std::string& state() const { return FState; }  // the server's SQLSTATE
 
 private:
     std::size_t FIndex;
-    PgError FError;
+    std::string FState;
 };
 
 class PgLink {
@@ -75,6 +79,9 @@ private:
     PgConnPtr FConn;
     std::size_t FAhead = 0;  // commands sent ahead whose answers are not read yet
 };
+
+// The parameter values as libpq takes them: a text each, or null for NULL.
+std::vector<const char*> ParamPointers(const std::vector<std::optional<std::string>>& values);
 
 // A command with parameters sent as text (NULL for a missing value); type 0
 // lets the server tell a parameter's type from the statement.

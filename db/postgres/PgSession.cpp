@@ -71,10 +71,9 @@ void ReadResult(const PGresult* source, std::shared_ptr<const DbColumns> columns
 }
 
 // A lock held by another session: the server's message, and who holds what.
-DbError LockError(const PgError& error, const std::string& table)
+std::string LockMessage(const std::string& message, const std::string& table)
 {
-    return DbError(std::string(error.what()) + ": another session is using " +
-                   (table.empty() ? "a table the statement needs" : table));
+    return message + ": another session is using " + (table.empty() ? "a table the statement needs" : table);
 }
 
 std::vector<std::optional<std::string>> ParamTexts(const PgStatement& text, const std::vector<Oid>& types,
@@ -90,9 +89,7 @@ std::vector<std::optional<std::string>> ParamTexts(const PgStatement& text, cons
 PgLink::Command SendPrepared(const std::string& name, const std::vector<std::optional<std::string>>& values)
 {
     return [&name, &values](PGconn* conn) {
-        std::vector<const char*> texts;
-        texts.reserve(values.size());
-        for (const auto& value : values) texts.push_back(value ? value->c_str() : nullptr);
+        const std::vector<const char*> texts = ParamPointers(values);
         return PQsendQueryPrepared(conn, name.c_str(), static_cast<int>(texts.size()), texts.data(), nullptr, nullptr,
                                    0);
     };
@@ -183,8 +180,8 @@ void PgSession::settleAhead()
 
 DbError PgSession::aheadFailure(const PgAheadFailure& failure)
 {
-    const PgError& cause = failure.error();
-    const std::string message = cause.state() == PgState::LockTimeout ? LockError(cause, "").what() : cause.what();
+    const std::string message =
+        failure.state() == PgState::LockTimeout ? LockMessage(failure.what(), "") : std::string(failure.what());
     const std::string queryName = failure.index() < FAheadQueries.size() ? FAheadQueries[failure.index()] : "";
     FAheadQueries.clear();
     FLostTransaction = DbError::OfStatement(queryName, message);
@@ -205,7 +202,7 @@ void PgSession::reporting(const std::string& sql, const Work& work)
         if (error.state() == PgState::LockTimeout) {
             std::vector<SqlToken> tokens = TokenizeSql(sql);
             auto change = ParseColumnSwitch(sql, tokens);
-            throw LockError(error, change ? change->table : "");
+            throw DbError(LockMessage(error.what(), change ? change->table : ""));
         }
         throw;
     } catch (const DbError& error) {

@@ -60,6 +60,7 @@ pid_t Spawn(const std::vector<std::string>& command, const std::string& log, int
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
     for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
@@ -256,7 +257,7 @@ ThrowawayCluster::~ThrowawayCluster()
 
 std::string ThrowawayCluster::CreateDatabase()
 {
-    const std::string name = "practice_" + std::to_string(getpid()) + "_" + std::to_string(++FDatabases);
+    std::string name = "practice_" + std::to_string(getpid()) + "_" + std::to_string(++FDatabases);
     RunAsSuperuser("CREATE DATABASE " + name + " OWNER \"" + UserName + "\" STRATEGY FILE_COPY");
     return name;
 }

@@ -50,18 +50,29 @@ std::vector<int> Sizes(const std::string& word)
     return sizes;
 }
 
+BenchEngine Engine(const std::string& word)
+{
+    if (word == "local") return BenchEngine::Local;
+    if (word == "server") return BenchEngine::Server;
+    if (word == "both") return BenchEngine::Both;
+    throw UsageError("--engine takes local, server or both, not '" + word + "'");
+}
+
 }  // namespace
 
 const CommandSyntax& BenchSyntax()
 {
     static const CommandSyntax syntax = {
         {{"tolvane-bench",
-          {"[--sizes N,N...] [--repeats N] [--bare-repeats N]", "[--no-bare] [--seed S] [--work DIR]"}},
+          {"[--engine local|server|both] [--sizes N,N...] [--repeats N]",
+           "[--bare-repeats N] [--no-bare] [--seed S] [--work DIR]"}},
          {"tolvane-bench", {"--help | --version"}}},
         "",
         "Times the repair run against the same repairs written as set-based SQL, on\n"
         "demo practices of growing size, and checks that both leave the same rows.",
         {
+            {"--engine", "ENGINE",
+             "local (SQLite), server (a PostgreSQL cluster of the\nbenchmark's own) or both (default local)"},
             {"--sizes", "N,N...", "transactions of the demo practices (default " + SizesText(kDefaults.sizes) + ")"},
             {"--repeats", "N",
              "runs of each way per practice, alternating (default " + std::to_string(kDefaults.repeats) + ")"},
@@ -88,5 +99,6 @@ BenchOptions ReadBenchOptions(const Arguments& arguments, const std::filesystem:
     if (const auto seed = arguments.Value("--seed"))
         options.seed = static_cast<std::uint64_t>(PositiveNumber(*seed, "--seed"));
     options.workDir = arguments.Value("--work").value_or(defaultWorkDir.string());
+    if (const auto engine = arguments.Value("--engine")) options.engine = Engine(*engine);
     return options;
 }

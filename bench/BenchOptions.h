@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+// Which database servers the practices are measured on.
+enum class BenchEngine { Local, Server, Both };
+
 struct BenchOptions {
     std::vector<int> sizes = {100000, 1000000};  // transactions of the demo practices, smallest first
     int repeats = 5;                             // runs of each way per practice
@@ -17,6 +20,7 @@ struct BenchOptions {
     bool bare = true;                            // also measure that practice (built from the largest size)
     std::uint64_t seed = 1;
     std::filesystem::path workDir;  // demo practices are kept here between invocations
+    BenchEngine engine = BenchEngine::Local;
 };
 
 // tolvane-bench's command line.

@@ -10,6 +10,9 @@ const double kMaxRatio = 1.25;                         // run / set-based SQL at
 const double kMaxGrowthPerTenfold = 12.0;              // time for ten times the transactions
 const long long kMaxGrowthKiB = 64 * 1024 + 2 * 1024;  // 64 MiB above the engine's page cache (~2 MiB)
 const double kMaxEventShare = 0.05;                    // "a few percent"
+// On the PostgreSQL server, where each row the run inserts is a round trip to the server.
+const double kMaxServerRatio = 1.5;      // run / set-based SQL at the largest demo practice
+const double kMaxServerBareRatio = 3.0;  // the same with every parent missing
 
 const char* const kStepNames[] = {"cases", "procedure codes", "claims", "carriers", "providers"};
 
@@ -38,6 +41,16 @@ std::vector<double> Seconds(const std::vector<Sample>& samples)
     seconds.reserve(samples.size());
     for (const Sample& sample : samples) seconds.push_back(sample.seconds);
     return seconds;
+}
+
+// The demo practices and the one with every parent missing, if measured.
+std::vector<const PracticeFigures*> Every(const std::vector<PracticeFigures>& demos, const PracticeFigures* bare)
+{
+    std::vector<const PracticeFigures*> all;
+    all.reserve(demos.size() + 1);
+    for (const PracticeFigures& figures : demos) all.push_back(&figures);
+    if (bare) all.push_back(bare);
+    return all;
 }
 
 }  // namespace
@@ -132,19 +145,35 @@ void PrintSummary(std::ostream& out, const std::vector<PracticeFigures>& demos, 
     out << "  event processing after every row, at most " << Format("%.0f %%", 100 * kMaxEventShare) << ": "
         << Format("%.1f %%", 100 * eventShare) << ": " << Verdict(eventShare <= kMaxEventShare) << "\n";
 
-    std::vector<const PracticeFigures*> all;
-    all.reserve(demos.size() + 1);
-    for (const PracticeFigures& figures : demos) all.push_back(&figures);
-    if (bare) all.push_back(bare);
+    const std::vector<const PracticeFigures*> all = Every(demos, bare);
     long long growth = 0;
     for (const PracticeFigures* figures : all) growth = std::max(growth, figures->GrowthKiB(Way::Run));
     out << "  memory the run adds, at most " << MiB(kMaxGrowthKiB) << " (64 MiB above the page cache): " << MiB(growth)
         << ": " << Verdict(growth <= kMaxGrowthKiB) << "\n";
 
+    PrintReadmeRows(out, all);
+}
+
+void PrintReadmeRows(std::ostream& out, const std::vector<const PracticeFigures*>& all)
+{
     out << "\nFor the README (practice size, run, set-based, ratio, peak memory):\n";
     for (const PracticeFigures* figures : all) {
         out << "| " << figures->label << " | " << Format("%.2f s", figures->Median(Way::Run)) << " | "
             << Format("%.2f s", figures->Median(Way::SetBased)) << " | " << Format("%.2f", figures->Ratio()) << " | "
             << MiB(figures->PeakKiB(Way::Run)) << " (+" << MiB(figures->GrowthKiB(Way::Run)) << ") |\n";
     }
+}
+
+void PrintServerSummary(std::ostream& out, const std::vector<PracticeFigures>& demos, const PracticeFigures* bare)
+{
+    const PracticeFigures& large = demos.back();
+    out << "\nTargets on the server\n";
+    out << "  run within " << Format("%.2fx", kMaxServerRatio) << " the set-based SQL at " << large.label << ": "
+        << Format("%.2fx", large.Ratio()) << ": " << Verdict(large.Ratio() <= kMaxServerRatio) << "\n";
+    if (bare) {
+        out << "  run within " << Format("%.2fx", kMaxServerBareRatio) << " the set-based SQL at " << bare->label
+            << ": " << Format("%.2fx", bare->Ratio()) << ": " << Verdict(bare->Ratio() <= kMaxServerBareRatio) << "\n";
+    }
+    const std::vector<const PracticeFigures*> all = Every(demos, bare);
+    PrintReadmeRows(out, all);
 }

@@ -31,3 +31,7 @@ std::string WithThousands(long long number);
 void PrintPractice(std::ostream& out, const PracticeFigures& figures);
 // Growth from the smallest to the largest demo practice, the targets, and the README rows.
 void PrintSummary(std::ostream& out, const std::vector<PracticeFigures>& demos, const PracticeFigures* bare);
+// The same on the PostgreSQL server: the ratios against the server's targets, and the README rows.
+void PrintServerSummary(std::ostream& out, const std::vector<PracticeFigures>& demos, const PracticeFigures* bare);
+// The README's table rows: practice, run, set-based SQL, ratio, peak memory (growth).
+void PrintReadmeRows(std::ostream& out, const std::vector<const PracticeFigures*>& all);

@@ -8,6 +8,7 @@
 #include "bench/ChildRun.h"
 #include "bench/Machine.h"
 #include "bench/PlaceholderDigest.h"
+#include "bench/ServerPractices.h"
 #include "cmdline/CommandLine.h"
 #include "cmdline/ProgramAnswers.h"
 
@@ -42,8 +43,10 @@ void RequireSameOutcome(Way way, const Sample& sample, const PlaceholderDigest& 
 }
 
 // Runs every way `repeats` times on fresh copies of the practice, alternating
-// the ways and reversing their order every other round.
-PracticeFigures Measure(BenchPractices& practices, const fs::path& practice, const std::string& label, int transactions,
+// the ways and reversing their order every other round. `Practices` is
+// BenchPractices or ServerPractices.
+template <typename Practices>
+PracticeFigures Measure(Practices& practices, const fs::path& practice, const std::string& label, int transactions,
                         int repeats)
 {
     std::cout << "\n" << label << ": " << practice.string() << std::endl;
@@ -72,31 +75,50 @@ PracticeFigures Measure(BenchPractices& practices, const fs::path& practice, con
     return figures;
 }
 
+struct EngineFigures {
+    std::vector<PracticeFigures> demos;
+    std::optional<PracticeFigures> bare;
+};
+
+// Every practice the options ask for, on one engine's practices.
+template <typename Practices>
+EngineFigures MeasureEngine(Practices& practices, const BenchOptions& options)
+{
+    EngineFigures figures;
+    for (int size : options.sizes) {
+        const std::string label = WithThousands(size) + " transactions";
+        figures.demos.push_back(Measure(practices, practices.Demo(size), label, size, options.repeats));
+    }
+    if (options.bare) {
+        const int size = options.sizes.back();
+        const std::string label = WithThousands(size) + " transactions, every parent missing";
+        figures.bare = Measure(practices, practices.Bare(size), label, size, options.bareRepeats);
+    }
+    practices.RemoveCopy();
+
+    std::cout << "\nBoth ways left the same rows in every run (time stamps aside).\n";
+    for (const PracticeFigures& demo : figures.demos) PrintPractice(std::cout, demo);
+    if (figures.bare) PrintPractice(std::cout, *figures.bare);
+    return figures;
+}
+
 int RunBenchmark(const BenchOptions& options)
 {
-    BenchPractices practices(options.workDir, options.seed);
     std::cout << "tolvane-bench on " << DescribeMachine() << "\n";
     std::cout << "Each way runs " << options.repeats << " times per practice on a fresh copy, in a process of its own;"
               << " the ways alternate." << std::endl;
 
-    std::vector<PracticeFigures> demos;
-    for (int size : options.sizes) {
-        const std::string label = WithThousands(size) + " transactions";
-        demos.push_back(Measure(practices, practices.Demo(size), label, size, options.repeats));
+    if (options.engine != BenchEngine::Server) {
+        BenchPractices practices(options.workDir, options.seed);
+        const EngineFigures local = MeasureEngine(practices, options);
+        PrintSummary(std::cout, local.demos, local.bare ? &*local.bare : nullptr);
     }
-    std::optional<PracticeFigures> bare;
-    if (options.bare) {
-        const int size = options.sizes.back();
-        const std::string label = WithThousands(size) + " transactions, every parent missing";
-        bare = Measure(practices, practices.Bare(size), label, size, options.bareRepeats);
+    if (options.engine != BenchEngine::Local) {
+        std::cout << "\nOn a PostgreSQL server of the benchmark's own, over its unix socket:" << std::endl;
+        ServerPractices practices(options.workDir, options.seed);
+        const EngineFigures server = MeasureEngine(practices, options);
+        PrintServerSummary(std::cout, server.demos, server.bare ? &*server.bare : nullptr);
     }
-
-    practices.RemoveCopy();
-
-    std::cout << "\nBoth ways left the same rows in every run (time stamps aside).\n";
-    for (const PracticeFigures& figures : demos) PrintPractice(std::cout, figures);
-    if (bare) PrintPractice(std::cout, *bare);
-    PrintSummary(std::cout, demos, bare ? &*bare : nullptr);
     return 0;
 }
 

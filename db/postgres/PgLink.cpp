@@ -1,5 +1,7 @@
 #include "db/postgres/PgLink.h"
 
+#include <utility>
+
 namespace {
 
 const char* const FenceName = "tolvane_fence";
@@ -11,11 +13,18 @@ int SendPlain(PGconn* conn, const std::string& sql)
 
 }  // namespace
 
+std::vector<const char*> ParamPointers(const std::vector<std::optional<std::string>>& values)
+{
+    std::vector<const char*> texts;
+    texts.reserve(values.size());
+    for (const auto& value : values) texts.push_back(value ? value->c_str() : nullptr);
+    return texts;
+}
+
 PgLink::Command QueryCommand(const std::string& sql, const std::vector<std::optional<std::string>>& values)
 {
     return [sql, values](PGconn* conn) {
-        std::vector<const char*> texts;
-        for (const auto& value : values) texts.push_back(value ? value->c_str() : nullptr);
+        const std::vector<const char*> texts = ParamPointers(values);
         return PQsendQueryParams(conn, sql.c_str(), static_cast<int>(texts.size()), nullptr, texts.data(), nullptr,
                                  nullptr, 0);
     };
@@ -29,9 +38,11 @@ std::vector<PgResultPtr> PgLink::exchange(const std::vector<Command>& commands, 
     for (const Command& command : commands) sent = sent && command(conn) == 1;
     sent = sent && (!fenced || SendPlain(conn, std::string("RELEASE SAVEPOINT ") + FenceName) == 1);
     sent = sent && PQpipelineSync(conn) == 1;
+    const std::size_t ahead = std::exchange(FAhead, 0);
     std::vector<PgResultPtr> results;
-    if (sent) results = collect(commands.size() + (fenced ? 2 : 0));
+    if (sent) results = collect(ahead + commands.size() + (fenced ? 2 : 0));
     if (PQexitPipelineMode(conn) != 1 || results.empty()) throw ResultError(conn, nullptr);
+    takeAheadAnswers(results, ahead);
 
     std::size_t first = fenced ? 1 : 0;
     if (fenced && !Succeeded(results[0].get())) throw ResultError(conn, results[0].get());
@@ -45,6 +56,32 @@ std::vector<PgResultPtr> PgLink::exchange(const std::vector<Command>& commands, 
     std::vector<PgResultPtr> answers;
     for (std::size_t at = first; at < first + commands.size(); ++at) answers.push_back(std::move(results[at]));
     return answers;
+}
+
+void PgLink::sendAhead(const Command& command)
+{
+    PGconn* conn = FConn.get();
+    if (PQenterPipelineMode(conn) != 1 || command(conn) != 1) throw ResultError(conn, nullptr);
+    ++FAhead;
+}
+
+void PgLink::settle()
+{
+    if (FAhead == 0) return;
+    PGconn* conn = FConn.get();
+    const std::size_t ahead = std::exchange(FAhead, 0);
+    std::vector<PgResultPtr> results;
+    if (PQpipelineSync(conn) == 1) results = collect(ahead);
+    if (PQexitPipelineMode(conn) != 1 || results.empty()) throw ResultError(conn, nullptr);
+    takeAheadAnswers(results, ahead);
+}
+
+void PgLink::takeAheadAnswers(std::vector<PgResultPtr>& results, std::size_t ahead)
+{
+    for (std::size_t at = 0; at < ahead; ++at) {
+        if (!Succeeded(results[at].get())) throw PgAheadFailure(at, ResultError(FConn.get(), results[at].get()));
+    }
+    results.erase(results.begin(), results.begin() + static_cast<std::ptrdiff_t>(ahead));
 }
 
 PgResultPtr PgLink::exchangeOne(const Command& command, bool fenced)

@@ -11,6 +11,9 @@
 namespace {
 
 const std::size_t StatementCacheSize = 64;
+// Statements sent ahead before their answers are read all the same: their
+// answers must fit in the link's buffers while none is read.
+const std::size_t MostSentAhead = 1000;
 
 std::string SavepointName(int depth) { return "nested_" + std::to_string(depth); }
 
@@ -68,10 +71,28 @@ void ReadResult(const PGresult* source, std::shared_ptr<const DbColumns> columns
 }
 
 // A lock held by another session: the server's message, and who holds what.
-DbError LockError(const PgError& error, const std::string& table)
+std::string LockMessage(const std::string& message, const std::string& table)
 {
-    return DbError(std::string(error.what()) + ": another session is using " +
-                   (table.empty() ? "a table the statement needs" : table));
+    return message + ": another session is using " + (table.empty() ? "a table the statement needs" : table);
+}
+
+std::vector<std::optional<std::string>> ParamTexts(const PgStatement& text, const std::vector<Oid>& types,
+                                                   const std::vector<DbNamedValue>& params)
+{
+    std::vector<std::optional<std::string>> values;
+    values.reserve(text.paramNames.size());
+    for (std::size_t param = 0; param < text.paramNames.size(); ++param)
+        values.push_back(ParamText(ValueOf(params, text.paramNames[param]), types[param], text.targets[param]));
+    return values;
+}
+
+PgLink::Command SendPrepared(const std::string& name, const std::vector<std::optional<std::string>>& values)
+{
+    return [&name, &values](PGconn* conn) {
+        const std::vector<const char*> texts = ParamPointers(values);
+        return PQsendQueryPrepared(conn, name.c_str(), static_cast<int>(texts.size()), texts.data(), nullptr, nullptr,
+                                   0);
+    };
 }
 
 }  // namespace
@@ -80,6 +101,11 @@ PgSession::PgSession(PgConnPtr conn) : FLink(std::move(conn)) {}
 
 PgSession::~PgSession()
 {
+    try {
+        FLink.settle();
+    } catch (const std::exception&) {
+        // Rolled back below, or gone with the link.
+    }
     if (FDepth > 0 && !FLink.broken()) PQclear(PQexec(FLink.get(), "ROLLBACK"));
 }
 
@@ -92,24 +118,91 @@ DbResult PgSession::query(const std::string& sql, const std::vector<DbNamedValue
 
 void PgSession::execute(const std::string& sql, const std::vector<DbNamedValue>& params) { run(sql, params, nullptr); }
 
-void PgSession::run(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result)
+// A statement seen before goes ahead; one seen for the first time is
+// prepared and run at once, as is any statement outside a transaction.
+void PgSession::executePipelined(const std::string& sql, const std::vector<DbNamedValue>& params,
+                                 const std::string& queryName)
+{
+    auto found = FStatements.find(sql);
+    if (FDepth == 0 || found == FStatements.end()) {
+        run(sql, params, nullptr);
+        return;
+    }
+    refuseIfTransactionLost();
+    try {
+        sendPreparedAhead(*found->second, params, queryName);
+    } catch (const DbError& error) {
+        followServerTransactionState(error);
+        refuseIfTransactionLost();
+        throw;
+    }
+    if (FLink.sentAhead() >= MostSentAhead) settleAhead();
+}
+
+void PgSession::runPreparedEach(const Prepared& statement, const std::vector<std::vector<DbNamedValue>>& paramSets,
+                                std::size_t first, std::vector<DbResult>& results)
+{
+    std::vector<std::vector<std::optional<std::string>>> values;
+    values.reserve(paramSets.size() - first);
+    for (std::size_t at = first; at < paramSets.size(); ++at)
+        values.push_back(ParamTexts(statement.statement, statement.paramTypes, paramSets[at]));
+    std::vector<PgLink::Command> commands;
+    commands.reserve(values.size());
+    for (const auto& texts : values) commands.push_back(SendPrepared(statement.name, texts));
+    std::vector<PgResultPtr> answers = FLink.exchange(commands, fenced());
+    for (std::size_t at = 0; at < answers.size(); ++at)
+        ReadResult(answers[at].get(), statement.columns, results[first + at]);
+}
+
+void PgSession::sendPreparedAhead(const Prepared& statement, const std::vector<DbNamedValue>& params,
+                                  const std::string& queryName)
+{
+    const std::vector<std::optional<std::string>> values =
+        ParamTexts(statement.statement, statement.paramTypes, params);
+    FLink.sendAhead(SendPrepared(statement.name, values));
+    FAheadQueries.push_back(queryName);
+}
+
+void PgSession::settleAhead()
+{
+    try {
+        FLink.settle();
+    } catch (const PgAheadFailure& failure) {
+        throw aheadFailure(failure);
+    } catch (const DbError& error) {
+        FAheadQueries.clear();
+        followServerTransactionState(error);
+        refuseIfTransactionLost();
+        throw;
+    }
+    FAheadQueries.clear();
+}
+
+DbError PgSession::aheadFailure(const PgAheadFailure& failure)
+{
+    const std::string message =
+        failure.state() == PgState::LockTimeout ? LockMessage(failure.what(), "") : std::string(failure.what());
+    const std::string queryName = failure.index() < FAheadQueries.size() ? FAheadQueries[failure.index()] : "";
+    FAheadQueries.clear();
+    FLostTransaction = DbError::OfStatement(queryName, message);
+    return *FLostTransaction;
+}
+
+template <typename Work>
+void PgSession::reporting(const std::string& sql, const Work& work)
 {
     refuseIfTransactionLost();
     try {
-        try {
-            runOnce(sql, params, result);
-        } catch (const PgError& error) {
-            if (!MayBeStale(error) || FLink.broken()) throw;
-            forgetSchema();  // another session may have changed the catalogue: read it afresh, once
-            runOnce(sql, params, result);
-        }
+        work();
+    } catch (const PgAheadFailure& failure) {
+        throw aheadFailure(failure);
     } catch (const PgError& error) {
         followServerTransactionState(error);
         refuseIfTransactionLost();
         if (error.state() == PgState::LockTimeout) {
             std::vector<SqlToken> tokens = TokenizeSql(sql);
             auto change = ParseColumnSwitch(sql, tokens);
-            throw LockError(error, change ? change->table : "");
+            throw DbError(LockMessage(error.what(), change ? change->table : ""));
         }
         throw;
     } catch (const DbError& error) {
@@ -119,12 +212,54 @@ void PgSession::run(const std::string& sql, const std::vector<DbNamedValue>& par
     }
 }
 
+void PgSession::run(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result)
+{
+    reporting(sql, [&] {
+        try {
+            runOnce(sql, params, result);
+        } catch (const PgError& error) {
+            if (!MayBeStale(error) || FLink.broken()) throw;
+            forgetSchema();  // another session may have changed the catalogue: read it afresh, once
+            runOnce(sql, params, result);
+        }
+    });
+}
+
+// The first run of a statement prepares it; the others go in one round trip.
+std::vector<DbResult> PgSession::queryEach(const std::string& sql,
+                                           const std::vector<std::vector<DbNamedValue>>& paramSets)
+{
+    std::vector<DbResult> results(paramSets.size());
+    std::size_t done = 0;
+    if (!paramSets.empty() && !FStatements.contains(sql)) {
+        run(sql, paramSets.front(), &results.front());
+        done = 1;
+    }
+    auto found = FStatements.find(sql);
+    if (done == paramSets.size()) return results;
+    if (found == FStatements.end()) {  // a statement the engine does not prepare
+        for (; done < paramSets.size(); ++done) run(sql, paramSets[done], &results[done]);
+        return results;
+    }
+    reporting(sql, [&] {
+        try {
+            runPreparedEach(*found->second, paramSets, done, results);
+        } catch (const PgError& error) {
+            if (!MayBeStale(error) || FLink.broken()) throw;
+            forgetSchema();  // another session may have changed the catalogue: one at a time, read afresh
+            for (; done < paramSets.size(); ++done) runOnce(sql, paramSets[done], &results[done]);
+        }
+    });
+    return results;
+}
+
 void PgSession::runOnce(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result)
 {
     if (auto found = FStatements.find(sql); found != FStatements.end()) {
-        runPrepared(*found->second, params, result);
+        runPrepared(*found->second, params, result);  // in one round trip with the statements sent ahead
         return;
     }
+    settleAhead();
     std::vector<SqlToken> tokens = TokenizeSql(sql);
     if (auto change = ParseColumnSwitch(sql, tokens)) {
         runColumnSwitch(*change);
@@ -176,19 +311,9 @@ PgSession::Prepared& PgSession::prepared(const std::string& sql, const PgStateme
 
 void PgSession::runPrepared(const Prepared& statement, const std::vector<DbNamedValue>& params, DbResult* result)
 {
-    const PgStatement& text = statement.statement;
-    std::vector<std::optional<std::string>> values;
-    for (std::size_t param = 0; param < text.paramNames.size(); ++param) {
-        values.push_back(
-            ParamText(ValueOf(params, text.paramNames[param]), statement.paramTypes[param], text.targets[param]));
-    }
-    PgLink::Command send = [&](PGconn* conn) {
-        std::vector<const char*> texts;
-        for (const auto& value : values) texts.push_back(value ? value->c_str() : nullptr);
-        return PQsendQueryPrepared(conn, statement.name.c_str(), static_cast<int>(texts.size()), texts.data(), nullptr,
-                                   nullptr, 0);
-    };
-    PgResultPtr answer = FLink.exchangeOne(send, fenced());
+    const std::vector<std::optional<std::string>> values =
+        ParamTexts(statement.statement, statement.paramTypes, params);
+    PgResultPtr answer = FLink.exchangeOne(SendPrepared(statement.name, values), fenced());
     if (result) ReadResult(answer.get(), statement.columns, *result);
 }
 
@@ -248,6 +373,7 @@ const NameCatalogue& PgSession::names()
 std::string PgSession::columnType(const std::string& table, const std::string& column)
 {
     refuseIfTransactionLost();
+    settleAhead();
     try {
         return FindServerColumn(FLink, table, column, fenced()).engineType();
     } catch (const DbError& error) {
@@ -259,6 +385,7 @@ std::string PgSession::columnType(const std::string& table, const std::string& c
 void PgSession::beginTransaction()
 {
     refuseIfTransactionLost();
+    settleAhead();
     FLink.run(FDepth == 0 ? std::string("BEGIN") : "SAVEPOINT " + SavepointName(FDepth));
     ++FDepth;
 }
@@ -276,6 +403,7 @@ void PgSession::commit()
 {
     if (FDepth == 0) throw DbError("There is no transaction to commit");
     refuseIfTransactionLost();
+    settleAhead();
     std::string status;
     try {
         status = FLink.run(FDepth == 1 ? std::string("COMMIT") : "RELEASE SAVEPOINT " + SavepointName(FDepth - 1));
@@ -292,11 +420,20 @@ void PgSession::commit()
 }
 
 // Once the server has ended our transaction, rolling back a level only
-// counts it off; the last level ends the lost state.
+// counts it off; the last level ends the lost state. A transaction the
+// server has only aborted (after a statement sent ahead failed) is rolled
+// back on the server, and once its level is undone the levels around it go on.
 void PgSession::rollback()
 {
     if (FDepth == 0) throw DbError("There is no transaction to roll back");
-    if (!FLostTransaction) {
+    try {
+        settleAhead();
+    } catch (const DbError&) {
+        // What was sent ahead is rolled back now; a link that broke is seen below.
+    }
+    const PGTransactionStatusType server = FLink.broken() ? PQTRANS_UNKNOWN : PQtransactionStatus(FLink.get());
+    const bool aborted = server == PQTRANS_INERROR;
+    if (!FLostTransaction || aborted) {
         std::string name = SavepointName(FDepth - 1);
         try {
             FLink.run(FDepth == 1 ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT " + name + "; RELEASE SAVEPOINT " + name);
@@ -305,6 +442,7 @@ void PgSession::rollback()
             if (FLostTransaction) leaveTransactionLevel();  // ended all the same
             throw;
         }
+        if (aborted) FLostTransaction.reset();
     }
     leaveTransactionLevel();
 }

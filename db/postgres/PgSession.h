@@ -9,6 +9,10 @@
 //   - transactions nest (savepoints), and inside a transaction every
 //     statement is fenced (PgLink), so that a refused row leaves the
 //     transaction usable, as on the local server;
+//   - a pipelined statement inside a transaction is sent ahead, unfenced,
+//     its answer read with the next statement's round trip (or, after
+//     many, on its own); its failure makes the transaction lost until the
+//     innermost level is rolled back (DbSession::executePipelined);
 //   - when the server ends our transaction by itself or the link breaks,
 //     every later statement fails with that error until it is rolled back.
 #pragma once
@@ -33,7 +37,11 @@ public:
     ~PgSession() override;
 
     DbResult query(const std::string& sql, const std::vector<DbNamedValue>& params) override;
+    std::vector<DbResult> queryEach(const std::string& sql,
+                                    const std::vector<std::vector<DbNamedValue>>& paramSets) override;
     void execute(const std::string& sql, const std::vector<DbNamedValue>& params) override;
+    void executePipelined(const std::string& sql, const std::vector<DbNamedValue>& params,
+                          const std::string& queryName) override;
 
     void beginTransaction() override;
     void beginRehearsal() override;
@@ -53,9 +61,23 @@ private:
     };
 
     void run(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result);
+    // Runs `work` on the statement `sql`, turning what fails into the error
+    // the session reports (and the state it keeps after it).
+    template <typename Work>
+    void reporting(const std::string& sql, const Work& work);
+    void runPreparedEach(const Prepared& statement, const std::vector<std::vector<DbNamedValue>>& paramSets,
+                         std::size_t first, std::vector<DbResult>& results);
     void runOnce(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result);
     Prepared& prepared(const std::string& sql, const PgStatement& statement, const std::vector<DbNamedValue>& params);
     void runPrepared(const Prepared& statement, const std::vector<DbNamedValue>& params, DbResult* result);
+    void sendPreparedAhead(const Prepared& statement, const std::vector<DbNamedValue>& params,
+                           const std::string& queryName);
+    // Reads the answers to the statements sent ahead; a failure among them
+    // is thrown as aheadFailure makes it.
+    void settleAhead();
+    // The error of a statement sent ahead that failed, named after its
+    // query; from now on the transaction is lost.
+    DbError aheadFailure(const PgAheadFailure& failure);
     void runSchemaChange(const PgStatement& statement, const std::vector<DbNamedValue>& params);
     void runColumnSwitch(const ColumnSwitch& change);
     // Forgets what the server's catalogue may have changed: the names read
@@ -75,4 +97,5 @@ private:
     int FNextStatement = 0;
     int FDepth = 0;
     std::optional<DbError> FLostTransaction;
+    std::vector<std::string> FAheadQueries;  // the query of each statement sent ahead, in order
 };

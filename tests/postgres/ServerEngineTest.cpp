@@ -120,6 +120,78 @@ TEST_F(ServerEngineTest, ACommitTheServerRefusesIsAnErrorAndNothingIsKept)
     EXPECT_TRUE(Charts().empty());
 }
 
+// A pipelined insert goes ahead without waiting for its answer: its failure
+// is reported by the next call, named after its query, and the level it ran
+// in can then only be rolled back; the levels around it go on.
+TEST_F(ServerEngineTest, APipelinedInsertThatFailsIsReportedLateAndUndoesItsLevelOnly)
+{
+    TDbQuery add("qryAddCase", db, {"Insert Into MWCAS (\"Chart Number\")", "Values (:chart)"});
+    add.SetPipelined(true);
+    auto addCase = [&](const std::string& chart) {
+        add.SetParam("chart", chart);
+        add.ExecSQL();
+    };
+    db.BeginTransaction();
+    AddCase("A");
+    db.BeginTransaction();
+    for (const char* chart : {"B", "C", "A", "D"}) addCase(chart);  // the first runs at once, the others go ahead
+    const std::string error = "qryAddCase: duplicate key value violates unique constraint \"mwcas_chart\"";
+    EXPECT_EQ(ErrorOf([&] { Charts(); }), error);
+    EXPECT_EQ(ErrorOf([&] { AddCase("E"); }), error);
+    EXPECT_EQ(ErrorOf([&] { db.BeginTransaction(); }), error);
+    db.Rollback();
+    AddCase("F");
+    db.Commit();
+    EXPECT_EQ(Charts(), (std::vector<std::string>{"A", "F"}));
+
+    // Reported by the commit, which then keeps nothing.
+    db.BeginTransaction();
+    for (const char* chart : {"G", "G"}) addCase(chart);
+    EXPECT_EQ(ErrorOf([&] { db.Commit(); }), error);
+    ASSERT_TRUE(db.InTransaction());
+    db.Rollback();
+    EXPECT_EQ(Charts(), (std::vector<std::string>{"A", "F"}));
+
+    // Outside a transaction it runs at once; many inside one all run.
+    EXPECT_EQ(ErrorOf([&] { addCase("A"); }), error);
+    db.BeginTransaction();
+    for (int row = 0; row < 2500; ++row) addCase("X" + std::to_string(row));
+    db.Commit();
+    EXPECT_EQ(Column(db, {"Select Count(*) N From MWCAS"}, "N"), std::vector<std::string>{"2502"});
+}
+
+// Look-ups read ahead run when asked for, in one round trip; the Opens that
+// ask for them in order take their results, any other Open drops them and
+// runs as usual. A failure among them is reported at once, and the
+// transaction goes on.
+TEST_F(ServerEngineTest, LookUpsReadAheadAreTakenInOrderAndAnyOtherOpenRunsAfresh)
+{
+    for (const char* chart : {"A", "B", "C"}) AddCase(chart);
+    TDbQuery lookUp("qryCase", db, {"Select \"Chart Number\" From MWCAS", "Where \"Case Number\" = :cas"});
+    auto chartOf = [&](int cas) {
+        lookUp.Close();
+        lookUp.SetParam("cas", cas);
+        lookUp.Open();
+        return lookUp.FieldAsText("Chart Number");
+    };
+    db.BeginTransaction();
+    lookUp.ReadAhead("cas", {2, 3, 1});
+    EXPECT_EQ(lookUp.ReadAheadLeft(), 3u);
+    Exec(db, {"Update MWCAS Set \"Chart Number\" = 'Z' Where \"Case Number\" = 3"});
+    EXPECT_EQ(chartOf(2), "B");
+    EXPECT_EQ(chartOf(3), "C");  // as read ahead
+    EXPECT_EQ(lookUp.ReadAheadLeft(), 1u);
+    EXPECT_EQ(chartOf(3), "Z");  // not the next one kept: read now, the rest dropped
+    EXPECT_EQ(lookUp.ReadAheadLeft(), 0u);
+
+    TDbQuery divide("qryDivide", db, {"Select 10 / (\"Case Number\" - :cas) N From MWCAS Where \"Case Number\" = 1"});
+    EXPECT_EQ(ErrorOf([&] { divide.ReadAhead("cas", {0, 1, 2}); }), "qryDivide: division by zero");
+    EXPECT_EQ(divide.ReadAheadLeft(), 0u);
+    AddCase("D");
+    db.Commit();
+    EXPECT_EQ(Charts(), (std::vector<std::string>{"A", "B", "D", "Z"}));
+}
+
 TEST_F(ServerEngineTest, CharacterColumnsIgnoreTrailingBlanksAndComeBackAsStored)
 {
     AddCase("AB");

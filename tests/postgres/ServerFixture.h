@@ -6,7 +6,7 @@
 #include "db/TDbConnection.h"
 #include "db/postgres/ServerDictionary.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/ThrowawayCluster.h"
+#include "tests/support/TestCluster.h"
 
 #include <gtest/gtest.h>
 

@@ -79,13 +79,18 @@ TEST_P(WholeRun, AFailingPassLeavesTheDatabaseAsItWasBeforeThatPass)
         RepairStep failingStep;
         std::string condition;  // refuses the second insert of that pass
         std::string failingTable;
+        std::string failingQuery;        // the error names it, also where the engine reports it late
         std::set<std::string> reported;  // the tables of the placeholders reported
     };
     const std::vector<Case> cases = {
-        {RepairStep::Cases, "NEW.\"Case Number\" = 8", "MWCAS", {}},
-        {RepairStep::Claims, "NEW.\"Claim Number\" = 51", "MWCLA", {"MWCAS", "MWPAT", "MWPRO"}},
-        {RepairStep::Insurance, "NEW.\"Code\" = 'GONE2'", "MWINS", {"MWCAS", "MWPAT", "MWPRO", "MWCLA"}},
-        {RepairStep::Providers, "NEW.\"Code\" = 'NEWDR2'", "MWPHY", {"MWCAS", "MWPAT", "MWPRO", "MWCLA", "MWINS"}},
+        {RepairStep::Cases, "NEW.\"Case Number\" = 8", "MWCAS", "qryAddCase", {}},
+        {RepairStep::Claims, "NEW.\"Claim Number\" = 51", "MWCLA", "qryAddClaim", {"MWCAS", "MWPAT", "MWPRO"}},
+        {RepairStep::Insurance, "NEW.\"Code\" = 'GONE2'", "MWINS", "qryAddIns", {"MWCAS", "MWPAT", "MWPRO", "MWCLA"}},
+        {RepairStep::Providers,
+         "NEW.\"Code\" = 'NEWDR2'",
+         "MWPHY",
+         "qryAddProv",
+         {"MWCAS", "MWPAT", "MWPRO", "MWCLA", "MWINS"}},
     };
     for (const Case& c : cases) {
         PracticeDatabase practice(GetParam());
@@ -99,9 +104,15 @@ TEST_P(WholeRun, AFailingPassLeavesTheDatabaseAsItWasBeforeThatPass)
         TDbConnection datapath("datapath");
         SetUpPracticeConnection(datapath, practice.DictionaryPath());
         RepairRun run(datapath);
-        EXPECT_THROW(run.Execute(frontEnd), DbError);
+        std::string error = "no error";
+        try {
+            run.Execute(frontEnd);
+        } catch (const DbError& failure) {
+            error = failure.what();
+        }
         datapath.Disconnect();
 
+        EXPECT_TRUE(error.starts_with(c.failingQuery + ": ")) << error;
         EXPECT_EQ(practice.Select("Select Count(*) From " + c.failingTable), before) << c.failingTable;
         EXPECT_EQ(practice.Connection().ColumnType("MWCAS", "Case Number"), "Autoinc");
         EXPECT_EQ(practice.Connection().ColumnType("MWCLA", "Claim Number"), "Autoinc");

@@ -4,7 +4,7 @@
 #include "db/TDbQuery.h"
 #include "db/postgres/ServerDictionary.h"
 #include "practice/DictionaryFileName.h"
-#include "tests/support/ThrowawayCluster.h"
+#include "tests/support/TestCluster.h"
 
 #include <sqlite3.h>
 

@@ -6,32 +6,22 @@
 //
 // A start first stops whatever cluster FILE still names (one left by a test
 // run that was killed before its end).
-#include "tests/support/ThrowawayCluster.h"
+#include "support/cluster/ThrowawayCluster.h"
 
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string FileText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void Stop(const std::string& file)
 {
     if (!fs::exists(file)) return;
-    const ClusterAddress address = ClusterAddressFromText(FileText(file));
+    const ClusterAddress address = ReadClusterAddress(file);
     try {
         StopCluster(address);
     } catch (const std::exception& error) {
@@ -45,8 +35,7 @@ void Stop(const std::string& file)
 void Start(const std::string& file)
 {
     Stop(file);
-    std::string folder = (fs::temp_directory_path() / "tolvane-cluster-XXXXXX").string();
-    if (!mkdtemp(folder.data())) throw std::runtime_error("Cannot make a folder for the cluster");
+    const std::string folder = MakeClusterFolder();
     try {
         const ClusterAddress address = StartCluster(folder);
         std::ofstream(file) << ClusterAddressText(address);

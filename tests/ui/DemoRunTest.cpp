@@ -5,7 +5,7 @@
 #include "practice/PracticeLogin.h"
 #include "tests/support/PracticeFixture.h"
 #include "tests/support/ProcessRunner.h"
-#include "tests/support/ThrowawayCluster.h"
+#include "tests/support/TestCluster.h"
 #include "tests/ui/Program.h"
 #include "ui/TDbGrid.h"
 

@@ -1,6 +1,4 @@
-#include "tests/support/ThrowawayCluster.h"
-
-#include "tests/support/TempDir.h"
+#include "support/cluster/ThrowawayCluster.h"
 
 #include <libpq-fe.h>
 
@@ -15,7 +13,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -60,6 +60,7 @@ pid_t Spawn(const std::vector<std::string>& command, const std::string& log, int
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
     for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
@@ -113,8 +114,9 @@ void GiveToServerAccount(const fs::path& path)
 void RunAsSuperuser(const ClusterAddress& address, const std::string& sql, const std::string& database)
 {
     const std::string port = std::to_string(address.port);
-    const char* keys[] = {"host", "port", "dbname", "user", nullptr};
-    const char* values[] = {address.socketFolder.c_str(), port.c_str(), database.c_str(), "postgres", nullptr};
+    const char* keys[] = {"host", "port", "dbname", "user", "options", nullptr};
+    const char* values[] = {address.socketFolder.c_str(),     port.c_str(), database.c_str(), "postgres",
+                            "-c client_min_messages=warning", nullptr};
     std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdbParams(keys, values, 0), &PQfinish);
     if (PQstatus(conn.get()) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(conn.get()));
     std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(conn.get(), sql.c_str()), &PQclear);
@@ -125,10 +127,6 @@ void RunAsSuperuser(const ClusterAddress& address, const std::string& sql, const
 }
 
 }  // namespace
-
-struct ThrowawayCluster::Folder {
-    TempDir dir;
-};
 
 int FreeLocalPort()
 {
@@ -147,7 +145,7 @@ int FreeLocalPort()
     return ntohs(address.sin_port);
 }
 
-ClusterAddress StartCluster(const std::string& folder)
+ClusterAddress StartCluster(const std::string& folder, const std::string& settings)
 {
     const fs::path root = folder;
     GiveToServerAccount(root);
@@ -176,7 +174,8 @@ ClusterAddress StartCluster(const std::string& folder)
                                           "fsync = off\n"
                                           "synchronous_commit = off\n"
                                           "full_page_writes = off\n"
-                                          "max_connections = 60\n");
+                                          "max_connections = 60\n" +
+                                          settings);
     Run(AsServerAccount(
             {ServerProgram("pg_ctl"), "-D", data, "-l", (root / "server.log").string(), "-w", "-t", "60", "start"}),
         log);
@@ -210,9 +209,25 @@ ClusterAddress ClusterAddressFromText(const std::string& text)
     return address;
 }
 
-ThrowawayCluster::ThrowawayCluster() : FFolder(std::make_unique<Folder>())
+std::string MakeClusterFolder()
 {
-    FAddress = StartCluster(FFolder->dir.path().string());
+    std::string folder = (fs::temp_directory_path() / "tolvane-cluster-XXXXXX").string();
+    if (!mkdtemp(folder.data())) throw std::runtime_error("Cannot make a folder for the cluster");
+    return folder;
+}
+
+ClusterAddress ReadClusterAddress(const std::string& file) { return ClusterAddressFromText(FileText(file)); }
+
+ThrowawayCluster::ThrowawayCluster(const std::string& settings)
+{
+    const std::string folder = MakeClusterFolder();
+    try {
+        FAddress = StartCluster(folder, settings);
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        throw;
+    }
 
     // From here on the watchdog stops the cluster when this program's end of
     // the pipe closes: in the destructor, or when the program dies.
@@ -242,7 +257,7 @@ ThrowawayCluster::~ThrowawayCluster()
 
 std::string ThrowawayCluster::CreateDatabase()
 {
-    const std::string name = "practice_" + std::to_string(getpid()) + "_" + std::to_string(++FDatabases);
+    std::string name = "practice_" + std::to_string(getpid()) + "_" + std::to_string(++FDatabases);
     RunAsSuperuser("CREATE DATABASE " + name + " OWNER \"" + UserName + "\" STRATEGY FILE_COPY");
     return name;
 }
@@ -252,14 +267,12 @@ void ThrowawayCluster::RunAsSuperuser(const std::string& sql, const std::string&
     ::RunAsSuperuser(FAddress, sql, database);
 }
 
-std::string ThrowawayCluster::Log() const { return FileText(FAddress.socketFolder + "/server.log"); }
-
-ThrowawayCluster& TestCluster()
+void ThrowawayCluster::RunClientProgram(const std::string& program, const std::vector<std::string>& arguments) const
 {
-    static ThrowawayCluster cluster = [] {
-        const char* shared = std::getenv("TOLVANE_TEST_CLUSTER");
-        if (shared && *shared) return ThrowawayCluster(ClusterAddressFromText(FileText(shared)));
-        return ThrowawayCluster();
-    }();
-    return cluster;
+    std::vector<std::string> command = {
+        ServerProgram(program), "-h", FAddress.socketFolder, "-p", std::to_string(FAddress.port), "-U", "postgres"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    Run(command, FAddress.socketFolder + "/" + program + ".log");
 }
+
+std::string ThrowawayCluster::Log() const { return FileText(FAddress.socketFolder + "/server.log"); }

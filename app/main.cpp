@@ -1,15 +1,49 @@
 // Tolvane: repairs orphaned references in a practice's database. Creates
 // the main window and the practice chooser, then runs the message loop; the
 // main window asks for a practice when it first shows.
+#include "cmdline/ProgramAnswers.h"
+#include "cmdline/ProgramIdentity.h"
 #include "ui/TolvaneApplication.h"
 #include "ui/Unit1.h"
 #include "ui/frmChoosePracticefrm.h"
 
+#include <QIcon>
 #include <QTimer>
+
+namespace {
+
+const CommandSyntax& WindowSyntax()
+{
+    static const CommandSyntax syntax = {
+        {{"tolvane", {}}, {"tolvane", {"--help | --version"}}},
+        "",
+        "Repairs orphaned references in a practice's database. Lists the practices of\n"
+        "the practice-management system; pick one, tick what to search for and press\n"
+        "Fix. tolvane-cli does the same from a terminal.\n"
+        "\n"
+        "Qt's own options (such as -platform and -style) are taken too.",
+        {VersionOption()},
+    };
+    return syntax;
+}
+
+std::vector<std::string> Words(int argc, char** argv) { return {argv + 1, argv + argc}; }
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
+    // --help and --version are answered before the window system is reached,
+    // so that they work without a display too. Any other word is read once
+    // Qt has taken its own options out of argv.
+    if (AsksForHelpOrVersion(WindowSyntax(), Words(argc, argv)))
+        return *AnswerCommandLine(WindowSyntax(), Words(argc, argv));
     TolvaneApplication application(argc, argv);  // also sets the title "Tolvane"
+    // The desktop shows the windows with the menu entry's name and icon.
+    QGuiApplication::setDesktopFileName(kTolvaneDesktopId);
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(kTolvaneDesktopId));
+    if (const auto answered = AnswerCommandLine(WindowSyntax(), Words(argc, argv))) return *answered;
+
     TForm1 Form1;
     TfrmChoosePractice frmChoosePractice;
     Form1.UsePracticeChooser(frmChoosePractice);

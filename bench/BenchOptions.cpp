@@ -1,32 +1,37 @@
 #include "bench/BenchOptions.h"
 
+#include "cmdline/ProgramAnswers.h"
+#include "cmdline/UsageError.h"
+
+#include <algorithm>
 #include <charconv>
-#include <stdexcept>
+#include <climits>
 
 namespace {
 
-const char* const kUsage =
-    "usage: tolvane-bench [--sizes N,N...] [--ten-million] [--repeats N] [--bare-repeats N] [--no-bare] [--seed S]\n"
-    "                     [--work DIR]\n"
-    "  --sizes         transactions of the demo practices (default 100000,1000000)\n"
-    "  --ten-million   also the demo practice of 10,000,000 transactions and, unless --no-bare, its copy with\n"
-    "                  every parent table emptied (made once and kept: about 5 minutes and 5 GB of disk,\n"
-    "                  and 2.5 GB more for the copy each run works on; the runs take about an hour)\n"
-    "  --repeats       runs of each way per practice, alternating (default 5)\n"
-    "  --bare-repeats  runs of each way on the largest practice with every parent table emptied (default 3)\n"
-    "  --no-bare       skip that practice\n"
-    "  --seed          seed of the demo practices (default 1)\n"
-    "  --work          folder keeping the demo practices between runs (default: next to the program)";
+const BenchOptions kDefaults;
+const long long kLargestSize = 100000000;
 
-[[noreturn]] void Usage(const std::string& problem) { throw std::invalid_argument(problem + "\n" + kUsage); }
+std::string SizesText(const std::vector<int>& sizes)
+{
+    std::string text;
+    for (int size : sizes) text += (text.empty() ? "" : ",") + std::to_string(size);
+    return text;
+}
 
 long long PositiveNumber(const std::string& word, const std::string& option)
 {
     long long number = 0;
     auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), number);
     if (error != std::errc() || end != word.data() + word.size() || number < 1)
-        Usage(option + " takes a positive whole number, not '" + word + "'");
+        throw UsageError(option + " takes a positive whole number, not '" + word + "'");
     return number;
+}
+
+int PositiveCount(const Arguments& arguments, const std::string& option, int fallback)
+{
+    const auto value = arguments.Value(option);
+    return value ? static_cast<int>(std::min<long long>(PositiveNumber(*value, option), INT_MAX)) : fallback;
 }
 
 std::vector<int> Sizes(const std::string& word)
@@ -37,45 +42,69 @@ std::vector<int> Sizes(const std::string& word)
         std::size_t comma = word.find(',', start);
         if (comma == std::string::npos) comma = word.size();
         const long long size = PositiveNumber(word.substr(start, comma - start), "--sizes");
-        if (size > 100000000) Usage("--sizes: at most 100000000 transactions");
-        if (!sizes.empty() && size <= sizes.back()) Usage("--sizes: give the sizes in ascending order");
+        if (size > kLargestSize) throw UsageError("--sizes: at most " + std::to_string(kLargestSize) + " transactions");
+        if (!sizes.empty() && size <= sizes.back()) throw UsageError("--sizes: give the sizes in ascending order");
         sizes.push_back(static_cast<int>(size));
         start = comma + 1;
     }
     return sizes;
 }
 
+BenchEngine Engine(const std::string& word)
+{
+    if (word == "local") return BenchEngine::Local;
+    if (word == "server") return BenchEngine::Server;
+    if (word == "both") return BenchEngine::Both;
+    throw UsageError("--engine takes local, server or both, not '" + word + "'");
+}
+
 }  // namespace
 
-BenchOptions ParseBenchOptions(const std::vector<std::string>& words, const std::filesystem::path& defaultWorkDir)
+const CommandSyntax& BenchSyntax()
 {
+    static const CommandSyntax syntax = {
+        {{"tolvane-bench",
+          {"[--engine local|server|both] [--sizes N,N...]", "[--ten-million] [--repeats N] [--bare-repeats N]",
+           "[--no-bare] [--seed S] [--work DIR]"}},
+         {"tolvane-bench", {"--help | --version"}}},
+        "",
+        "Times the repair run against the same repairs written as set-based SQL, on\n"
+        "demo practices of growing size, and checks that both leave the same rows.",
+        {
+            {"--engine", "ENGINE",
+             "local (SQLite), server (a PostgreSQL cluster of the\nbenchmark's own) or both (default local)"},
+            {"--sizes", "N,N...", "transactions of the demo practices (default " + SizesText(kDefaults.sizes) + ")"},
+            {"--ten-million", "",
+             "also the demo practice of 10,000,000 transactions and,\n"
+             "unless --no-bare, its copy with every parent table emptied\n"
+             "(made once and kept; the README tells the time and disk\n"
+             "they take)"},
+            {"--repeats", "N",
+             "runs of each way per practice, alternating (default " + std::to_string(kDefaults.repeats) + ")"},
+            {"--bare-repeats", "N",
+             "runs of each way on the largest practice with every parent\ntable emptied (default " +
+                 std::to_string(kDefaults.bareRepeats) + ")"},
+            {"--no-bare", "", "skips that practice"},
+            {"--seed", "S", "seed of the demo practices (default " + std::to_string(kDefaults.seed) + ")"},
+            {"--work", "DIR", "folder keeping the demo practices between runs\n(default: next to the program)"},
+            VersionOption(),
+        },
+    };
+    return syntax;
+}
+
+BenchOptions ReadBenchOptions(const Arguments& arguments, const std::filesystem::path& defaultWorkDir)
+{
+    if (!arguments.Positional().empty()) throw UsageError("unexpected word '" + arguments.Positional().front() + "'");
     BenchOptions options;
-    options.workDir = defaultWorkDir;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string& option = words[i];
-        if (option == "--help" || option == "-h") Usage("tolvane-bench: the repair run against set-based SQL");
-        if (option == "--no-bare") {
-            options.bare = false;
-            continue;
-        }
-        if (option == "--ten-million") {
-            options.tenMillion = true;
-            continue;
-        }
-        if (i + 1 >= words.size()) Usage("unknown or incomplete option '" + option + "'");
-        const std::string& value = words[++i];
-        if (option == "--sizes")
-            options.sizes = Sizes(value);
-        else if (option == "--repeats")
-            options.repeats = static_cast<int>(PositiveNumber(value, option));
-        else if (option == "--bare-repeats")
-            options.bareRepeats = static_cast<int>(PositiveNumber(value, option));
-        else if (option == "--seed")
-            options.seed = static_cast<std::uint64_t>(PositiveNumber(value, option));
-        else if (option == "--work")
-            options.workDir = value;
-        else
-            Usage("unknown option '" + option + "'");
-    }
+    if (const auto sizes = arguments.Value("--sizes")) options.sizes = Sizes(*sizes);
+    options.repeats = PositiveCount(arguments, "--repeats", kDefaults.repeats);
+    options.bareRepeats = PositiveCount(arguments, "--bare-repeats", kDefaults.bareRepeats);
+    options.bare = !arguments.Flag("--no-bare");
+    options.tenMillion = arguments.Flag("--ten-million");
+    if (const auto seed = arguments.Value("--seed"))
+        options.seed = static_cast<std::uint64_t>(PositiveNumber(*seed, "--seed"));
+    options.workDir = arguments.Value("--work").value_or(defaultWorkDir.string());
+    if (const auto engine = arguments.Value("--engine")) options.engine = Engine(*engine);
     return options;
 }

@@ -2,6 +2,9 @@
 // times each way runs on each, the demo seed and where practices are kept.
 #pragma once
 
+#include "cmdline/Arguments.h"
+#include "cmdline/CommandSyntax.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -9,6 +12,9 @@
 
 // The size --ten-million adds.
 inline constexpr int kTenMillion = 10000000;
+
+// Which database servers the practices are measured on.
+enum class BenchEngine { Local, Server, Both };
 
 struct BenchOptions {
     std::vector<int> sizes = {100000, 1000000};  // transactions of the demo practices, smallest first
@@ -18,8 +24,13 @@ struct BenchOptions {
     bool tenMillion = false;                     // also 10,000,000 transactions, and that practice of the size
     std::uint64_t seed = 1;
     std::filesystem::path workDir;  // demo practices are kept here between invocations
+    BenchEngine engine = BenchEngine::Local;
 };
 
-// Reads the command line (without the program name). Throws
-// std::invalid_argument carrying the usage text on a wrong word.
-BenchOptions ParseBenchOptions(const std::vector<std::string>& words, const std::filesystem::path& defaultWorkDir);
+// tolvane-bench's command line.
+const CommandSyntax& BenchSyntax();
+
+// The options the command line (read by BenchSyntax) gives. Throws
+// UsageError on a value that is no positive whole number, or on sizes not
+// in ascending order.
+BenchOptions ReadBenchOptions(const Arguments& arguments, const std::filesystem::path& defaultWorkDir);

@@ -24,14 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string SchemaFingerprint()
-{
-    char text[17];
-    const std::string made = std::string(PracticeSchemaScript()) + std::to_string(LocalTableFormat);
-    std::snprintf(text, sizeof text, "%016zx", std::hash<std::string>{}(made));
-    return text;
-}
-
 // Writes the file's data out to the disk.
 void FlushToDisk(const fs::path& file)
 {
@@ -47,9 +39,17 @@ void FlushToDisk(const fs::path& file)
 #endif
 }
 
-// Makes `target` by calling `make` on a temporary path beside it (with the
-// same extension), renamed into place once complete: an interrupted run
-// leaves nothing half made.
+}  // namespace
+
+std::string SchemaFingerprint()
+{
+    char text[17];
+    const std::string made = std::string(PracticeSchemaScript()) + std::to_string(LocalTableFormat);
+    std::snprintf(text, sizeof text, "%016zx", std::hash<std::string>{}(made));
+    return text;
+}
+
+// The temporary path keeps the extension, so the engine reads a dictionary as a dictionary.
 void MakeOnce(const fs::path& target, const std::function<void(const fs::path&)>& make)
 {
     if (fs::exists(target)) return;
@@ -58,8 +58,6 @@ void MakeOnce(const fs::path& target, const std::function<void(const fs::path&)>
     make(partial);
     fs::rename(partial, target);
 }
-
-}  // namespace
 
 BenchPractices::BenchPractices(fs::path workDir, std::uint64_t seed) : FWorkDir(std::move(workDir)), FSeed(seed)
 {

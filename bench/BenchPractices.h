@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <string>
 
 class BenchPractices {
 public:
@@ -32,3 +34,12 @@ private:
     std::filesystem::path FWorkDir;
     std::uint64_t FSeed;
 };
+
+// A fingerprint of the reference schema and of the way the local server
+// makes its tables, part of the names of the practices kept.
+std::string SchemaFingerprint();
+
+// Makes `target` by calling `make` on a temporary path beside it (named
+// "partial-" and its name), renamed into place once complete: an
+// interrupted run leaves nothing half made. Does nothing when it exists.
+void MakeOnce(const std::filesystem::path& target, const std::function<void(const std::filesystem::path&)>& make);

@@ -9,6 +9,9 @@ namespace {
 const double kMaxRatio = 1.25;              // run / set-based SQL
 const long long kMaxGrowthKiB = 64 * 1024;  // above the engine's page cache
 const double kMaxEventShare = 0.05;         // "a few percent"
+// On the PostgreSQL server, where each row the run inserts is a round trip to the server.
+const double kMaxServerRatio = 1.5;      // run / set-based SQL at the largest demo practice
+const double kMaxServerBareRatio = 3.0;  // the same with every parent missing
 
 // The time ten times the transactions may take, by the larger size: twelve
 // times up to a million, eleven times beyond.
@@ -126,19 +129,6 @@ void PrintPractice(std::ostream& out, const PracticeFigures& figures)
         << " of the run (run against the run without it: " << Format("%+.1f %%", 100 * figures.QuietShare()) << ")\n";
 }
 
-namespace {
-
-// The figures of a practice as a row of the README's table.
-void PrintReadmeRow(std::ostream& out, const PracticeFigures& figures)
-{
-    out << "| " << figures.label << " | " << Format("%.2f s", figures.Median(Way::Run)) << " | "
-        << Format("%.2f s", figures.Median(Way::SetBased)) << " | " << Format("%.2f", figures.Ratio()) << " | "
-        << MiB(figures.PeakKiB(Way::Run)) << " (+" << MiB(figures.GrowthKiB(Way::Run)) << ", page cache "
-        << MiB(figures.CacheKiB(Way::Run)) << ") |\n";
-}
-
-}  // namespace
-
 void PrintSummary(std::ostream& out, const std::vector<PracticeFigures>& demos,
                   const std::vector<PracticeFigures>& bares)
 {
@@ -190,7 +180,34 @@ void PrintSummary(std::ostream& out, const std::vector<PracticeFigures>& demos,
             << " bytes per orphan beyond it)\n";
     }
 
+    PrintReadmeRows(out, demos, bares);
+}
+
+void PrintReadmeRows(std::ostream& out, const std::vector<PracticeFigures>& demos,
+                     const std::vector<PracticeFigures>& bares)
+{
     out << "\nFor the README (practice size, run, set-based, ratio, peak memory (growth, page cache)):\n";
-    for (const PracticeFigures& figures : demos) PrintReadmeRow(out, figures);
-    for (const PracticeFigures& figures : bares) PrintReadmeRow(out, figures);
+    std::vector<const PracticeFigures*> all;
+    for (const PracticeFigures& figures : demos) all.push_back(&figures);
+    for (const PracticeFigures& figures : bares) all.push_back(&figures);
+    for (const PracticeFigures* figures : all) {
+        out << "| " << figures->label << " | " << Format("%.2f s", figures->Median(Way::Run)) << " | "
+            << Format("%.2f s", figures->Median(Way::SetBased)) << " | " << Format("%.2f", figures->Ratio()) << " | "
+            << MiB(figures->PeakKiB(Way::Run)) << " (+" << MiB(figures->GrowthKiB(Way::Run)) << ", page cache "
+            << MiB(figures->CacheKiB(Way::Run)) << ") |\n";
+    }
+}
+
+void PrintServerSummary(std::ostream& out, const std::vector<PracticeFigures>& demos,
+                        const std::vector<PracticeFigures>& bares)
+{
+    const PracticeFigures& large = demos.back();
+    out << "\nTargets on the server\n";
+    out << "  run within " << Format("%.2fx", kMaxServerRatio) << " the set-based SQL at " << large.label << ": "
+        << Format("%.2fx", large.Ratio()) << ": " << Verdict(large.Ratio() <= kMaxServerRatio) << "\n";
+    for (const PracticeFigures& bare : bares) {
+        out << "  run within " << Format("%.2fx", kMaxServerBareRatio) << " the set-based SQL at " << bare.label << ": "
+            << Format("%.2fx", bare.Ratio()) << ": " << Verdict(bare.Ratio() <= kMaxServerBareRatio) << "\n";
+    }
+    PrintReadmeRows(out, demos, bares);
 }

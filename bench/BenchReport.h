@@ -38,3 +38,9 @@ void PrintPractice(std::ostream& out, const PracticeFigures& figures);
 // memory per orphan with every parent missing, and the README rows.
 void PrintSummary(std::ostream& out, const std::vector<PracticeFigures>& demos,
                   const std::vector<PracticeFigures>& bares);
+// The same on the PostgreSQL server: the ratios against the server's targets, and the README rows.
+void PrintServerSummary(std::ostream& out, const std::vector<PracticeFigures>& demos,
+                        const std::vector<PracticeFigures>& bares);
+// The README's table rows: practice, run, set-based SQL, ratio, peak memory (growth, page cache).
+void PrintReadmeRows(std::ostream& out, const std::vector<PracticeFigures>& demos,
+                     const std::vector<PracticeFigures>& bares);

@@ -1,5 +1,7 @@
 #include "bench/PlaceholderDigest.h"
 
+#include "bench/ServerPlaceholderDigest.h"
+#include "db/postgres/RemoteServer.h"
 #include "repair/PlaceholderTables.h"
 
 #include <sodium.h>
@@ -130,6 +132,7 @@ std::string PlaceholderDigest::Describe() const
 
 PlaceholderDigest DigestPlaceholderTables(const std::string& dictionaryFile)
 {
+    if (NamesServerDictionary(dictionaryFile)) return DigestServerPlaceholderTables(dictionaryFile);
     if (sodium_init() < 0) throw std::runtime_error("libsodium cannot be initialised");
     Database db = OpenReadOnly(dictionaryFile);
     PlaceholderDigest digest;

@@ -2,7 +2,8 @@
 // two ways of repairing it left the same rows: the six tables the passes
 // insert into, every column but the time stamps ("Date Created", "Date
 // Modified"), as a multiset of rows (row order and row ids aside), and the
-// engine's triggers, which say which columns are Autoinc.
+// engine's triggers, which say which columns are Autoinc. A practice on a
+// server is digested by the server (ServerPlaceholderDigest.h).
 #pragma once
 
 #include <array>
@@ -20,7 +21,7 @@ struct TableDigest {
 
 struct PlaceholderDigest {
     std::vector<TableDigest> tables;
-    std::string triggers;  // name and text of every trigger, one per line
+    std::string triggers;  // name and text of every trigger, one per line; on a server, its identity columns
 
     bool operator==(const PlaceholderDigest&) const = default;
     std::string Describe() const;  // one line per table, for a report of a difference

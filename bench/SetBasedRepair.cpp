@@ -1,5 +1,8 @@
 #include "bench/SetBasedRepair.h"
 
+#include "bench/ServerSetBasedRepair.h"
+#include "db/postgres/RemoteServer.h"
+
 #include "db/ColumnSwitchStatement.h"
 #include "db/DbTransaction.h"
 #include "db/DbValue.h"
@@ -7,23 +10,10 @@
 #include "db/TDbQuery.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
-
-// What fills the statement's :stamp parameter, if it has one.
-enum class Stamp { None, Today, Now };
-
-struct SetStatement {
-    std::vector<std::string> lines;
-    bool counted = false;  // its inserted rows count toward the pass's line
-    Stamp stamp = Stamp::None;
-};
-
-struct SetPass {
-    int line;  // index into LineCounts; -1 for the charts, which keep no count
-    std::vector<SetStatement> statements;
-};
 
 // The placeholder carriers of one carrier column; INSERT ... SELECT sees the
 // carriers the previous column's statement inserted, as the run's searches do.
@@ -42,7 +32,9 @@ std::vector<std::string> AddCarriers(const std::string& column)
     };
 }
 
-const std::vector<SetPass>& Passes()
+}  // namespace
+
+const std::vector<SetPass>& SetBasedPasses()
 {
     static const std::vector<SetPass> passes = {
         {0,
@@ -65,15 +57,16 @@ const std::vector<SetPass>& Passes()
                "Where \"Chart Number\" not in (Select \"Chart Number\" From MWPAT)"}},
          }},
         // A code missing under several transaction types: the first type in
-        // the search's order wins, the others are ignored, as the run drops
-        // the inserts the database rejects.
+        // the search's order wins, the others are skipped.
         {1,
          {
-             {{"Insert Or Ignore Into MWPRO (\"Code 1\", \"Code 2\", \"Code 3\", \"Inactive\", \"Description\", "
+             {{"Insert Into MWPRO (\"Code 1\", \"Code 2\", \"Code 3\", \"Inactive\", \"Description\", "
                "\"Type\", \"Approved\", \"Patient Only Responsible\", \"Taxable\", \"Purchased Service\")",
                "Select Distinct \"Procedure Code\", \"Procedure Code\", \"Procedure Code\", True, 'Lost Procedure', "
                "\"Transaction Type\", False, False, False, False",
                "From MWTRN", "Where \"Procedure Code\" not in (Select \"Code 1\" From MWPRO)"},
+              true,
+              Stamp::None,
               true},
          }},
         {2,
@@ -112,6 +105,16 @@ const std::vector<SetPass>& Passes()
     return passes;
 }
 
+namespace {
+
+// SQLite's way of skipping a refused row: Insert Or Ignore Into.
+std::vector<std::string> LocalLines(const SetStatement& statement)
+{
+    std::vector<std::string> lines = statement.lines;
+    if (statement.skipRefused) lines.front().insert(std::string_view("Insert").size(), " Or Ignore");
+    return lines;
+}
+
 long long RowsInserted(TDbConnection& connection)
 {
     TDbQuery changes("changes", connection, {"Select changes() As n"});
@@ -119,19 +122,29 @@ long long RowsInserted(TDbConnection& connection)
     return changes.FieldAsInteger("n");
 }
 
+// Runs one statement on the connection's engine; returns the rows it
+// inserted when it is counted.
+long long RunStatement(TDbConnection& connection, const SetStatement& statement, bool onServer)
+{
+    TDbQuery query("setBased", connection, onServer ? ServerSetLines(statement) : LocalLines(statement));
+    if (statement.stamp != Stamp::None)
+        query.SetParam("stamp", statement.stamp == Stamp::Today ? DbDateTime::today() : DbDateTime::now());
+    if (onServer) return RunServerSetStatement(query, statement);
+    query.ExecSQL();
+    return statement.counted ? RowsInserted(connection) : 0;
+}
+
 }  // namespace
 
 LineCounts RunSetBasedRepair(TDbConnection& connection)
 {
+    const bool onServer = NamesServerDictionary(connection.ConnectPath());
     LineCounts counts{};
-    for (const SetPass& pass : Passes()) {
+    for (const SetPass& pass : SetBasedPasses()) {
         DbTransaction transaction(connection);
         for (const SetStatement& statement : pass.statements) {
-            TDbQuery query("setBased", connection, statement.lines);
-            if (statement.stamp != Stamp::None)
-                query.SetParam("stamp", statement.stamp == Stamp::Today ? DbDateTime::today() : DbDateTime::now());
-            query.ExecSQL();
-            if (statement.counted) counts[static_cast<std::size_t>(pass.line)] += RowsInserted(connection);
+            const long long rows = RunStatement(connection, statement, onServer);
+            if (statement.counted) counts[static_cast<std::size_t>(pass.line)] += rows;
         }
         transaction.Commit();
     }

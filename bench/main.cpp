@@ -8,6 +8,9 @@
 #include "bench/ChildRun.h"
 #include "bench/Machine.h"
 #include "bench/PlaceholderDigest.h"
+#include "bench/ServerPractices.h"
+#include "cmdline/CommandLine.h"
+#include "cmdline/ProgramAnswers.h"
 
 #include <QCoreApplication>
 
@@ -15,7 +18,6 @@
 #include <iostream>
 #include <optional>
 #include <stdexcept>
-#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -41,8 +43,10 @@ void RequireSameOutcome(Way way, const Sample& sample, const PlaceholderDigest& 
 }
 
 // Runs every way `repeats` times on fresh copies of the practice, alternating
-// the ways and reversing their order every other round.
-PracticeFigures Measure(BenchPractices& practices, const fs::path& practice, const std::string& label, int transactions,
+// the ways and reversing their order every other round. `Practices` is
+// BenchPractices or ServerPractices.
+template <typename Practices>
+PracticeFigures Measure(Practices& practices, const fs::path& practice, const std::string& label, int transactions,
                         int repeats)
 {
     std::cout << "\n" << label << ": " << practice.string() << std::endl;
@@ -71,15 +75,17 @@ PracticeFigures Measure(BenchPractices& practices, const fs::path& practice, con
     return figures;
 }
 
-int RunBenchmark(const BenchOptions& options)
-{
-    BenchPractices practices(options.workDir, options.seed);
-    std::cout << "tolvane-bench on " << DescribeMachine() << "\n";
-    std::cout << "Each way runs " << options.repeats << " times per practice on a fresh copy, in a process of its own;"
-              << " the ways alternate." << std::endl;
+struct EngineFigures {
+    std::vector<PracticeFigures> demos;
+    std::vector<PracticeFigures> bares;
+};
 
-    // The practice with every parent emptied is made from the largest size
-    // asked for, and from ten million transactions when those are asked for too.
+// Every practice the options ask for, on one engine's practices. The
+// practice with every parent emptied is made from the largest size asked
+// for, and from ten million transactions when those are asked for too.
+template <typename Practices>
+EngineFigures MeasureEngine(Practices& practices, const BenchOptions& options)
+{
     std::vector<int> sizes = options.sizes;
     std::vector<int> bareSizes;
     if (options.bare) bareSizes.push_back(sizes.back());
@@ -88,23 +94,40 @@ int RunBenchmark(const BenchOptions& options)
         if (options.bare) bareSizes.push_back(kTenMillion);
     }
 
-    std::vector<PracticeFigures> demos;
+    EngineFigures figures;
     for (int size : sizes) {
         const std::string label = WithThousands(size) + " transactions";
-        demos.push_back(Measure(practices, practices.Demo(size), label, size, options.repeats));
+        figures.demos.push_back(Measure(practices, practices.Demo(size), label, size, options.repeats));
     }
-    std::vector<PracticeFigures> bares;
     for (int size : bareSizes) {
         const std::string label = WithThousands(size) + " transactions, every parent missing";
-        bares.push_back(Measure(practices, practices.Bare(size), label, size, options.bareRepeats));
+        figures.bares.push_back(Measure(practices, practices.Bare(size), label, size, options.bareRepeats));
     }
-
     practices.RemoveCopy();
 
     std::cout << "\nBoth ways left the same rows in every run (time stamps aside).\n";
-    for (const PracticeFigures& figures : demos) PrintPractice(std::cout, figures);
-    for (const PracticeFigures& figures : bares) PrintPractice(std::cout, figures);
-    PrintSummary(std::cout, demos, bares);
+    for (const PracticeFigures& demo : figures.demos) PrintPractice(std::cout, demo);
+    for (const PracticeFigures& bare : figures.bares) PrintPractice(std::cout, bare);
+    return figures;
+}
+
+int RunBenchmark(const BenchOptions& options)
+{
+    std::cout << "tolvane-bench on " << DescribeMachine() << "\n";
+    std::cout << "Each way runs " << options.repeats << " times per practice on a fresh copy, in a process of its own;"
+              << " the ways alternate." << std::endl;
+
+    if (options.engine != BenchEngine::Server) {
+        BenchPractices practices(options.workDir, options.seed);
+        const EngineFigures local = MeasureEngine(practices, options);
+        PrintSummary(std::cout, local.demos, local.bares);
+    }
+    if (options.engine != BenchEngine::Local) {
+        std::cout << "\nOn a PostgreSQL server of the benchmark's own, over its unix socket:" << std::endl;
+        ServerPractices practices(options.workDir, options.seed);
+        const EngineFigures server = MeasureEngine(practices, options);
+        PrintServerSummary(std::cout, server.demos, server.bares);
+    }
     return 0;
 }
 
@@ -115,14 +138,14 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (IsChildCommand(argc, argv)) return ChildMain(argv[2], argv[3]);
     try {
-        const std::vector<std::string> words(argv + 1, argv + argc);
+        const Arguments arguments = ReadCommandLine(BenchSyntax(), {argv + 1, argv + argc});
+        if (const auto answered = AnswerHelpOrVersion(BenchSyntax(), arguments)) return *answered;
         const fs::path defaultWorkDir = fs::path(QCoreApplication::applicationDirPath().toStdString()) / "practices";
-        return RunBenchmark(ParseBenchOptions(words, defaultWorkDir));
-    } catch (const std::invalid_argument& usage) {
-        std::cerr << usage.what() << std::endl;
-        return 2;
+        return RunBenchmark(ReadBenchOptions(arguments, defaultWorkDir));
+    } catch (const UsageError& error) {
+        return ReportUsageError(BenchSyntax(), error);
     } catch (const std::exception& error) {
         std::cerr << "\ntolvane-bench: " << error.what() << std::endl;
-        return 1;
+        return kExitError;
     }
 }

@@ -16,6 +16,8 @@
 struct DbNamedValue {
     std::string name;
     DbValue value;
+
+    bool operator==(const DbNamedValue&) const = default;
 };
 
 struct DbLogin {
@@ -33,8 +35,35 @@ public:
     // regardless of letter case; a name written twice takes one value; a
     // name with no value given binds NULL.
     virtual DbResult query(const std::string& sql, const std::vector<DbNamedValue>& params) = 0;
+    // Runs one statement once for each set of parameter values, in that
+    // order, and returns the results in that order (the remote server sends
+    // them in one round trip). Each fails as query would.
+    virtual std::vector<DbResult> queryEach(const std::string& sql,
+                                            const std::vector<std::vector<DbNamedValue>>& paramSets)
+    {
+        std::vector<DbResult> results;
+        results.reserve(paramSets.size());
+        for (const std::vector<DbNamedValue>& params : paramSets) results.push_back(query(sql, params));
+        return results;
+    }
     // Runs one statement and drops whatever result it yields.
     virtual void execute(const std::string& sql, const std::vector<DbNamedValue>& params) = 0;
+    // The same, for a statement whose failure ends the work of its
+    // transaction anyway: inside a transaction the engine may send it and go
+    // on without waiting for the outcome (the remote server batches such
+    // statements into one round trip). A failure is then reported by a later
+    // call on the session (a statement, a nested begin, the commit), as
+    // DbError::OfStatement(queryName, the engine's message), of the kind
+    // Other; statements issued after the failed one may not have run, and
+    // every call but rollback fails with that error until the innermost
+    // transaction is rolled back. Outside a transaction, and on the local
+    // server, it is execute.
+    virtual void executePipelined(const std::string& sql, const std::vector<DbNamedValue>& params,
+                                  const std::string& queryName)
+    {
+        (void)queryName;
+        execute(sql, params);
+    }
 
     // Transactions nest: the outermost is a real transaction that takes the
     // write lock at once, inner ones are savepoints.

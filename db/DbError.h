@@ -17,10 +17,22 @@ public:
     {
     }
 
+    // The failure of a statement reported late, by a later call (see
+    // DbSession::executePipelined): its text names that statement's query
+    // already, and the query objects pass it on as it is.
+    static DbError OfStatement(const std::string& queryName, const std::string& message)
+    {
+        DbError error(queryName + ": " + message);
+        error.FNamesStatement = true;
+        return error;
+    }
+
     DbErrorKind kind() const { return FKind; }
+    bool namesStatement() const { return FNamesStatement; }
 
 private:
     DbErrorKind FKind;
+    bool FNamesStatement = false;
 };
 
 // A connection that could not be made. Its text is the engine's message alone,

@@ -3,6 +3,7 @@
 #include "db/ConnectPath.h"
 #include "db/DbError.h"
 #include "db/TDbQuery.h"
+#include "db/postgres/RemoteServer.h"
 
 #include <algorithm>
 
@@ -11,6 +12,18 @@ namespace {
 const char* const NoConnectPath = "Must specify connection string before getting a server connection.";
 const char* const NoLocalServer =
     "No server available: the connection does not permit the local server, and no remote server is configured";
+
+std::string NoRemoteServer(const std::string& path)
+{
+    return "No server available: " + path +
+           " is a server dictionary, which needs the remote server, and the connection does not permit it";
+}
+
+std::string LocalDictionaryOnly(const std::string& path)
+{
+    return "No server available: the connection does not permit the local server, and " + path +
+           " is a local data dictionary, not a server dictionary";
+}
 
 }  // namespace
 
@@ -49,10 +62,22 @@ void TDbConnection::Connect()
     if (FConnected) return;
     if (!FSession) {  // a session kept for an open transaction is taken up again
         if (FConnectPath.empty()) throw DbConnectError(NoConnectPath);
-        if (!(FServerTypes & stLocal)) throw DbConnectError(NoLocalServer);
-        FSession = OpenLocalSession(FConnectPath, PresentedLogin());
+        FSession = OpenSession();
     }
     FConnected = true;
+}
+
+// A server dictionary leads to the remote server; anything else to the local one.
+std::unique_ptr<DbSession> TDbConnection::OpenSession() const
+{
+    if (NamesServerDictionary(FConnectPath)) {
+        if (!(FServerTypes & stRemote)) throw DbConnectError(NoRemoteServer(FConnectPath));
+        return OpenRemoteSession(FConnectPath, PresentedLogin());
+    }
+    if (!(FServerTypes & stLocal)) {
+        throw DbConnectError(NamesDataDictionary(FConnectPath) ? LocalDictionaryOnly(FConnectPath) : NoLocalServer);
+    }
+    return OpenLocalSession(FConnectPath, PresentedLogin());
 }
 
 void TDbConnection::Disconnect()

@@ -72,6 +72,7 @@ private:
     void Detach(TDbQuery* query);
     void CloseResults();
     void ReleaseSessionIfDisconnected();
+    std::unique_ptr<DbSession> OpenSession() const;
 
     std::string FName;
     std::string FConnectPath;

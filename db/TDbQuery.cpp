@@ -47,6 +47,7 @@ TDbQuery::~TDbQuery()
 void TDbQuery::SetSql(std::vector<std::string> lines)
 {
     Close();
+    DropReadAhead();
     FSqlLines = std::move(lines);
     FSqlText = JoinSqlLines(FSqlLines);
     ScanParams();
@@ -131,14 +132,42 @@ void TDbQuery::SetParam(const std::string& name, const DbDateTime& value)
 void TDbQuery::Open()
 {
     if (Active()) return;
-    DbSession& session = FConnection.Session();  // a failed connection carries the engine's message alone
-    try {
-        FResult = session.query(FSqlText, FParams);
-    } catch (const DbError& error) {
-        Fail(error.what(), error.kind());
+    if (ReadAheadLeft() > 0 && FAheadParams[FAheadTaken] == FParams) {
+        FResult = std::move(FAhead[FAheadTaken++]);
+    } else {
+        DropReadAhead();
+        DbSession& session = FConnection.Session();  // a failed connection carries the engine's message alone
+        try {
+            FResult = session.query(FSqlText, FParams);
+        } catch (const DbError& error) {
+            Fail(error);
+        }
     }
     FRow = 0;
     FEof = FResult->rowCount() == 0;
+}
+
+void TDbQuery::ReadAhead(const std::string& name, const std::vector<std::int32_t>& values)
+{
+    DropReadAhead();
+    for (std::int32_t value : values) {
+        SetParam(name, value);
+        FAheadParams.push_back(FParams);
+    }
+    DbSession& session = FConnection.Session();
+    try {
+        FAhead = session.queryEach(FSqlText, FAheadParams);
+    } catch (const DbError& error) {
+        FAheadParams.clear();
+        Fail(error);
+    }
+}
+
+void TDbQuery::DropReadAhead()
+{
+    FAheadParams.clear();
+    FAhead.clear();
+    FAheadTaken = 0;
 }
 
 void TDbQuery::Close()
@@ -152,9 +181,13 @@ void TDbQuery::ExecSQL()
 {
     DbSession& session = FConnection.Session();
     try {
-        session.execute(FSqlText, FParams);
+        if (FPipelined) {
+            session.executePipelined(FSqlText, FParams, FName);
+        } else {
+            session.execute(FSqlText, FParams);
+        }
     } catch (const DbError& error) {
-        Fail(error.what(), error.kind());
+        Fail(error);
     }
 }
 
@@ -266,3 +299,9 @@ std::string TDbQuery::CellAsText(int row, int column) const
 }
 
 void TDbQuery::Fail(const std::string& message, DbErrorKind kind) const { throw DbError(FName + ": " + message, kind); }
+
+void TDbQuery::Fail(const DbError& error) const
+{
+    if (error.namesStatement()) throw error;
+    Fail(error.what(), error.kind());
+}

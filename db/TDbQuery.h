@@ -44,11 +44,27 @@ public:
     // Opening an open query does nothing.
     void Open();
     void Close();  // closing a closed query does nothing
+    // Reads ahead: runs the query now for each of `values` of the parameter
+    // `name` (converted as SetParam converts them), in that order and in as
+    // few round trips as the engine can, and keeps the results. An Open whose
+    // parameter values are those of the next result kept takes that result
+    // instead of running the query; any other Open drops what is kept. For
+    // a loop that looks rows up one at a time in an order known in advance.
+    // A failure of any of them is reported here. A disconnect drops what is kept.
+    void ReadAhead(const std::string& name, const std::vector<std::int32_t>& values);
+    // The results read ahead that no Open has taken yet.
+    std::size_t ReadAheadLeft() const { return FAhead.size() - FAheadTaken; }
     bool Active() const { return FResult.has_value(); }
 
     // Runs the statement afresh with the current parameter values; a result
     // it yields is dropped at once.
     void ExecSQL();
+    // For a statement whose failure ends the work of its transaction anyway
+    // (the transaction is then rolled back): ExecSQL goes on without
+    // waiting for the engine's answer where the engine can, and a failure
+    // is reported by a later statement on the connection or by the commit,
+    // naming this query (DbSession::executePipelined).
+    void SetPipelined(bool pipelined) { FPipelined = pipelined; }
 
     // Navigation over the open result.
     int RecordCount() const;
@@ -72,7 +88,11 @@ public:
 
 private:
     friend class TDbConnection;
-    void CloseByConnection() { FResult.reset(); }
+    void CloseByConnection()
+    {
+        FResult.reset();
+        DropReadAhead();
+    }
 
     // One parameter: its name as first written in the statement, its kind, and what is bound.
     struct Param {
@@ -82,11 +102,14 @@ private:
     };
 
     const DbResult& Result() const;
+    void DropReadAhead();
     int ColumnIndex(const std::string& column) const;
     Param FindParam(const std::string& name);
     void ScanParams();
     // Raises "<query name>: <message>", of the kind of the error it reports.
     [[noreturn]] void Fail(const std::string& message, DbErrorKind kind = DbErrorKind::Other) const;
+    // The same for an engine's error; one that names its statement already goes on as it is.
+    [[noreturn]] void Fail(const DbError& error) const;
 
     std::string FName;
     TDbConnection& FConnection;
@@ -109,4 +132,9 @@ private:
     int FRow = 0;
     bool FEof = true;
     bool FConnectionGone = false;  // set when the connection is destroyed first
+    bool FPipelined = false;
+    // Read ahead: the parameter values of each result kept, and how many Open has taken.
+    std::vector<std::vector<DbNamedValue>> FAheadParams;
+    std::vector<DbResult> FAhead;
+    std::size_t FAheadTaken = 0;
 };

@@ -248,6 +248,11 @@ int CreateDemoPractice(const std::string& dictionaryPath, int transactions, std:
     CreatePracticeDictionary(dictionaryPath, SearchIndexes::Later);
     TDbConnection dictionary("DemoPractice");
     dictionary.SetConnectPath(dictionaryPath);
+    return FillDemoPractice(dictionary, transactions, seed);
+}
+
+int FillDemoPractice(TDbConnection& dictionary, int transactions, std::uint64_t seed)
+{
     DbTransaction transaction(dictionary);
     SwitchNumberColumns(dictionary, SwitchTo::Integer);
     const int written = DemoPractice(dictionary, transactions, seed).Fill();

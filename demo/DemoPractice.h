@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+class TDbConnection;
+
 // Creates the data dictionary of a practice at `dictionaryPath` (which must
 // not exist yet) from the reference schema and fills it with `transactions`
 // transactions: exactly that many, unless it is less than the few the fixed
@@ -29,3 +31,8 @@
 // Beyond those, about 1 in 100 transactions points at something missing.
 // Returns the number of transactions written.
 int CreateDemoPractice(const std::string& dictionaryPath, int transactions, std::uint64_t seed);
+
+// Fills the empty practice tables of the database `dictionary` is connected
+// to (made with SearchIndexes::Later) as CreateDemoPractice does, and builds
+// the search indexes. Returns the number of transactions written.
+int FillDemoPractice(TDbConnection& dictionary, int transactions, std::uint64_t seed);

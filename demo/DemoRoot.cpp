@@ -1,5 +1,6 @@
 #include "demo/DemoRoot.h"
 
+#include "db/AsciiText.h"
 #include "db/TDbConnection.h"
 #include "demo/DemoCalendar.h"
 #include "demo/DemoPractice.h"
@@ -44,6 +45,21 @@ void WritePracticeList(const std::filesystem::path& root, const std::vector<Demo
         rows.Insert({practice.datasetName, practice.dataPath, "Medical", "11.0", "Demo", DemoDate(0)});
 }
 
+// The practice's tables in the server's database, and a server dictionary
+// naming it at the practice's dictionary path.
+int CreateServerDemoPractice(const DemoServer& demo, const std::string& folder, const std::string& dictionaryPath,
+                             int transactions, std::uint64_t seed)
+{
+    ServerDictionary dictionary = demo.server;
+    dictionary.database = demo.databasePrefix + AsciiLower(folder);
+    WriteServerDictionary(dictionaryPath, dictionary);
+    TDbConnection practice("DemoPractice");
+    if (demo.logIn) demo.logIn(practice);
+    practice.SetConnectPath(dictionaryPath);
+    CreatePracticeTables(practice, SearchIndexes::Later);
+    return FillDemoPractice(practice, transactions, seed);
+}
+
 }  // namespace
 
 std::string ChooserStylePath(const std::filesystem::path& path)
@@ -59,7 +75,7 @@ std::string ChooserStylePath(const std::filesystem::path& path)
 }
 
 std::vector<DemoPracticeSummary> CreateDemoRoot(const std::filesystem::path& directory, int transactions,
-                                                std::uint64_t seed)
+                                                std::uint64_t seed, const std::optional<DemoServer>& server)
 {
     const std::filesystem::path root = std::filesystem::absolute(directory).lexically_normal();
     RequireEmptyFolder(root);
@@ -72,8 +88,10 @@ std::vector<DemoPracticeSummary> CreateDemoRoot(const std::filesystem::path& dir
         DemoPracticeSummary practice{demo.datasetName,
                                      demo.chooserStylePath ? ChooserStylePath(folder) : folder.string(),
                                      (folder / kDictionaryFileName).string(), 0};
+        const int wanted = transactions / demo.transactionsDivisor;
         practice.transactions =
-            CreateDemoPractice(practice.dictionaryPath, transactions / demo.transactionsDivisor, seeds.Next());
+            server ? CreateServerDemoPractice(*server, demo.folder, practice.dictionaryPath, wanted, seeds.Next())
+                   : CreateDemoPractice(practice.dictionaryPath, wanted, seeds.Next());
         practices.push_back(std::move(practice));
     }
     WritePracticeList(root, practices);

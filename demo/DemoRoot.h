@@ -8,10 +8,18 @@
 //                              its data path is written as the system writes paths
 //   DIR/Birchwood/MWDDF.ADD    "Birchwood Pediatrics": a tenth as many; its data path is
 //                              upper-cased with backslashes, the way the chooser asks for it
+//
+// On a database server the folders hold server dictionaries instead, each
+// naming a database of its own on that server (see DemoServer); the practice
+// list stays in DIR.
 #pragma once
+
+#include "db/postgres/ServerDictionary.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,11 +33,25 @@ struct DemoPracticeSummary {
     int transactions = 0;
 };
 
+class TDbConnection;
+
+// Where the demo practices go on a database server: the server (its
+// `database` left empty), and the start of each practice's database name,
+// followed by its folder's name in lower case (tolvane_demo_aldergrove,
+// tolvane_demo_birchwood). The databases must exist and be empty, owned by
+// the role the practices log in as, which `logIn` sets up on a connection.
+struct DemoServer {
+    ServerDictionary server;
+    std::string databasePrefix = "tolvane_demo_";
+    std::function<void(TDbConnection&)> logIn;
+};
+
 // Creates the demo in `directory`, which must be missing or empty; the same
-// transactions and seed give the same rows. Returns the practices in the
-// order of the practice list. Errors carry a message for the user.
+// transactions and seed give the same rows, on either engine. Returns the
+// practices in the order of the practice list. Errors carry a message for
+// the user.
 std::vector<DemoPracticeSummary> CreateDemoRoot(const std::filesystem::path& directory, int transactions,
-                                                std::uint64_t seed);
+                                                std::uint64_t seed, const std::optional<DemoServer>& server = {});
 
 // A path as the chooser asks the engine for it: '\' as separator, letters upper-cased.
 std::string ChooserStylePath(const std::filesystem::path& path);

@@ -33,9 +33,14 @@ void CreatePracticeDictionary(const std::string& dictionaryPath, SearchIndexes i
     CreateLocalDatabase(dictionaryPath);
     TDbConnection connection("PracticeDictionary");
     connection.SetConnectPath(dictionaryPath);
-    DbTransaction transaction(connection);
-    RunSqlStatements(connection, PracticeStatements(false), "PracticeSchema");
-    if (indexes == SearchIndexes::WithTables) CreateSearchIndexes(connection);
+    CreatePracticeTables(connection, indexes);
+}
+
+void CreatePracticeTables(TDbConnection& dictionary, SearchIndexes indexes)
+{
+    DbTransaction transaction(dictionary);
+    RunSqlStatements(dictionary, PracticeStatements(false), "PracticeSchema");
+    if (indexes == SearchIndexes::WithTables) CreateSearchIndexes(dictionary);
     transaction.Commit();
 }
 

@@ -22,6 +22,11 @@ enum class SearchIndexes { WithTables, Later };
 // does not exist yet; its folder must exist) holding the practice tables, empty.
 void CreatePracticeDictionary(const std::string& dictionaryPath, SearchIndexes indexes = SearchIndexes::WithTables);
 
+// Creates the practice tables, empty, in the database `dictionary` is
+// connected to (a local data dictionary or a practice on a server), in one
+// transaction.
+void CreatePracticeTables(TDbConnection& dictionary, SearchIndexes indexes = SearchIndexes::WithTables);
+
 // Builds the search indexes of a dictionary made with SearchIndexes::Later.
 void CreateSearchIndexes(TDbConnection& dictionary);
 

@@ -17,6 +17,9 @@ CaseChartRepair::CaseChartRepair(TDbConnection& datapath)
       qryAddChart("qryAddChart", datapath, kAddChart)
 {
     qryAddChart.DeclareParam("chart", DbParamType::Text);
+    // A failed insert ends its pass, which is rolled back: the engine need not wait for each insert's answer.
+    qryAddCase.SetPipelined(true);
+    qryAddChart.SetPipelined(true);
 }
 
 int CaseChartRepair::RunCases(RepairFrontEnd& frontEnd)

@@ -1,8 +1,45 @@
 #include "repair/ClaimRepair.h"
 
+#include "db/DbError.h"
 #include "repair/ClaimStatements.h"
 #include "repair/ParentKeyCheck.h"
 #include "repair/PassShape.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Case look-ups read ahead at a time: one round trip to a database server
+// for this many rows rather than one for each.
+const int CasesReadAhead = 100;
+
+// The case numbers the rows from the search's current one on will look up,
+// in that order, skipping the rows that name the claim of the row before
+// (they look nothing up). Stops before a number that does not read as one:
+// its row fails at its own turn.
+std::vector<std::int32_t> CasesAhead(TDbQuery& search)
+{
+    const int current = search.RecNo();
+    std::vector<std::int32_t> cases;
+    std::string previous;
+    try {
+        for (int row = current; row < search.RecordCount() && static_cast<int>(cases.size()) < CasesReadAhead; ++row) {
+            search.SetRecNo(row);
+            std::string claim = search.FieldAsText("Claim Number");
+            if (row > current && claim == previous) continue;
+            cases.push_back(search.FieldAsInteger("Case Number"));
+            previous = std::move(claim);
+        }
+    } catch (const DbError&) {
+        // Read no further.
+    }
+    search.SetRecNo(current);
+    return cases;
+}
+
+}  // namespace
 
 ClaimRepair::ClaimRepair(TDbConnection& datapath)
     : qryNullClaimNumber("qryNullClaimNumber", datapath, kNullClaimNumber),
@@ -11,6 +48,8 @@ ClaimRepair::ClaimRepair(TDbConnection& datapath)
       qryOrphanClaim("qryOrphanClaim", datapath, kOrphanClaim), qryCase("qryCase", datapath, kCase),
       qryAddClaim("qryAddClaim", datapath, kAddClaim)
 {
+    // A failed insert ends the pass, which is rolled back: the engine need not wait for each insert's answer.
+    qryAddClaim.SetPipelined(true);
 }
 
 int ClaimRepair::Run(RepairFrontEnd& frontEnd)
@@ -25,6 +64,9 @@ int ClaimRepair::Run(RepairFrontEnd& frontEnd)
             return false;  // named again under another chart and case: the first row's claim stands
         lastPlaced = claim;
 
+        // The look-ups of the rows ahead go to the database together; the
+        // claims pass inserts no case, so each reads what it would at its turn.
+        if (qryCase.ReadAheadLeft() == 0) qryCase.ReadAhead("cas", CasesAhead(row));
         qryCase.Close();
         qryCase.SetParam("cas", row.FieldAsInteger("Case Number"));
         qryCase.Open();

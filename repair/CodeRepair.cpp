@@ -14,6 +14,12 @@ CodeRepair::CodeRepair(TDbConnection& datapath)
       qryOrphanProv("qryOrphanProv", datapath, kOrphanProv), qryAddProv("qryAddProv", datapath, kAddProv)
 {
     qryAddProv.DeclareParam("dat", DbParamType::DateTime);
+    // A failed insert of a carrier or a provider ends its pass, which is
+    // rolled back: the engine need not wait for each insert's answer. A
+    // refused procedure code is skipped and the pass goes on, so each of
+    // those inserts is answered before the next row.
+    qryAddIns.SetPipelined(true);
+    qryAddProv.SetPipelined(true);
 }
 
 int CodeRepair::RunProcedures(RepairFrontEnd& frontEnd)

@@ -1,22 +1,67 @@
 #include "app/cli/DemoCommand.h"
 
-#include "app/cli/Arguments.h"
-#include "app/cli/CliError.h"
+#include "app/cli/ServerOptions.h"
+#include "cmdline/UsageError.h"
+#include "db/TDbConnection.h"
 #include "demo/DemoRoot.h"
+#include "practice/PracticeLogin.h"
 
 #include <climits>
 
-void RunDemoCommand(const std::vector<std::string>& words, std::ostream& out)
+const CommandSyntax& DemoSyntax()
 {
-    const Arguments arguments(words, {}, {"--transactions", "--seed"});
-    if (arguments.Positional().size() != 1) throw UsageError("demo needs the directory to create");
+    static const CommandSyntax syntax = [] {
+        CommandSyntax command = {
+            {{"tolvane-cli demo",
+              {"DIR [--transactions N] [--seed S]", "[--host HOST [--port PORT] [--sslmode MODE]",
+               " [--database-prefix TEXT]]"}}},
+            "creates a demo root data directory",
+            "Creates a root data directory DIR (missing or empty) with two demo practices\n"
+            "full of orphans, and prints each practice: its name, its transactions and its\n"
+            "data dictionary. The same N and S give the same practices.\n"
+            "\n"
+            "With --host the practices go on a PostgreSQL server: DIR gets the practice\n"
+            "list and a server dictionary per practice, and the tables go into the\n"
+            "databases tolvane_demo_aldergrove and tolvane_demo_birchwood, which must\n"
+            "exist, be empty and be owned by the role \"user\".",
+            {
+                {"--transactions", "N",
+                 "transactions of the first practice, the second gets\na tenth (default " +
+                     std::to_string(kDemoDefaultTransactions) + ")"},
+                {"--seed", "S",
+                 "the seed the practices are made from (default " + std::to_string(kDemoDefaultSeed) + ")"},
+            },
+        };
+        for (const OptionSyntax& row : ServerOptionRows()) command.options.push_back(row);
+        command.options.push_back(
+            {"--database-prefix", "TEXT", "the start of the databases' names on the server\n(default tolvane_demo_)"});
+        return command;
+    }();
+    return syntax;
+}
+
+void RunDemoCommand(const Arguments& arguments, std::ostream& out)
+{
+    if (arguments.Positional().empty()) throw UsageError("demo needs the directory to create");
+    if (arguments.Positional().size() > 1) throw UsageError("unexpected word '" + arguments.Positional()[1] + "'");
     const long long transactions = arguments.Number("--transactions", kDemoDefaultTransactions);
     if (transactions < 1 || transactions > INT_MAX)
         throw UsageError("--transactions needs a number from 1 to " + std::to_string(INT_MAX));
     const auto seed = static_cast<std::uint64_t>(arguments.Number("--seed", kDemoDefaultSeed));
 
+    std::optional<DemoServer> server;
+    if (NamesServer(arguments)) {
+        server = DemoServer{ServerFromOptions(arguments), "tolvane_demo_", [](TDbConnection& connection) {
+                                SetUpPracticeLogin(connection);
+                                PresentDictionaryPassword(connection);
+                            }};
+        server->databasePrefix = arguments.Value("--database-prefix").value_or(server->databasePrefix);
+    } else if (arguments.Value("--database-prefix")) {
+        throw UsageError("--database-prefix goes with --host");
+    }
+
     for (const DemoPracticeSummary& practice :
-         CreateDemoRoot(arguments.Positional().front(), static_cast<int>(transactions), seed))
+         CreateDemoRoot(arguments.Positional().front(), static_cast<int>(transactions), seed, server))
         out << practice.datasetName << "\t" << practice.transactions << " transactions\t" << practice.dictionaryPath
             << "\n";
 }

@@ -1,8 +1,10 @@
 // tolvane-cli demo: creates a demo root data directory full of orphans.
 #pragma once
 
-#include <ostream>
-#include <string>
-#include <vector>
+#include "cmdline/Arguments.h"
+#include "cmdline/CommandSyntax.h"
 
-void RunDemoCommand(const std::vector<std::string>& words, std::ostream& out);
+#include <ostream>
+
+const CommandSyntax& DemoSyntax();
+void RunDemoCommand(const Arguments& arguments, std::ostream& out);

@@ -2,8 +2,10 @@
 // platform's secret store. The password is never printed.
 #pragma once
 
-#include <iostream>
-#include <string>
-#include <vector>
+#include "cmdline/Arguments.h"
+#include "cmdline/CommandSyntax.h"
 
-void RunSetPasswordCommand(const std::vector<std::string>& words, std::istream& in, std::ostream& out);
+#include <iostream>
+
+const CommandSyntax& SetPasswordSyntax();
+void RunSetPasswordCommand(const Arguments& arguments, std::istream& in, std::ostream& out);

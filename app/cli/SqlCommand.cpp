@@ -1,7 +1,6 @@
 #include "app/cli/SqlCommand.h"
 
-#include "app/cli/Arguments.h"
-#include "app/cli/CliError.h"
+#include "cmdline/UsageError.h"
 #include "db/SqlLines.h"
 #include "db/TDbConnection.h"
 #include "db/TDbQuery.h"
@@ -24,9 +23,23 @@ void PrintResult(const TDbQuery& query, std::ostream& out)
 
 }  // namespace
 
-void RunSqlCommand(const std::vector<std::string>& words, std::ostream& out)
+const CommandSyntax& SqlSyntax()
 {
-    const Arguments arguments(words, {}, {});
+    static const CommandSyntax syntax = {
+        {{"tolvane-cli sql", {"CONNECT_PATH STATEMENT"}}},
+        "runs one statement and prints its result",
+        "Runs one statement on a connect path (a data dictionary, MWDDF.ADD, or a\n"
+        "directory of free tables, such as the root data directory) and prints a\n"
+        "result as tab-separated rows under a header line. Every word after\n"
+        "CONNECT_PATH is taken as it is, so a statement may start with \"--\".",
+        {},
+        false,
+    };
+    return syntax;
+}
+
+void RunSqlCommand(const Arguments& arguments, std::ostream& out)
+{
     if (arguments.Positional().size() != 2) throw UsageError("sql needs a connect path and one statement");
 
     TDbConnection connection("connection");

@@ -2,8 +2,10 @@
 // connection and query objects as the repair run, and prints its result.
 #pragma once
 
-#include <ostream>
-#include <string>
-#include <vector>
+#include "cmdline/Arguments.h"
+#include "cmdline/CommandSyntax.h"
 
-void RunSqlCommand(const std::vector<std::string>& words, std::ostream& out);
+#include <ostream>
+
+const CommandSyntax& SqlSyntax();
+void RunSqlCommand(const Arguments& arguments, std::ostream& out);

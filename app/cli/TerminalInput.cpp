@@ -3,55 +3,102 @@
 #include "app/cli/Terminal.h"
 
 #include <iostream>
+#include <iterator>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <csignal>
 #include <termios.h>
 #include <unistd.h>
 #endif
 
 namespace {
 
-// Turns the terminal's echo off for as long as it lives.
+#ifdef _WIN32
+// Turns the console's echo off for as long as it lives.
 class EchoOff {
 public:
-    EchoOff(const EchoOff&) = delete;
-    EchoOff& operator=(const EchoOff&) = delete;
-#ifdef _WIN32
     EchoOff() : FInput(GetStdHandle(STD_INPUT_HANDLE))
     {
         GetConsoleMode(FInput, &FSaved);
         SetConsoleMode(FInput, FSaved & ~ENABLE_ECHO_INPUT);
     }
     ~EchoOff() { SetConsoleMode(FInput, FSaved); }
+    EchoOff(const EchoOff&) = delete;
+    EchoOff& operator=(const EchoOff&) = delete;
 
 private:
     HANDLE FInput;
     DWORD FSaved = 0;
+};
 #else
+// The signals that end a program at a prompt: Ctrl-C, Ctrl-\, a closed
+// terminal, kill.
+const int kEndingSignals[] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM};
+
+// The terminal's settings from before echo was turned off, for the signal
+// handler to put back.
+termios gTerminalBefore{};
+
+// Puts the terminal back, ends the line the prompt was on, and ends the
+// program by the same signal with its default action, so that the shell sees
+// an interrupted program. Calls async-signal-safe functions only.
+void RestoreTerminalAndEnd(int signalNumber)
+{
+    tcsetattr(STDIN_FILENO, TCSANOW, &gTerminalBefore);
+    const char newline = '\n';
+    [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, &newline, 1);
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(signalNumber, &byDefault, nullptr);
+    raise(signalNumber);
+}
+
+// Turns the terminal's echo off for as long as it lives, and puts it back
+// however the prompt ends: a line, the end of input, an error, or a signal
+// that ends the program.
+class EchoOff {
+public:
     EchoOff()
     {
-        tcgetattr(STDIN_FILENO, &FSaved);
-        termios quiet = FSaved;
+        tcgetattr(STDIN_FILENO, &gTerminalBefore);
+        struct sigaction restoring {};
+        restoring.sa_handler = RestoreTerminalAndEnd;
+        sigemptyset(&restoring.sa_mask);
+        for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+            sigaction(kEndingSignals[i], &restoring, &FActionsBefore[i]);
+        termios quiet = gTerminalBefore;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     }
-    ~EchoOff() { tcsetattr(STDIN_FILENO, TCSAFLUSH, &FSaved); }
+    ~EchoOff()
+    {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &gTerminalBefore);
+        for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+            sigaction(kEndingSignals[i], &FActionsBefore[i], nullptr);
+    }
+    EchoOff(const EchoOff&) = delete;
+    EchoOff& operator=(const EchoOff&) = delete;
 
 private:
-    termios FSaved{};
-#endif
+    struct sigaction FActionsBefore[std::size(kEndingSignals)]{};
 };
+#endif
 
 }  // namespace
 
 bool StandardInputIsTerminal() { return IsTerminal(stdin); }
 
-std::string ReadLineWithoutEcho()
+std::string ReadLineWithoutEcho(const std::string& prompt, std::ostream& out)
 {
-    EchoOff quiet;
     std::string line;
-    std::getline(std::cin, line);
+    {
+        EchoOff quiet;  // before the prompt shows, so that nothing typed at it is shown
+        out << prompt << std::flush;
+        std::getline(std::cin, line);
+    }
+    out << std::endl;
     return line;
 }

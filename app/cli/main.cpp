@@ -1,48 +1,99 @@
 // tolvane-cli: the repair run and a few administration commands for servers,
-// scheduled jobs and scripts. The window program (tolvane) keeps no options.
-#include "app/cli/CliError.h"
+// scheduled jobs and scripts.
 #include "app/cli/DemoCommand.h"
 #include "app/cli/FixCommand.h"
 #include "app/cli/PasswordCommand.h"
+#include "app/cli/ServerDictionaryCommand.h"
 #include "app/cli/SqlCommand.h"
+#include "cmdline/CommandLine.h"
+#include "cmdline/ProgramAnswers.h"
 #include "ui/ErrorText.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
-#include <map>
 
 namespace {
 
-const char* const kUsage =
-    "usage: tolvane-cli fix [--root DIR] (--practice NAME | --dictionary PATH)\n"
-    "                       [--cases] [--charts] [--procedures] [--claims] [--insurance] [--providers]\n"
-    "                       [--all] [--dry-run] [--list] [--quiet]\n"
-    "       tolvane-cli sql CONNECT_PATH STATEMENT\n"
-    "       tolvane-cli set-password\n"
-    "       tolvane-cli demo DIR [--transactions N] [--seed S]\n"
-    "\n"
-    "fix --list prints, before each count line, one line per placeholder: its table\n"
-    "and key values, separated by tabs. Within a value a tab is written \\t, a line\n"
-    "feed \\n, a carriage return \\r and a backslash \\\\.\n"
-    "On a terminal, fix shows on standard error how far each step has come;\n"
-    "--quiet turns that off.\n";
+struct Command {
+    std::string name;
+    const CommandSyntax& syntax;
+    std::function<void(const Arguments&)> run;
+};
 
-using Command = std::function<void(const std::vector<std::string>&)>;
+// The commands, in the order the help lists them.
+const std::vector<Command>& Commands()
+{
+    static const std::vector<Command> commands = {
+        {"fix", FixSyntax(), [](const Arguments& arguments) { RunFixCommand(arguments, std::cout, std::cerr); }},
+        {"sql", SqlSyntax(), [](const Arguments& arguments) { RunSqlCommand(arguments, std::cout); }},
+        {"set-password", SetPasswordSyntax(),
+         [](const Arguments& arguments) { RunSetPasswordCommand(arguments, std::cin, std::cout); }},
+        {"demo", DemoSyntax(), [](const Arguments& arguments) { RunDemoCommand(arguments, std::cout); }},
+        {"server-dictionary", ServerDictionarySyntax(),
+         [](const Arguments& arguments) { RunServerDictionaryCommand(arguments, std::cout); }},
+    };
+    return commands;
+}
+
+const char* const kProgramDescription =
+    "Repairs orphaned references in a practice's database, as the Tolvane window\n"
+    "does, and a few administration commands. tolvane-cli COMMAND --help tells more.\n"
+    "\n"
+    "Commands:\n";
+
+const char* const kExitCodes = "\n"
+                               "Exit codes: 0 done, 1 an error (its text on standard error), 2 a command line\n"
+                               "that was not understood.";
+
+// The program's own syntax: a command and its words, or --help or --version.
+const CommandSyntax& ProgramSyntax()
+{
+    static const CommandSyntax syntax = [] {
+        CommandSyntax program{{}, "", kProgramDescription, {VersionOption()}, false};
+        std::size_t width = 0;
+        for (const Command& command : Commands()) width = std::max(width, command.name.size());
+        for (const Command& command : Commands()) {
+            program.usage.insert(program.usage.end(), command.syntax.usage.begin(), command.syntax.usage.end());
+            program.description +=
+                "  " + command.name + std::string(width + 2 - command.name.size(), ' ') + command.syntax.summary + "\n";
+        }
+        program.usage.push_back({"tolvane-cli", {"COMMAND --help"}});
+        program.usage.push_back({"tolvane-cli", {"--help | --version"}});
+        program.description += kExitCodes;
+        return program;
+    }();
+    return syntax;
+}
+
+int RunCommand(const Command& command, const std::vector<std::string>& words)
+{
+    try {
+        const Arguments arguments = ReadCommandLine(command.syntax, words);
+        if (const auto answered = AnswerHelpOrVersion(command.syntax, arguments)) return *answered;
+        command.run(arguments);
+        return kExitDone;
+    } catch (const UsageError& error) {
+        return ReportUsageError(command.syntax, error);
+    }
+}
 
 int Dispatch(const std::vector<std::string>& words)
 {
-    const std::map<std::string, Command> commands = {
-        {"fix", [](const auto& rest) { RunFixCommand(rest, std::cout); }},
-        {"sql", [](const auto& rest) { RunSqlCommand(rest, std::cout); }},
-        {"set-password", [](const auto& rest) { RunSetPasswordCommand(rest, std::cin, std::cout); }},
-        {"demo", [](const auto& rest) { RunDemoCommand(rest, std::cout); }},
-    };
-    if (words.empty() || !commands.count(words.front()))
-        throw UsageError(words.empty() ? "no command given" : "unknown command '" + words.front() + "'");
-    commands.at(words.front())({words.begin() + 1, words.end()});
-    return 0;
+    try {
+        const Arguments arguments = ReadCommandLine(ProgramSyntax(), words);
+        if (const auto answered = AnswerHelpOrVersion(ProgramSyntax(), arguments)) return *answered;
+        const std::vector<std::string>& positional = arguments.Positional();
+        if (positional.empty()) throw UsageError("no command given");
+        for (const Command& command : Commands())
+            if (command.name == positional.front())
+                return RunCommand(command, {positional.begin() + 1, positional.end()});
+        throw UsageError("unknown command '" + positional.front() + "'");
+    } catch (const UsageError& error) {
+        return ReportUsageError(ProgramSyntax(), error);
+    }
 }
 
 }  // namespace
@@ -54,12 +105,9 @@ int main(int argc, char* argv[])
 
     try {
         return Dispatch({argv + 1, argv + argc});
-    } catch (const UsageError& error) {
-        std::cerr << "tolvane-cli: " << error.what() << "\n" << kUsage;
-        return 2;
     } catch (const std::exception& error) {
         std::cout.flush();
         std::cerr << WithFullStop(error.what()) << std::endl;
-        return 1;
+        return kExitError;
     }
 }

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,13 @@ public:
             FRunner.RemoveEnvironment("TOLVANE_DICTIONARY_PASSWORD");
         else
             FRunner.SetEnvironment("TOLVANE_DICTIONARY_PASSWORD", "");
+    }
+
+    // The user's settings file of the practice-management system, as the
+    // runs see it (PracticeManager.conf in the private settings folder).
+    void WriteSettings(const std::string& text) const
+    {
+        std::ofstream(FSettings.path() / "PracticeManager.conf") << text;
     }
 
     ProcessOutcome Run(const QStringList& arguments, const std::string& input = "") const

@@ -190,7 +190,14 @@ TEST_F(CliTest, UsageErrorsExitWithTwo)
                                                                  {"fix"},
                                                                  {"fix", "--dictionary", "x", "--practice", "y"},
                                                                  {"fix", "--bogus"},
-                                                                 {"sql", "x"}}) {
+                                                                 {"sql", "x"},
+                                                                 {"--root=x", "fix"},
+                                                                 {"fix", "--all=yes"},
+                                                                 {"fix", "--dictionary"},
+                                                                 {"fix", "--dictionary", "x", "--dictionary=y"},
+                                                                 {"fix", "-x"},
+                                                                 {"sql", "x", "y", "--all"},
+                                                                 {"demo", "x", "y"}}) {
         const ProcessOutcome outcome = cli.Run(arguments);
         EXPECT_EQ(outcome.exitCode, 2) << arguments.join(' ').toStdString();
         EXPECT_NE(outcome.err.find("usage: tolvane-cli"), std::string::npos);

@@ -4,9 +4,15 @@
 
 namespace {
 
-TEST(CaseRepair, OnePlaceholderCasePerMissingChartAndCasePair)
+class CaseRepair : public BothEngines {};
+RUN_ON_BOTH_ENGINES(CaseRepair);
+
+class ChartRepair : public BothEngines {};
+RUN_ON_BOTH_ENGINES(ChartRepair);
+
+TEST_P(CaseRepair, OnePlaceholderCasePerMissingChartAndCasePair)
 {
-    PracticeDatabase practice;
+    PracticeDatabase practice(GetParam());
     practice.AddCase(1, "AAA001");
     practice.AddTransaction("AAA001", 1);
     practice.AddTransaction("BBB002", 7);  // three transactions, one missing pair
@@ -26,10 +32,10 @@ TEST(CaseRepair, OnePlaceholderCasePerMissingChartAndCasePair)
     EXPECT_EQ(run.placeholders[0].keys, (std::vector<std::string>{"7", "BBB002"}));
 }
 
-TEST(CaseRepair, CaseNumberIsAutoincAgainAfterThePassWithOrWithoutOrphans)
+TEST_P(CaseRepair, CaseNumberIsAutoincAgainAfterThePassWithOrWithoutOrphans)
 {
     for (bool withOrphan : {false, true}) {
-        PracticeDatabase practice;
+        PracticeDatabase practice(GetParam());
         practice.AddCase(3, "AAA001");
         if (withOrphan) practice.AddTransaction("AAA001", 9);
 
@@ -41,9 +47,9 @@ TEST(CaseRepair, CaseNumberIsAutoincAgainAfterThePassWithOrWithoutOrphans)
     }
 }
 
-TEST(ChartRepair, CasesThenChartsWhenBothAreMissing)
+TEST_P(ChartRepair, CasesThenChartsWhenBothAreMissing)
 {
-    PracticeDatabase practice;
+    PracticeDatabase practice(GetParam());
     practice.AddTransaction("NEW001", 5);
 
     const auto run = RunRepair(practice.DictionaryPath(), {RepairStep::Cases, RepairStep::Charts});
@@ -55,9 +61,9 @@ TEST(ChartRepair, CasesThenChartsWhenBothAreMissing)
     EXPECT_EQ(run.placeholders[1].table, "MWPAT");
 }
 
-TEST(ChartRepair, FindsChartsBehindTransactionsAndChartsUsedOnlyByCases)
+TEST_P(ChartRepair, FindsChartsBehindTransactionsAndChartsUsedOnlyByCases)
 {
-    PracticeDatabase practice;
+    PracticeDatabase practice(GetParam());
     practice.AddCase(1, "CASEONLY");
     practice.AddCase(2, "BOTH");
     practice.AddTransaction("BOTH", 2);

@@ -6,7 +6,7 @@
 
 namespace {
 
-class ClaimRepairTest : public ::testing::Test {
+class ClaimRepairTest : public BothEngines {
 protected:
     void SetUp() override
     {
@@ -18,10 +18,11 @@ protected:
         practice.AddTransaction("AAA001", 1, "99213", "A", "DOC", 0);     // on no claim
         practice.AddTransaction("AAA001", 1, "99213", "A", "DOC", -5);
     }
-    PracticeDatabase practice;
+    PracticeDatabase practice{GetParam()};
 };
+RUN_ON_BOTH_ENGINES(ClaimRepairTest);
 
-TEST_F(ClaimRepairTest, PlaceholderClaimsCarryTheirCasesCarriersInClaimNumberOrder)
+TEST_P(ClaimRepairTest, PlaceholderClaimsCarryTheirCasesCarriersInClaimNumberOrder)
 {
     const auto run = RunRepair(practice.DictionaryPath(), {RepairStep::Claims});
 
@@ -30,20 +31,21 @@ TEST_F(ClaimRepairTest, PlaceholderClaimsCarryTheirCasesCarriersInClaimNumberOrd
     EXPECT_EQ(practice.Select("Select \"Claim Number\", \"Chart Number\", \"Case Number\", \"Claim Status 1\", "
                               "\"Claim Status 2\", \"Claim Status 3\", \"Date Created\", \"Insurance Carrier 1\", "
                               "\"Insurance Carrier 2\", \"Insurance Carrier 3\" From MWCLA "
-                              "Where \"Claim Number\" <> 100 Order By rowid"),
+                              "Where \"Claim Number\" <> 100" +
+                              practice.InInsertOrder()),
               (Rows{{"300", "ZZZ999", "44", "0", "0", "0", today, "", "", ""},
                     {"982", "AAA001", "1", "0", "0", "0", today, "BCBS", "AETNA", "MCARE"}}));
     ASSERT_EQ(run.placeholders.size(), 2u);
     EXPECT_EQ(run.placeholders[0].keys, (std::vector<std::string>{"300", "ZZZ999", "44"}));
 }
 
-TEST_F(ClaimRepairTest, ClaimNumbersZeroAndBelowAreNeverSearched)
+TEST_P(ClaimRepairTest, ClaimNumbersZeroAndBelowAreNeverSearched)
 {
     RunRepair(practice.DictionaryPath(), {RepairStep::Claims});
     EXPECT_EQ(practice.Select("Select Count(*) From MWCLA Where \"Claim Number\" <= 0"), (Rows{{"0"}}));
 }
 
-TEST_F(ClaimRepairTest, ClaimNumberIsAutoincAgainAndASecondRunFindsNothing)
+TEST_P(ClaimRepairTest, ClaimNumberIsAutoincAgainAndASecondRunFindsNothing)
 {
     RunRepair(practice.DictionaryPath(), {RepairStep::Claims});
     const auto second = RunRepair(practice.DictionaryPath(), {RepairStep::Claims});

@@ -9,9 +9,18 @@
 
 namespace {
 
-TEST(ProcedureRepair, OneCodeUnderTwoTypesGivesOnePlaceholderAndACountOfOne)
+class ProcedureRepair : public BothEngines {};
+RUN_ON_BOTH_ENGINES(ProcedureRepair);
+
+class InsuranceRepair : public BothEngines {};
+RUN_ON_BOTH_ENGINES(InsuranceRepair);
+
+class ProviderRepair : public BothEngines {};
+RUN_ON_BOTH_ENGINES(ProviderRepair);
+
+TEST_P(ProcedureRepair, OneCodeUnderTwoTypesGivesOnePlaceholderAndACountOfOne)
 {
-    PracticeDatabase practice;
+    PracticeDatabase practice(GetParam());
     practice.Exec("Insert Into MWPRO (\"Code 1\", \"Description\") Values ('99213', 'Office visit')");
     practice.AddTransaction("AAA001", 1, "99213", "A");
     practice.AddTransaction("AAA001", 1, "LOST1", "A");
@@ -29,9 +38,9 @@ TEST(ProcedureRepair, OneCodeUnderTwoTypesGivesOnePlaceholderAndACountOfOne)
     EXPECT_EQ(run.placeholders.size(), 1u);
 }
 
-TEST(ProcedureRepair, EmptyProcedureAndProviderCodesGetPlaceholders)
+TEST_P(ProcedureRepair, EmptyProcedureAndProviderCodesGetPlaceholders)
 {
-    PracticeDatabase practice;
+    PracticeDatabase practice(GetParam());
     practice.AddTransaction("AAA001", 1, "", "A", "");
 
     const auto run = RunRepair(practice.DictionaryPath(), {RepairStep::ProcedureCodes, RepairStep::Providers});
@@ -42,9 +51,9 @@ TEST(ProcedureRepair, EmptyProcedureAndProviderCodesGetPlaceholders)
     EXPECT_EQ(practice.Select("Select \"Code\" From MWPHY"), (Rows{{""}}));
 }
 
-TEST(InsuranceRepair, OneMissingCarrierInTwoColumnsGivesOnePlaceholder)
+TEST_P(InsuranceRepair, OneMissingCarrierInTwoColumnsGivesOnePlaceholder)
 {
-    PracticeDatabase practice;
+    PracticeDatabase practice(GetParam());
     practice.Exec("Insert Into MWINS (\"Code\", \"Name\") Values ('BCBS', 'Blue')");
     practice.AddCase(1, "AAA001", "GONE", "BCBS", "GONE");
     practice.AddCase(2, "AAA002", "", "", "");
@@ -58,16 +67,17 @@ TEST(InsuranceRepair, OneMissingCarrierInTwoColumnsGivesOnePlaceholder)
                               "\"InActive\", \"Complimentary_Crossover\", \"SendOrderingProvider\", "
                               "\"SendPracticeTaxonomy\", \"Delay Secondary Billing\", \"Default Billing Method\", "
                               "\"Default Billing Method 2\", \"Default Billing Method 3\", \"EMC Max Transactions\" "
-                              "From MWINS Where \"Code\" <> 'BCBS' Order By rowid"),
+                              "From MWINS Where \"Code\" <> 'BCBS'" +
+                              practice.InInsertOrder()),
               (Rows{{"GONE", "Orphaned Insurance", "Other", "1", "2", "1", "0", "0", "0", "0", "Paper", "Paper",
                      "Paper", "0"},
                     {"LATE", "Orphaned Insurance", "Other", "1", "2", "1", "0", "0", "0", "0", "Paper", "Paper",
                      "Paper", "0"}}));
 }
 
-TEST(InsuranceRepair, TheOptionIsReadBeforeEachOfTheThreeSearches)
+TEST_P(InsuranceRepair, TheOptionIsReadBeforeEachOfTheThreeSearches)
 {
-    PracticeDatabase practice;
+    PracticeDatabase practice(GetParam());
     const auto run = RunRepair(practice.DictionaryPath(), {RepairStep::Insurance});
     EXPECT_EQ(run.reads, (std::vector<RepairStep>{RepairStep::Cases, RepairStep::Charts, RepairStep::ProcedureCodes,
                                                   RepairStep::Claims, RepairStep::Insurance, RepairStep::Insurance,
@@ -76,7 +86,7 @@ TEST(InsuranceRepair, TheOptionIsReadBeforeEachOfTheThreeSearches)
 
 // Ticked only after the first carrier search was passed over, the insurance
 // step still checks the carrier key before the search that runs.
-TEST(InsuranceRepair, ASearchTickedLateChecksTheCarrierKeyFirst)
+TEST_P(InsuranceRepair, ASearchTickedLateChecksTheCarrierKeyFirst)
 {
     struct TickedFromSecondRead : RecordingFrontEnd {
         bool IsTicked(RepairStep step) override
@@ -85,23 +95,23 @@ TEST(InsuranceRepair, ASearchTickedLateChecksTheCarrierKeyFirst)
             return step == RepairStep::Insurance && std::count(reads.begin(), reads.end(), step) >= 2;
         }
     };
-    PracticeDatabase practice;
+    PracticeDatabase practice(GetParam());
     practice.DropNotNull("MWINS");
     practice.Insert("MWINS", {{"Code", nullptr}});
     practice.AddCase(1, "AAA001", "", "GONE");
 
     TickedFromSecondRead frontEnd;
     TDbConnection datapath("datapath");
-    datapath.SetConnectPath(practice.DictionaryPath());
+    SetUpPracticeConnection(datapath, practice.DictionaryPath());
     RepairRun run(datapath);
     EXPECT_THROW(run.Execute(frontEnd), ParentKeyError);
     datapath.Disconnect();
     EXPECT_EQ(practice.Select("Select Count(*) From MWINS"), (Rows{{"1"}}));
 }
 
-TEST(ProviderRepair, PlaceholderProviderIsStampedWithTheTimeOfItsInsert)
+TEST_P(ProviderRepair, PlaceholderProviderIsStampedWithTheTimeOfItsInsert)
 {
-    PracticeDatabase practice;
+    PracticeDatabase practice(GetParam());
     practice.Exec("Insert Into MWPHY (\"Code\") Values ('DOC')");
     practice.AddTransaction("AAA001", 1, "99213", "A", "DOC");
     practice.AddTransaction("AAA001", 1, "99213", "A", "NEWDR");

@@ -262,7 +262,7 @@ TEST_F(DiskFaults, ADiskFailingHalfWayThroughTheProcedurePassEndsTheRunWithTheEn
         std::string error = "no error";
         {
             TDbConnection datapath("datapath");
-            datapath.SetConnectPath(practice.DictionaryPath());
+            SetUpPracticeConnection(datapath, practice.DictionaryPath());
             RepairRun run(datapath);
             try {
                 run.Execute(frontEnd, c.mode);

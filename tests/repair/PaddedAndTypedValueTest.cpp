@@ -43,11 +43,14 @@ const PaddedCase kPaddedCases[] = {
      }},
 };
 
-TEST(PaddedCodes, APaddedCodeIsRepairedOnceAndASecondRunFindsNothing)
+class PaddedCodes : public BothEngines {};
+RUN_ON_BOTH_ENGINES(PaddedCodes);
+
+TEST_P(PaddedCodes, APaddedCodeIsRepairedOnceAndASecondRunFindsNothing)
 {
     for (const PaddedCase& c : kPaddedCases) {
         SCOPED_TRACE(c.name);
-        PracticeDatabase practice;
+        PracticeDatabase practice(GetParam());
         c.add(practice);
 
         const auto first = RunRepair(practice.DictionaryPath(), {c.step});
@@ -62,9 +65,9 @@ TEST(PaddedCodes, APaddedCodeIsRepairedOnceAndASecondRunFindsNothing)
     }
 }
 
-TEST(PaddedCodes, AChartPaddedWithBlanksIsNoOrphanWhenThePatientExists)
+TEST_P(PaddedCodes, AChartPaddedWithBlanksIsNoOrphanWhenThePatientExists)
 {
-    PracticeDatabase practice;
+    PracticeDatabase practice(GetParam());
     practice.Insert("MWPAT", {{"Chart Number", "NELSA000"}, {"Last Name", "Nelson"}});
     practice.AddTransaction("NELSA000  ", 0);
     practice.AddCase(1, "NELSA000 ");

@@ -1,5 +1,6 @@
 #include "tests/repair/RepairFixture.h"
 
+#include "db/AsciiText.h"
 #include "db/ColumnSwitchStatement.h"
 #include "db/TDbQuery.h"
 #include "practice/PracticeLogin.h"
@@ -15,12 +16,35 @@ void PracticeDatabase::InsertNumbered(const std::string& table, const std::strin
 
 void PracticeDatabase::DropNotNull(const std::string& table)
 {
+    if (Engine() == PracticeEngine::Server) {
+        const std::string name = AsciiLower(table);
+        ExecNative("Do $$ Declare c text; Begin For c In Select column_name From information_schema.columns "
+                   "Where table_name = '" +
+                   name +
+                   "' And is_nullable = 'NO' And is_identity = 'NO' Loop "
+                   "Execute format('Alter Table " +
+                   name + " Alter Column %I Drop Not Null', c); End Loop; End $$");
+        return;
+    }
     const Rows definitions = Select("Select sql From sqlite_master Where tbl_name = '" + table +
                                     "' And sql Is Not Null "
                                     "Order By type = 'table' Desc");
     Exec("Drop Table " + table);
     const std::regex notNull(R"(\s+not\s+null\b)", std::regex::icase);
     for (const auto& definition : definitions) Exec(std::regex_replace(definition[0], notNull, ""));
+}
+
+void PracticeDatabase::RefuseInsertsWhere(const std::string& table, const std::string& condition)
+{
+    if (Engine() == PracticeEngine::Local) {
+        ExecNative("Create Trigger Refuse Before Insert On " + table + " When " + condition +
+                   " Begin Select Raise(Abort, 'refused'); End");
+        return;
+    }
+    ExecNative("Create Function refuse_" + table + "() Returns trigger Language plpgsql As $$ Begin If " + condition +
+               " Then Raise Exception 'refused' Using Errcode = 'check_violation'; End If; Return NEW; End $$");
+    ExecNative("Create Trigger refuse Before Insert On " + table + " For Each Row Execute Function refuse_" + table +
+               "()");
 }
 
 void PracticeDatabase::AddCase(int number, const std::string& chart, const std::string& carrier1,
@@ -51,11 +75,21 @@ void PracticeDatabase::AddTransaction(const std::string& chart, int caseNumber, 
                      {"Claim Number", claim}});
 }
 
+std::string EngineName(const ::testing::TestParamInfo<PracticeEngine>& info)
+{
+    return info.param == PracticeEngine::Local ? "Local" : "Server";
+}
+
+void SetUpPracticeConnection(TDbConnection& connection, const std::string& dictionaryPath)
+{
+    SetUpPracticeLogin(connection);
+    connection.SetConnectPath(dictionaryPath);
+}
+
 RecordingFrontEnd RunRepair(const std::string& dictionaryPath, std::set<RepairStep> ticked, RepairMode mode)
 {
     TDbConnection datapath("datapath");
-    SetUpPracticeLogin(datapath);
-    datapath.SetConnectPath(dictionaryPath);
+    SetUpPracticeConnection(datapath, dictionaryPath);
     RepairRun run(datapath);
     RecordingFrontEnd frontEnd(std::move(ticked));
     run.Execute(frontEnd, mode);

@@ -1,10 +1,13 @@
-// A small practice for repair tests: an empty data dictionary built from the
-// reference schema, a connection to it, and a front end that records what the
-// run asks and writes.
+// A small practice for repair tests, on either engine: an empty practice
+// built from the reference schema, a connection to it, and a front end that
+// records what the run asks and writes. The suites that hold for both engines
+// derive from BothEngines and run once on each.
 #pragma once
 
 #include "repair/RepairRun.h"
 #include "tests/support/PracticeFixture.h"
+
+#include <gtest/gtest.h>
 
 #include <map>
 #include <ostream>
@@ -15,11 +18,21 @@
 // An empty practice with short ways to add the records the passes read.
 class PracticeDatabase : public PracticeFixture {
 public:
+    explicit PracticeDatabase(PracticeEngine engine = PracticeEngine::Local) : PracticeFixture(engine) {}
+
     // Inserts a row with an explicit number (or NULL) in the table's Autoinc column.
     void InsertNumbered(const std::string& table, const std::string& column, const ColumnValues& values);
     // Makes an empty table again without its NOT NULL constraints, as a
     // practice may have it where they were never declared; its indexes too.
     void DropNotNull(const std::string& table);
+    // " Order By ..." that lists a table's rows in the order they were inserted.
+    std::string InInsertOrder() const
+    {
+        return Engine() == PracticeEngine::Local ? " Order By rowid" : " Order By ctid";
+    }
+    // Makes the table refuse, as a constraint does, each insert of a row for
+    // which `condition` (on the new row, NEW) holds.
+    void RefuseInsertsWhere(const std::string& table, const std::string& condition);
 
     void AddCase(int number, const std::string& chart, const std::string& carrier1 = "",
                  const std::string& carrier2 = "", const std::string& carrier3 = "");
@@ -71,6 +84,18 @@ public:
     std::vector<PassProgress> progress;
     int eventTurns = 0;
 };
+
+// A test suite run once on each engine; GetParam() is the engine.
+class BothEngines : public ::testing::TestWithParam<PracticeEngine> {};
+
+// The engines' names in test names.
+std::string EngineName(const ::testing::TestParamInfo<PracticeEngine>& info);
+
+#define RUN_ON_BOTH_ENGINES(Suite)                                                                                     \
+    INSTANTIATE_TEST_SUITE_P(, Suite, ::testing::Values(PracticeEngine::Local, PracticeEngine::Server), EngineName)
+
+// A connection to the practice that logs in as every practice connection does.
+void SetUpPracticeConnection(TDbConnection& connection, const std::string& dictionaryPath);
 
 // Runs the repair on a fresh connection to the practice, as the window does.
 RecordingFrontEnd RunRepair(const std::string& dictionaryPath, std::set<RepairStep> ticked,

@@ -11,6 +11,9 @@
 
 namespace {
 
+class WholeRun : public BothEngines {};
+RUN_ON_BOTH_ENGINES(WholeRun);
+
 std::string FileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -39,9 +42,9 @@ TEST(RepairRun, NoOptionTickedWritesFiveZeroLinesWithoutTouchingTheDatabase)
     EXPECT_EQ(run.lines.at(RepairStep::Providers), "0 orphaned Provider codes corrected.");
 }
 
-TEST(RepairRun, EveryPassRepairsAndASecondRunFindsNothing)
+TEST_P(WholeRun, EveryPassRepairsAndASecondRunFindsNothing)
 {
-    PracticeDatabase practice;
+    PracticeDatabase practice(GetParam());
     AddOneOrphanOfEachKind(practice);
 
     const auto first = RunRepair(practice.DictionaryPath(), kEveryStep);
@@ -71,44 +74,46 @@ TEST(RepairRun, AnErrorEndsTheRunAndLeavesLaterLinesUnwritten)
 // An insert rejected half-way through a pass undoes the whole pass; the
 // passes before it stay. Only their placeholders are reported, none of the
 // failing pass (not even those it inserted before the rejected insert).
-TEST(RepairRun, AFailingPassLeavesTheDatabaseAsItWasBeforeThatPass)
+TEST_P(WholeRun, AFailingPassLeavesTheDatabaseAsItWasBeforeThatPass)
 {
     struct Case {
         RepairStep failingStep;
-        std::string trigger;  // makes the second insert of that pass fail
+        std::string condition;  // refuses the second insert of that pass
         std::string failingTable;
+        std::string failingQuery;        // the error names it, also where the engine reports it late
         std::set<std::string> reported;  // the tables of the placeholders reported
     };
     const std::vector<Case> cases = {
-        {RepairStep::Cases, "Before Insert On MWCAS When NEW.\"Case Number\" = 8", "MWCAS", {}},
-        {RepairStep::Claims,
-         "Before Insert On MWCLA When NEW.\"Claim Number\" = 51",
-         "MWCLA",
-         {"MWCAS", "MWPAT", "MWPRO"}},
-        {RepairStep::Insurance,
-         "Before Insert On MWINS When NEW.\"Code\" = 'GONE2'",
-         "MWINS",
-         {"MWCAS", "MWPAT", "MWPRO", "MWCLA"}},
+        {RepairStep::Cases, "NEW.\"Case Number\" = 8", "MWCAS", "qryAddCase", {}},
+        {RepairStep::Claims, "NEW.\"Claim Number\" = 51", "MWCLA", "qryAddClaim", {"MWCAS", "MWPAT", "MWPRO"}},
+        {RepairStep::Insurance, "NEW.\"Code\" = 'GONE2'", "MWINS", "qryAddIns", {"MWCAS", "MWPAT", "MWPRO", "MWCLA"}},
         {RepairStep::Providers,
-         "Before Insert On MWPHY When NEW.\"Code\" = 'NEWDR2'",
+         "NEW.\"Code\" = 'NEWDR2'",
          "MWPHY",
+         "qryAddProv",
          {"MWCAS", "MWPAT", "MWPRO", "MWCLA", "MWINS"}},
     };
     for (const Case& c : cases) {
-        PracticeDatabase practice;
+        PracticeDatabase practice(GetParam());
         practice.AddCase(1, "AAA001", "GONE1", "GONE2");
         practice.AddTransaction("AAA001", 7, "LOST1", "A", "NEWDR1", 50);
         practice.AddTransaction("AAA001", 8, "LOST1", "A", "NEWDR2", 51);
-        practice.Exec("Create Trigger Refuse " + c.trigger + " Begin Select Raise(Abort, 'refused'); End");
+        practice.RefuseInsertsWhere(c.failingTable, c.condition);
         const Rows before = practice.Select("Select Count(*) From " + c.failingTable);
 
         RecordingFrontEnd frontEnd(kEveryStep);
         TDbConnection datapath("datapath");
-        datapath.SetConnectPath(practice.DictionaryPath());
+        SetUpPracticeConnection(datapath, practice.DictionaryPath());
         RepairRun run(datapath);
-        EXPECT_THROW(run.Execute(frontEnd), DbError);
+        std::string error = "no error";
+        try {
+            run.Execute(frontEnd);
+        } catch (const DbError& failure) {
+            error = failure.what();
+        }
         datapath.Disconnect();
 
+        EXPECT_TRUE(error.starts_with(c.failingQuery + ": ")) << error;
         EXPECT_EQ(practice.Select("Select Count(*) From " + c.failingTable), before) << c.failingTable;
         EXPECT_EQ(practice.Connection().ColumnType("MWCAS", "Case Number"), "Autoinc");
         EXPECT_EQ(practice.Connection().ColumnType("MWCLA", "Claim Number"), "Autoinc");
@@ -126,9 +131,9 @@ TEST(RepairRun, AFailingPassLeavesTheDatabaseAsItWasBeforeThatPass)
 // tolvane-cli without --list) is told of none, and one that shows no
 // progress (all but tolvane-cli on a terminal) hears of none; the run
 // repairs and counts all the same.
-TEST(RepairRun, AFrontEndThatListsNoPlaceholdersAndShowsNoProgressIsToldOfNeither)
+TEST_P(WholeRun, AFrontEndThatListsNoPlaceholdersAndShowsNoProgressIsToldOfNeither)
 {
-    PracticeDatabase practice;
+    PracticeDatabase practice(GetParam());
     AddOneOrphanOfEachKind(practice);
     const auto listed = RunRepair(practice.DictionaryPath(), kEveryStep, RepairMode::DryRun);
 
@@ -136,7 +141,7 @@ TEST(RepairRun, AFrontEndThatListsNoPlaceholdersAndShowsNoProgressIsToldOfNeithe
     unlisted.lists = false;
     unlisted.showsProgress = false;
     TDbConnection datapath("datapath");
-    datapath.SetConnectPath(practice.DictionaryPath());
+    SetUpPracticeConnection(datapath, practice.DictionaryPath());
     RepairRun(datapath).Execute(unlisted);
 
     EXPECT_EQ(listed.placeholders.size(), 8u);
@@ -180,7 +185,7 @@ TEST(RepairRun, AFrontEndThatShowsProgressHearsOfEverySearchAndEveryRow)
 // with an error naming the table and the column: the passes before keep their
 // repairs, that pass and the later ones leave nothing and write no count line.
 // With that pass unticked, its key is never looked at.
-TEST(RepairRun, AParentKeyWithoutValueEndsTheRunBeforeThePassThatReadsIt)
+TEST_P(WholeRun, AParentKeyWithoutValueEndsTheRunBeforeThePassThatReadsIt)
 {
     struct Case {
         RepairStep step;
@@ -195,7 +200,9 @@ TEST(RepairRun, AParentKeyWithoutValueEndsTheRunBeforeThePassThatReadsIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
-        PracticeDatabase practice;
+        // A number column of the server cannot hold NULL, even while switched to integer.
+        if (c.autoinc && GetParam() == PracticeEngine::Server) continue;
+        PracticeDatabase practice(GetParam());
         AddOneOrphanOfEachKind(practice);
         if (c.autoinc) {
             practice.InsertNumbered(c.table, c.column, {{c.column, nullptr}});
@@ -208,7 +215,7 @@ TEST(RepairRun, AParentKeyWithoutValueEndsTheRunBeforeThePassThatReadsIt)
 
         RecordingFrontEnd frontEnd(kEveryStep);
         TDbConnection datapath("datapath");
-        datapath.SetConnectPath(practice.DictionaryPath());
+        SetUpPracticeConnection(datapath, practice.DictionaryPath());
         RepairRun run(datapath);
         try {
             run.Execute(frontEnd);
@@ -244,19 +251,42 @@ TEST(RepairRun, AParentKeyWithoutValueEndsTheRunBeforeThePassThatReadsIt)
     }
 }
 
-TEST(RepairRun, ARejectedProcedureInsertIsDroppedAndNotCounted)
+TEST_P(WholeRun, ARejectedProcedureInsertIsDroppedAndNotCounted)
 {
-    PracticeDatabase practice;
+    PracticeDatabase practice(GetParam());
     practice.AddTransaction("AAA001", 1, "BAD", "A");
     practice.AddTransaction("AAA001", 1, "GOOD", "A");
-    practice.Exec("Create Trigger Refuse Before Insert On MWPRO When NEW.\"Code 1\" = 'BAD' "
-                  "Begin Select Raise(Abort, 'refused'); End");
+    practice.RefuseInsertsWhere("MWPRO", "NEW.\"Code 1\" = 'BAD'");
 
     const auto run = RunRepair(practice.DictionaryPath(), {RepairStep::ProcedureCodes, RepairStep::Providers});
 
     EXPECT_EQ(run.lines.at(RepairStep::ProcedureCodes), "1 orphaned Procedures corrected.");
     EXPECT_EQ(run.lines.at(RepairStep::Providers), "1 orphaned Provider codes corrected.");
     EXPECT_EQ(practice.Select("Select \"Code 1\" From MWPRO"), (Rows{{"GOOD"}}));
+}
+
+TEST_P(WholeRun, ADryRunShowsTheRealRunAndChangesNoRow)
+{
+    PracticeDatabase practice(GetParam());
+    AddOneOrphanOfEachKind(practice);
+    const auto everyRow = [&practice] {
+        std::vector<Rows> tables;
+        for (const char* table : {"MWPAT", "MWCAS", "MWPRO", "MWINS", "MWPHY", "MWCLA", "MWTRN"})
+            tables.push_back(practice.Select(std::string("Select * From ") + table + practice.InInsertOrder()));
+        return tables;
+    };
+    const std::vector<Rows> before = everyRow();
+
+    const auto dry = RunRepair(practice.DictionaryPath(), kEveryStep, RepairMode::DryRun);
+    EXPECT_EQ(everyRow(), before);
+    EXPECT_EQ(practice.Connection().ColumnType("MWCAS", "Case Number"), "Autoinc");
+    EXPECT_EQ(practice.Connection().ColumnType("MWCLA", "Claim Number"), "Autoinc");
+
+    const auto real = RunRepair(practice.DictionaryPath(), kEveryStep);
+    EXPECT_EQ(dry.lines, real.lines);
+    ASSERT_EQ(dry.placeholders.size(), real.placeholders.size());
+    for (std::size_t i = 0; i < dry.placeholders.size(); ++i)
+        EXPECT_EQ(dry.placeholders[i].keys, real.placeholders[i].keys);
 }
 
 TEST(RepairRun, ADryRunPrintsTheSameLinesAndLeavesTheFileByteForByte)

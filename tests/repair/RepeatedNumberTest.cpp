@@ -11,6 +11,9 @@
 
 namespace {
 
+class RepeatedMissingNumber : public BothEngines {};
+RUN_ON_BOTH_ENGINES(RepeatedMissingNumber);
+
 struct Naming {
     const char* chart;
     int caseNumber;
@@ -28,7 +31,7 @@ Rows FirstRowPerNumber(const Rows& searchRows)
     return first;
 }
 
-TEST(RepeatedMissingNumber, TheFirstSearchRowNamingANumberGivesItsOnlyPlaceholder)
+TEST_P(RepeatedMissingNumber, TheFirstSearchRowNamingANumberGivesItsOnlyPlaceholder)
 {
     struct Case {
         const char* name;
@@ -85,7 +88,7 @@ TEST(RepeatedMissingNumber, TheFirstSearchRowNamingANumberGivesItsOnlyPlaceholde
     };
     for (const Case& c : table) {
         SCOPED_TRACE(c.name);
-        PracticeDatabase practice;
+        PracticeDatabase practice(GetParam());
         for (const Naming& t : c.transactions)
             practice.AddTransaction(t.chart, t.caseNumber, "99213", "A", "DOC", t.claim);
         const Rows expected = FirstRowPerNumber(practice.Select(JoinSqlLines(c.search)));
@@ -97,7 +100,8 @@ TEST(RepeatedMissingNumber, TheFirstSearchRowNamingANumberGivesItsOnlyPlaceholde
         ASSERT_NO_THROW(second = RunRepair(practice.DictionaryPath(), {c.step}));
 
         EXPECT_EQ(first.lines.at(c.step), std::to_string(c.placeholders) + c.lineText);
-        EXPECT_EQ(practice.Select("Select " + c.searchColumns + " From " + c.table + " Order By rowid"), expected);
+        EXPECT_EQ(practice.Select("Select " + c.searchColumns + " From " + c.table + practice.InInsertOrder()),
+                  expected);
         ASSERT_EQ(first.placeholders.size(), c.placeholders);
         for (std::size_t i = 0; i < c.placeholders; ++i)
             EXPECT_EQ(first.placeholders[i].keys.at(0), expected[i].back());  // the number comes first

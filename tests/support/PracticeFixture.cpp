@@ -2,7 +2,15 @@
 
 #include "db/SqlLines.h"
 #include "db/TDbQuery.h"
+#include "db/postgres/ServerDictionary.h"
 #include "practice/DictionaryFileName.h"
+#include "tests/support/TestCluster.h"
+
+#include <sqlite3.h>
+
+#include <fstream>
+#include <memory>
+#include <stdexcept>
 
 void ExecSql(TDbConnection& connection, const std::string& sql)
 {
@@ -34,8 +42,38 @@ void InsertRow(TDbConnection& connection, const std::string& table, const Column
     RowInserter(connection, table, columns).Insert(row);
 }
 
-PracticeFixture::PracticeFixture() : FDictionaryPath(FDir.file(std::string(kDictionaryFileName)))
+PracticeFixture::PracticeFixture(PracticeEngine engine)
+    : FEngine(engine), FDictionaryPath(FDir.file(std::string(kDictionaryFileName)))
 {
-    CreatePracticeDictionary(FDictionaryPath);
+    if (engine == PracticeEngine::Local) {
+        CreatePracticeDictionary(FDictionaryPath);
+        FConnection.SetConnectPath(FDictionaryPath);
+        return;
+    }
+    FDatabase = TestCluster().CreateDatabase();
+    ServerDictionary dictionary;
+    dictionary.host = TestCluster().SocketFolder();
+    dictionary.port = std::to_string(TestCluster().Port());
+    dictionary.database = FDatabase;
+    std::ofstream(FDictionaryPath, std::ios::binary) << ServerDictionaryText(dictionary);
     FConnection.SetConnectPath(FDictionaryPath);
+    FConnection.SetUserName(ThrowawayCluster::UserName);
+    CreatePracticeTables(FConnection);
+}
+
+void PracticeFixture::ExecNative(const std::string& sql)
+{
+    if (FEngine == PracticeEngine::Server) {
+        TestCluster().RunAsSuperuser(sql, FDatabase);
+        return;
+    }
+    sqlite3* db = nullptr;
+    const int opened = sqlite3_open(FDictionaryPath.c_str(), &db);
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> owned(db, &sqlite3_close);
+    char* message = nullptr;
+    if (opened != SQLITE_OK || sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+        const std::string text = message ? message : sqlite3_errmsg(db);
+        sqlite3_free(message);
+        throw std::runtime_error(sql + ": " + text);
+    }
 }

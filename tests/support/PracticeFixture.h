@@ -1,6 +1,8 @@
-// Small practices for tests: an empty data dictionary or root data directory
-// made from the reference schema in a temporary folder, and short ways to
-// write rows and read them back as text.
+// Small practices for tests: an empty practice made from the reference
+// schema, either a data dictionary in a temporary folder (the local server)
+// or a database on the test run's PostgreSQL cluster named by a server
+// dictionary in that folder (the remote server); and short ways to write
+// rows and read them back as text.
 #pragma once
 
 #include "db/TDbConnection.h"
@@ -8,6 +10,7 @@
 #include "demo/RowInserter.h"
 #include "tests/support/TempDir.h"
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,11 +28,22 @@ Rows SelectRows(TDbConnection& connection, const std::string& sql);
 // the others their defaults.
 void InsertRow(TDbConnection& connection, const std::string& table, const ColumnValues& values);
 
-// A practice folder of its own: MWDDF.ADD with the empty practice tables,
-// and a connection to it that connects on first use.
+enum class PracticeEngine { Local, Server };
+
+// The engine by name in test messages.
+inline void PrintTo(PracticeEngine engine, std::ostream* out)
+{
+    *out << (engine == PracticeEngine::Local ? "the local server" : "the remote server");
+}
+
+// A practice folder of its own: MWDDF.ADD with the empty practice tables (or
+// naming a database with them), and a connection to it that connects on
+// first use.
 class PracticeFixture {
 public:
-    PracticeFixture();
+    explicit PracticeFixture(PracticeEngine engine = PracticeEngine::Local);
+
+    PracticeEngine Engine() const { return FEngine; }
 
     const std::filesystem::path& Folder() const { return FDir.path(); }
     const std::string& DictionaryPath() const { return FDictionaryPath; }
@@ -39,7 +53,15 @@ public:
     Rows Select(const std::string& sql) { return SelectRows(FConnection, sql); }
     void Insert(const std::string& table, const ColumnValues& values) { InsertRow(FConnection, table, values); }
 
+    // Runs statements as they are written, past the engine's dialect: SQLite's
+    // own on the local server, PostgreSQL's as the cluster's superuser on the
+    // remote one (for what a practice may hold that the dialect cannot write,
+    // such as triggers).
+    void ExecNative(const std::string& sql);
+
 private:
+    PracticeEngine FEngine;
+    std::string FDatabase;  // on the server
     TempDir FDir;
     std::string FDictionaryPath;
     TDbConnection FConnection{"PracticeFixture"};

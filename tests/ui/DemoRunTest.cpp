@@ -1,7 +1,11 @@
-// A whole repair run on a demo practice through the window, checked against
-// what tolvane-cli's dry run announces for a copy of the same practice.
+// A whole repair run on a demo practice through the window, on either engine,
+// checked against what tolvane-cli's dry run announces for the same practice
+// made on the local server.
 #include "demo/DemoRoot.h"
+#include "practice/PracticeLogin.h"
+#include "tests/support/PracticeFixture.h"
 #include "tests/support/ProcessRunner.h"
+#include "tests/support/TestCluster.h"
 #include "tests/ui/Program.h"
 #include "ui/TDbGrid.h"
 
@@ -14,6 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -30,16 +37,34 @@ std::vector<std::string> DryRunLines(const std::string& dictionaryPath)
     return lines;
 }
 
-TEST(DemoRun, TheWindowWritesTheLinesTheDryRunAnnounced)
+// The demo on the test run's cluster, in databases of this program's own.
+std::optional<DemoServer> DemoOn(PracticeEngine engine)
+{
+    if (engine == PracticeEngine::Local) return std::nullopt;
+    DemoServer demo;
+    demo.server.host = TestCluster().SocketFolder();
+    demo.server.port = std::to_string(TestCluster().Port());
+    demo.databasePrefix = "window" + std::to_string(getpid()) + "_";
+    for (const char* folder : {"aldergrove", "birchwood"})
+        TestCluster().RunAsSuperuser("CREATE DATABASE " + demo.databasePrefix + folder + " OWNER \"user\"");
+    demo.logIn = [](TDbConnection& connection) { SetUpPracticeLogin(connection); };
+    return demo;
+}
+
+class DemoRun : public ::testing::TestWithParam<PracticeEngine> {};
+INSTANTIATE_TEST_SUITE_P(, DemoRun, ::testing::Values(PracticeEngine::Local, PracticeEngine::Server),
+                         [](const auto& info) { return info.param == PracticeEngine::Local ? "Local" : "Server"; });
+
+TEST_P(DemoRun, TheWindowWritesTheLinesTheDryRunAnnounced)
 {
     Program program;
     const std::filesystem::path root = std::filesystem::path(program.root.RootPath());
-    const std::vector<DemoPracticeSummary> practices = CreateDemoRoot(root, 3000, 11);
+    const std::vector<DemoPracticeSummary> practices = CreateDemoRoot(root, 3000, 11, DemoOn(GetParam()));
     program.root.NameRoot(root.string());
-    const std::string copy = (root / "copy.ADD").string();
-    std::filesystem::copy_file(practices.front().dictionaryPath, copy);
+    TempDir twin;
+    const std::vector<DemoPracticeSummary> local = CreateDemoRoot(twin.path(), 3000, 11);
 
-    std::vector<std::string> expected = DryRunLines(copy);
+    std::vector<std::string> expected = DryRunLines(local.front().dictionaryPath);
     ASSERT_EQ(expected.size(), 6u);
     EXPECT_EQ(expected.back(), "Process Completed.");
     expected.pop_back();
@@ -71,6 +96,7 @@ TEST(DemoRun, TheWindowWritesTheLinesTheDryRunAnnounced)
                                               form.Label7->text().toStdString()};
     EXPECT_EQ(written, expected);
     EXPECT_EQ(form.windowTitle().toStdString(), "Tolvane... " + practices.front().datasetName);
+    EXPECT_EQ(DryRunLines(practices.front().dictionaryPath).front(), "0 orphaned cases and charts corrected.");
 }
 
 }  // namespace

@@ -1,17 +1,20 @@
-// The words after the command name: options (--name, --name VALUE) and
-// positional words, taken in order.
+// A command line as read (CommandLine.h): the options given, with their
+// values, and the positional words in order. Options are named with their
+// dashes, as the user writes them ("--root").
 #pragma once
 
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Arguments {
 public:
-    Arguments(const std::vector<std::string>& words, const std::set<std::string>& flags,
-              const std::set<std::string>& valued);
+    Arguments(std::set<std::string> flagsGiven, std::vector<std::pair<std::string, std::string>> values,
+              std::vector<std::string> positional);
 
+    // Whether an option without a value was given.
     bool Flag(const std::string& name) const { return FFlagsGiven.count(name) > 0; }
     std::optional<std::string> Value(const std::string& name) const;
     const std::vector<std::string>& Positional() const { return FPositional; }

@@ -1,0 +1,123 @@
+#include "db/postgres/PgLink.h"
+
+#include <utility>
+
+namespace {
+
+const char* const FenceName = "tolvane_fence";
+
+int SendPlain(PGconn* conn, const std::string& sql)
+{
+    return PQsendQueryParams(conn, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+}
+
+}  // namespace
+
+std::vector<const char*> ParamPointers(const std::vector<std::optional<std::string>>& values)
+{
+    std::vector<const char*> texts;
+    texts.reserve(values.size());
+    for (const auto& value : values) texts.push_back(value ? value->c_str() : nullptr);
+    return texts;
+}
+
+PgLink::Command QueryCommand(const std::string& sql, const std::vector<std::optional<std::string>>& values)
+{
+    return [sql, values](PGconn* conn) {
+        const std::vector<const char*> texts = ParamPointers(values);
+        return PQsendQueryParams(conn, sql.c_str(), static_cast<int>(texts.size()), nullptr, texts.data(), nullptr,
+                                 nullptr, 0);
+    };
+}
+
+std::vector<PgResultPtr> PgLink::exchange(const std::vector<Command>& commands, bool fenced)
+{
+    PGconn* conn = FConn.get();
+    if (PQenterPipelineMode(conn) != 1) throw ResultError(conn, nullptr);
+    bool sent = !fenced || SendPlain(conn, std::string("SAVEPOINT ") + FenceName) == 1;
+    for (const Command& command : commands) sent = sent && command(conn) == 1;
+    sent = sent && (!fenced || SendPlain(conn, std::string("RELEASE SAVEPOINT ") + FenceName) == 1);
+    sent = sent && PQpipelineSync(conn) == 1;
+    const std::size_t ahead = std::exchange(FAhead, 0);
+    std::vector<PgResultPtr> results;
+    if (sent) results = collect(ahead + commands.size() + (fenced ? 2 : 0));
+    if (PQexitPipelineMode(conn) != 1 || results.empty()) throw ResultError(conn, nullptr);
+    takeAheadAnswers(results, ahead);
+
+    std::size_t first = fenced ? 1 : 0;
+    if (fenced && !Succeeded(results[0].get())) throw ResultError(conn, results[0].get());
+    for (std::size_t at = first; at < first + commands.size(); ++at) {
+        if (Succeeded(results[at].get())) continue;
+        PgError error = ResultError(conn, results[at].get());
+        if (fenced) undoFence();
+        throw error;
+    }
+    if (fenced && !Succeeded(results.back().get())) throw ResultError(conn, results.back().get());
+    std::vector<PgResultPtr> answers;
+    for (std::size_t at = first; at < first + commands.size(); ++at) answers.push_back(std::move(results[at]));
+    return answers;
+}
+
+void PgLink::sendAhead(const Command& command)
+{
+    PGconn* conn = FConn.get();
+    if (PQenterPipelineMode(conn) != 1 || command(conn) != 1) throw ResultError(conn, nullptr);
+    ++FAhead;
+}
+
+void PgLink::settle()
+{
+    if (FAhead == 0) return;
+    PGconn* conn = FConn.get();
+    const std::size_t ahead = std::exchange(FAhead, 0);
+    std::vector<PgResultPtr> results;
+    if (PQpipelineSync(conn) == 1) results = collect(ahead);
+    if (PQexitPipelineMode(conn) != 1 || results.empty()) throw ResultError(conn, nullptr);
+    takeAheadAnswers(results, ahead);
+}
+
+void PgLink::takeAheadAnswers(std::vector<PgResultPtr>& results, std::size_t ahead)
+{
+    for (std::size_t at = 0; at < ahead; ++at) {
+        if (!Succeeded(results[at].get())) throw PgAheadFailure(at, ResultError(FConn.get(), results[at].get()));
+    }
+    results.erase(results.begin(), results.begin() + static_cast<std::ptrdiff_t>(ahead));
+}
+
+PgResultPtr PgLink::exchangeOne(const Command& command, bool fenced)
+{
+    return std::move(exchange({command}, fenced).front());
+}
+
+// Each command's result, then the end of the batch. Nothing when the link
+// broke on the way.
+std::vector<PgResultPtr> PgLink::collect(std::size_t count)
+{
+    PGconn* conn = FConn.get();
+    std::vector<PgResultPtr> results;
+    for (std::size_t at = 0; at < count; ++at) {
+        PgResultPtr result(PQgetResult(conn));
+        if (!result) return {};
+        while (PGresult* rest = PQgetResult(conn)) PQclear(rest);
+        results.push_back(std::move(result));
+    }
+    PgResultPtr end(PQgetResult(conn));
+    if (!end || PQresultStatus(end.get()) != PGRES_PIPELINE_SYNC) return {};
+    return results;
+}
+
+void PgLink::undoFence()
+{
+    try {
+        run(std::string("ROLLBACK TO SAVEPOINT ") + FenceName + "; RELEASE SAVEPOINT " + FenceName);
+    } catch (const DbError&) {
+        // The session sees the transaction is lost and reports the command's own error.
+    }
+}
+
+std::string PgLink::run(const std::string& sql)
+{
+    PgResultPtr result(PQexec(FConn.get(), sql.c_str()));
+    if (!Succeeded(result.get())) throw ResultError(FConn.get(), result.get());
+    return PQcmdStatus(result.get());
+}

@@ -1,0 +1,88 @@
+// A link to the server that sends commands in batches: one round trip for a
+// batch, however many commands it holds (libpq's pipeline mode).
+//
+// Inside a transaction the server aborts the whole transaction when one
+// command fails. A fenced batch therefore runs between a savepoint and its
+// release, sent with it in the same round trip: when one of its commands
+// fails, the batch alone is undone and the transaction goes on, as the local
+// server lets it go on after a refused statement.
+//
+// A command may also be sent ahead: the link goes on without waiting for its
+// answer, which is read with the next batch (in the same round trip) or when
+// the link is settled. Such a command has no fence: when it fails, the
+// server skips whatever was sent after it until the batch ends, and the
+// transaction is aborted.
+#pragma once
+
+#include "db/postgres/PgHandle.h"
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// A command sent ahead that failed: which one (counted from 0 since the
+// link was last settled) and the server's error. Commands sent after it did
+// not run.
+// (Not a DbError: it is no error of the statement that ran into it.)
+class PgAheadFailure : public std::runtime_error {
+public:
+    PgAheadFailure(std::size_t index, const PgError& error)
+        : std::runtime_error(error.what()), FIndex(index), FState(error.state())
+    {
+    }
+    std::size_t index() const { return FIndex; }
+    const std::string& state() const { return FState; }  // the server's SQLSTATE
+
+private:
+    std::size_t FIndex;
+    std::string FState;
+};
+
+class PgLink {
+public:
+    // Queues one command on the link (a PQsend... call); returns 1 when queued.
+    using Command = std::function<int(PGconn*)>;
+
+    explicit PgLink(PgConnPtr conn) : FConn(std::move(conn)) {}
+
+    PGconn* get() const { return FConn.get(); }
+    bool broken() const { return PQstatus(FConn.get()) == CONNECTION_BAD; }
+
+    // Runs the commands as one batch and returns their results in order.
+    // Throws the PgError of the first command that fails; a fenced batch is
+    // then undone to where it started. The answers to the commands sent
+    // ahead come first: when one of them failed, the batch did not run and
+    // a PgAheadFailure is thrown.
+    std::vector<PgResultPtr> exchange(const std::vector<Command>& commands, bool fenced);
+    PgResultPtr exchangeOne(const Command& command, bool fenced);
+
+    // Sends the command ahead (see above).
+    void sendAhead(const Command& command);
+    std::size_t sentAhead() const { return FAhead; }
+    // Reads the answers to the commands sent ahead, in one round trip, and
+    // leaves pipeline mode. Throws a PgAheadFailure for the first that failed.
+    void settle();
+
+    // Runs statements without parameters (several may be separated by ';').
+    // Returns the command status of the last ("COMMIT", "ROLLBACK"...).
+    std::string run(const std::string& sql);
+
+private:
+    std::vector<PgResultPtr> collect(std::size_t count);
+    // Takes the answers to the first `ahead` commands out of `results`;
+    // throws a PgAheadFailure for the first of them that failed.
+    void takeAheadAnswers(std::vector<PgResultPtr>& results, std::size_t ahead);
+    void undoFence();
+
+    PgConnPtr FConn;
+    std::size_t FAhead = 0;  // commands sent ahead whose answers are not read yet
+};
+
+// The parameter values as libpq takes them: a text each, or null for NULL.
+std::vector<const char*> ParamPointers(const std::vector<std::optional<std::string>>& values);
+
+// A command with parameters sent as text (NULL for a missing value); type 0
+// lets the server tell a parameter's type from the statement.
+PgLink::Command QueryCommand(const std::string& sql, const std::vector<std::optional<std::string>>& values = {});

@@ -1,0 +1,469 @@
+#include "db/postgres/PgSession.h"
+
+#include "db/AsciiText.h"
+#include "db/postgres/PgColumnSwitch.h"
+#include "db/postgres/PgTypes.h"
+#include "db/postgres/ServerColumns.h"
+#include "db/sqlite/ColumnSwitch.h"
+
+#include <cstdlib>
+
+namespace {
+
+const std::size_t StatementCacheSize = 64;
+// Statements sent ahead before their answers are read all the same: their
+// answers must fit in the link's buffers while none is read.
+const std::size_t MostSentAhead = 1000;
+
+std::string SavepointName(int depth) { return "nested_" + std::to_string(depth); }
+
+// Parameters match by name regardless of letter case; a name given no value binds NULL.
+const DbValue& ValueOf(const std::vector<DbNamedValue>& params, const std::string& name)
+{
+    static const DbValue none;
+    for (const DbNamedValue& param : params) {
+        if (EqualsIgnoringCase(param.name, name)) return param.value;
+    }
+    return none;
+}
+
+// The parameter "could not determine data type of parameter $n" names, 0-based.
+std::optional<std::size_t> UntypedParameter(const PgError& error, std::size_t count)
+{
+    if (error.state() != PgState::IndeterminateType && error.state() != PgState::AmbiguousParameter) {
+        return std::nullopt;
+    }
+    std::string_view message = error.what();
+    std::size_t dollar = message.rfind('$');
+    if (dollar == std::string_view::npos) return std::nullopt;
+    std::size_t number = std::strtoul(message.data() + dollar + 1, nullptr, 10);
+    if (number == 0 || number > count) return std::nullopt;
+    return number - 1;
+}
+
+// Errors after which a statement is read afresh and tried once more: the
+// catalogue changed under the names read or the statements prepared.
+bool MayBeStale(const PgError& error)
+{
+    return error.state() == PgState::UndefinedColumn || error.state() == PgState::UndefinedTable ||
+           (error.state() == "0A000" && std::string_view(error.what()).starts_with("cached plan"));
+}
+
+std::shared_ptr<const DbColumns> ColumnsOf(const PGresult* description)
+{
+    auto columns = std::make_shared<DbColumns>();
+    for (int column = 0; column < PQnfields(description); ++column) {
+        columns->names.emplace_back(PQfname(description, column));
+        columns->types.push_back(ServerTypeName(PQftype(description, column)));
+    }
+    return columns;
+}
+
+void ReadResult(const PGresult* source, std::shared_ptr<const DbColumns> columns, DbResult& result)
+{
+    result = DbResult(std::move(columns));
+    const int rows = PQntuples(source);
+    const int fields = PQnfields(source);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < fields; ++column) AppendServerCell(result, source, row, column);
+        result.endRow();
+    }
+}
+
+// A lock held by another session: the server's message, and who holds what.
+std::string LockMessage(const std::string& message, const std::string& table)
+{
+    return message + ": another session is using " + (table.empty() ? "a table the statement needs" : table);
+}
+
+std::vector<std::optional<std::string>> ParamTexts(const PgStatement& text, const std::vector<Oid>& types,
+                                                   const std::vector<DbNamedValue>& params)
+{
+    std::vector<std::optional<std::string>> values;
+    values.reserve(text.paramNames.size());
+    for (std::size_t param = 0; param < text.paramNames.size(); ++param)
+        values.push_back(ParamText(ValueOf(params, text.paramNames[param]), types[param], text.targets[param]));
+    return values;
+}
+
+PgLink::Command SendPrepared(const std::string& name, const std::vector<std::optional<std::string>>& values)
+{
+    return [&name, &values](PGconn* conn) {
+        const std::vector<const char*> texts = ParamPointers(values);
+        return PQsendQueryPrepared(conn, name.c_str(), static_cast<int>(texts.size()), texts.data(), nullptr, nullptr,
+                                   0);
+    };
+}
+
+}  // namespace
+
+PgSession::PgSession(PgConnPtr conn) : FLink(std::move(conn)) {}
+
+PgSession::~PgSession()
+{
+    try {
+        FLink.settle();
+    } catch (const std::exception&) {
+        // Rolled back below, or gone with the link.
+    }
+    if (FDepth > 0 && !FLink.broken()) PQclear(PQexec(FLink.get(), "ROLLBACK"));
+}
+
+DbResult PgSession::query(const std::string& sql, const std::vector<DbNamedValue>& params)
+{
+    DbResult result;
+    run(sql, params, &result);
+    return result;
+}
+
+void PgSession::execute(const std::string& sql, const std::vector<DbNamedValue>& params) { run(sql, params, nullptr); }
+
+// A statement seen before goes ahead; one seen for the first time is
+// prepared and run at once, as is any statement outside a transaction.
+void PgSession::executePipelined(const std::string& sql, const std::vector<DbNamedValue>& params,
+                                 const std::string& queryName)
+{
+    auto found = FStatements.find(sql);
+    if (FDepth == 0 || found == FStatements.end()) {
+        run(sql, params, nullptr);
+        return;
+    }
+    refuseIfTransactionLost();
+    try {
+        sendPreparedAhead(*found->second, params, queryName);
+    } catch (const DbError& error) {
+        followServerTransactionState(error);
+        refuseIfTransactionLost();
+        throw;
+    }
+    if (FLink.sentAhead() >= MostSentAhead) settleAhead();
+}
+
+void PgSession::runPreparedEach(const Prepared& statement, const std::vector<std::vector<DbNamedValue>>& paramSets,
+                                std::size_t first, std::vector<DbResult>& results)
+{
+    std::vector<std::vector<std::optional<std::string>>> values;
+    values.reserve(paramSets.size() - first);
+    for (std::size_t at = first; at < paramSets.size(); ++at)
+        values.push_back(ParamTexts(statement.statement, statement.paramTypes, paramSets[at]));
+    std::vector<PgLink::Command> commands;
+    commands.reserve(values.size());
+    for (const auto& texts : values) commands.push_back(SendPrepared(statement.name, texts));
+    std::vector<PgResultPtr> answers = FLink.exchange(commands, fenced());
+    for (std::size_t at = 0; at < answers.size(); ++at)
+        ReadResult(answers[at].get(), statement.columns, results[first + at]);
+}
+
+void PgSession::sendPreparedAhead(const Prepared& statement, const std::vector<DbNamedValue>& params,
+                                  const std::string& queryName)
+{
+    const std::vector<std::optional<std::string>> values =
+        ParamTexts(statement.statement, statement.paramTypes, params);
+    FLink.sendAhead(SendPrepared(statement.name, values));
+    FAheadQueries.push_back(queryName);
+}
+
+void PgSession::settleAhead()
+{
+    try {
+        FLink.settle();
+    } catch (const PgAheadFailure& failure) {
+        throw aheadFailure(failure);
+    } catch (const DbError& error) {
+        FAheadQueries.clear();
+        followServerTransactionState(error);
+        refuseIfTransactionLost();
+        throw;
+    }
+    FAheadQueries.clear();
+}
+
+DbError PgSession::aheadFailure(const PgAheadFailure& failure)
+{
+    const std::string message =
+        failure.state() == PgState::LockTimeout ? LockMessage(failure.what(), "") : std::string(failure.what());
+    const std::string queryName = failure.index() < FAheadQueries.size() ? FAheadQueries[failure.index()] : "";
+    FAheadQueries.clear();
+    FLostTransaction = DbError::OfStatement(queryName, message);
+    return *FLostTransaction;
+}
+
+template <typename Work>
+void PgSession::reporting(const std::string& sql, const Work& work)
+{
+    refuseIfTransactionLost();
+    try {
+        work();
+    } catch (const PgAheadFailure& failure) {
+        throw aheadFailure(failure);
+    } catch (const PgError& error) {
+        followServerTransactionState(error);
+        refuseIfTransactionLost();
+        if (error.state() == PgState::LockTimeout) {
+            std::vector<SqlToken> tokens = TokenizeSql(sql);
+            auto change = ParseColumnSwitch(sql, tokens);
+            throw DbError(LockMessage(error.what(), change ? change->table : ""));
+        }
+        throw;
+    } catch (const DbError& error) {
+        followServerTransactionState(error);
+        refuseIfTransactionLost();
+        throw;
+    }
+}
+
+void PgSession::run(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result)
+{
+    reporting(sql, [&] {
+        try {
+            runOnce(sql, params, result);
+        } catch (const PgError& error) {
+            if (!MayBeStale(error) || FLink.broken()) throw;
+            forgetSchema();  // another session may have changed the catalogue: read it afresh, once
+            runOnce(sql, params, result);
+        }
+    });
+}
+
+// The first run of a statement prepares it; the others go in one round trip.
+std::vector<DbResult> PgSession::queryEach(const std::string& sql,
+                                           const std::vector<std::vector<DbNamedValue>>& paramSets)
+{
+    std::vector<DbResult> results(paramSets.size());
+    std::size_t done = 0;
+    if (!paramSets.empty() && !FStatements.contains(sql)) {
+        run(sql, paramSets.front(), &results.front());
+        done = 1;
+    }
+    auto found = FStatements.find(sql);
+    if (done == paramSets.size()) return results;
+    if (found == FStatements.end()) {  // a statement the engine does not prepare
+        for (; done < paramSets.size(); ++done) run(sql, paramSets[done], &results[done]);
+        return results;
+    }
+    reporting(sql, [&] {
+        try {
+            runPreparedEach(*found->second, paramSets, done, results);
+        } catch (const PgError& error) {
+            if (!MayBeStale(error) || FLink.broken()) throw;
+            forgetSchema();  // another session may have changed the catalogue: one at a time, read afresh
+            for (; done < paramSets.size(); ++done) runOnce(sql, paramSets[done], &results[done]);
+        }
+    });
+    return results;
+}
+
+void PgSession::runOnce(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result)
+{
+    if (auto found = FStatements.find(sql); found != FStatements.end()) {
+        runPrepared(*found->second, params, result);  // in one round trip with the statements sent ahead
+        return;
+    }
+    settleAhead();
+    std::vector<SqlToken> tokens = TokenizeSql(sql);
+    if (auto change = ParseColumnSwitch(sql, tokens)) {
+        runColumnSwitch(*change);
+        return;
+    }
+    PgStatement statement = TranslateStatement(sql, tokens, names());
+    if (statement.changesSchema) {
+        runSchemaChange(statement, params);
+        return;
+    }
+    runPrepared(prepared(sql, statement, params), params, result);
+}
+
+// Prepares the statement and reads the types the server gave its
+// parameters and its result columns. Where the server cannot tell a
+// parameter's type from the statement ("$1 IS NULL"), the parameter takes
+// the type of its value and the statement is prepared again.
+PgSession::Prepared& PgSession::prepared(const std::string& sql, const PgStatement& statement,
+                                         const std::vector<DbNamedValue>& params)
+{
+    if (FStatements.size() >= StatementCacheSize) forgetSchema();
+    auto entry = std::make_unique<Prepared>();
+    entry->statement = statement;
+    entry->name = "tolvane_" + std::to_string(++FNextStatement);
+    std::vector<Oid> types(statement.paramNames.size(), 0);
+    std::vector<PgResultPtr> answers;
+    for (;;) {
+        const std::string& name = entry->name;
+        PgLink::Command prepare = [&](PGconn* conn) {
+            return PQsendPrepare(conn, name.c_str(), statement.text.c_str(), static_cast<int>(types.size()),
+                                 types.data());
+        };
+        PgLink::Command describe = [&](PGconn* conn) { return PQsendDescribePrepared(conn, name.c_str()); };
+        try {
+            answers = FLink.exchange({prepare, describe}, fenced());
+            break;
+        } catch (const PgError& error) {
+            std::optional<std::size_t> untyped = UntypedParameter(error, types.size());
+            if (!untyped || types[*untyped] != 0) throw;
+            types[*untyped] = TypeOfValue(ValueOf(params, statement.paramNames[*untyped]));
+        }
+    }
+    const PGresult* description = answers[1].get();
+    for (int param = 0; param < PQnparams(description); ++param)
+        entry->paramTypes.push_back(PQparamtype(description, param));
+    entry->columns = ColumnsOf(description);
+    return *FStatements.emplace(sql, std::move(entry)).first->second;
+}
+
+void PgSession::runPrepared(const Prepared& statement, const std::vector<DbNamedValue>& params, DbResult* result)
+{
+    const std::vector<std::optional<std::string>> values =
+        ParamTexts(statement.statement, statement.paramTypes, params);
+    PgResultPtr answer = FLink.exchangeOne(SendPrepared(statement.name, values), fenced());
+    if (result) ReadResult(answer.get(), statement.columns, *result);
+}
+
+void PgSession::runSchemaChange(const PgStatement& statement, const std::vector<DbNamedValue>& params)
+{
+    std::vector<std::optional<std::string>> values;
+    for (const std::string& name : statement.paramNames) {
+        values.push_back(ParamText(ValueOf(params, name), PgType::Unknown, std::nullopt));
+    }
+    forgetSchema();
+    FLink.exchangeOne(QueryCommand(statement.text, values), fenced());
+}
+
+// The switch runs in a transaction of its own, or a savepoint inside ours,
+// so that it takes effect whole or not at all.
+void PgSession::runColumnSwitch(const ColumnSwitch& change)
+{
+    forgetSchema();
+    beginTransaction();
+    try {
+        RunServerColumnSwitch(FLink, change);
+    } catch (const DbError&) {
+        try {
+            rollback();
+        } catch (const DbError&) {
+            // The switch's own error is the one to report.
+        }
+        throw;
+    }
+    commit();
+}
+
+void PgSession::forgetSchema()
+{
+    FNames.reset();
+    if (FStatements.empty()) return;
+    FStatements.clear();
+    if (!FLink.broken()) PQclear(PQexec(FLink.get(), "DEALLOCATE ALL"));
+}
+
+const NameCatalogue& PgSession::names()
+{
+    if (FNames) return *FNames;
+    PgResultPtr rows = FLink.exchangeOne(QueryCommand(NameCatalogueQuery), fenced());
+    NameCatalogue catalogue;
+    for (int row = 0; row < PQntuples(rows.get()); ++row) {
+        const std::string name = PQgetvalue(rows.get(), row, 1);
+        if (PQgetvalue(rows.get(), row, 0)[0] == 'k') {
+            catalogue.addKeyword(name);
+        } else {
+            catalogue.addName(name);
+        }
+    }
+    return FNames.emplace(std::move(catalogue));
+}
+
+std::string PgSession::columnType(const std::string& table, const std::string& column)
+{
+    refuseIfTransactionLost();
+    settleAhead();
+    try {
+        return FindServerColumn(FLink, table, column, fenced()).engineType();
+    } catch (const DbError& error) {
+        followServerTransactionState(error);
+        throw;
+    }
+}
+
+void PgSession::beginTransaction()
+{
+    refuseIfTransactionLost();
+    settleAhead();
+    FLink.run(FDepth == 0 ? std::string("BEGIN") : "SAVEPOINT " + SavepointName(FDepth));
+    ++FDepth;
+}
+
+// A transaction that is always rolled back never reaches the server's data.
+void PgSession::beginRehearsal()
+{
+    if (FDepth > 0) throw DbError("A rehearsal must be the outermost transaction");
+    beginTransaction();
+}
+
+// A COMMIT of a transaction the server has aborted succeeds with the status
+// ROLLBACK: that is an error, and the caller rolls back.
+void PgSession::commit()
+{
+    if (FDepth == 0) throw DbError("There is no transaction to commit");
+    refuseIfTransactionLost();
+    settleAhead();
+    std::string status;
+    try {
+        status = FLink.run(FDepth == 1 ? std::string("COMMIT") : "RELEASE SAVEPOINT " + SavepointName(FDepth - 1));
+    } catch (const DbError& error) {
+        followServerTransactionState(error);
+        refuseIfTransactionLost();
+        throw;
+    }
+    if (FDepth == 1 && status != "COMMIT") {
+        FLostTransaction.emplace("The server rolled the transaction back instead of committing it");
+        throw *FLostTransaction;
+    }
+    leaveTransactionLevel();
+}
+
+// Once the server has ended our transaction, rolling back a level only
+// counts it off; the last level ends the lost state. A transaction the
+// server has only aborted (after a statement sent ahead failed) is rolled
+// back on the server, and once its level is undone the levels around it go on.
+void PgSession::rollback()
+{
+    if (FDepth == 0) throw DbError("There is no transaction to roll back");
+    try {
+        settleAhead();
+    } catch (const DbError&) {
+        // What was sent ahead is rolled back now; a link that broke is seen below.
+    }
+    const PGTransactionStatusType server = FLink.broken() ? PQTRANS_UNKNOWN : PQtransactionStatus(FLink.get());
+    const bool aborted = server == PQTRANS_INERROR;
+    if (!FLostTransaction || aborted) {
+        std::string name = SavepointName(FDepth - 1);
+        try {
+            FLink.run(FDepth == 1 ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT " + name + "; RELEASE SAVEPOINT " + name);
+        } catch (const DbError& error) {
+            followServerTransactionState(error);
+            if (FLostTransaction) leaveTransactionLevel();  // ended all the same
+            throw;
+        }
+        if (aborted) FLostTransaction.reset();
+    }
+    leaveTransactionLevel();
+}
+
+void PgSession::leaveTransactionLevel()
+{
+    if (--FDepth > 0) return;
+    FLostTransaction.reset();
+}
+
+void PgSession::followServerTransactionState(const DbError& error)
+{
+    if (FLostTransaction) return;
+    if (FDepth == 0) return;  // a broken link fails every later statement by itself
+    if (FLink.broken() || PQtransactionStatus(FLink.get()) != PQTRANS_INTRANS) {
+        FLostTransaction.emplace(error.what(), DbErrorKind::Other);
+    }
+}
+
+void PgSession::refuseIfTransactionLost() const
+{
+    if (FLostTransaction) throw *FLostTransaction;
+    if (FLink.broken()) throw DbError("The connection to the server was lost: " + LinkMessage(FLink.get()));
+}

@@ -1,0 +1,101 @@
+// A session of the remote server on PostgreSQL, behind the same promises as
+// the local server's session (DbEngine.h):
+//
+//   - statements in the dialect, translated by PgDialect and prepared once
+//     per statement text, parameter types told by the server from the
+//     statement (or, where it cannot tell, from the values);
+//   - the column switch carried out on the catalogue alone (PgColumnSwitch);
+//   - results read whole when the statement runs;
+//   - transactions nest (savepoints), and inside a transaction every
+//     statement is fenced (PgLink), so that a refused row leaves the
+//     transaction usable, as on the local server;
+//   - a pipelined statement inside a transaction is sent ahead, unfenced,
+//     its answer read with the next statement's round trip (or, after
+//     many, on its own); its failure makes the transaction lost until the
+//     innermost level is rolled back (DbSession::executePipelined);
+//   - when the server ends our transaction by itself or the link breaks,
+//     every later statement fails with that error until it is rolled back.
+#pragma once
+
+#include "db/DbEngine.h"
+#include "db/DbError.h"
+#include "db/postgres/NameCatalogue.h"
+#include "db/postgres/PgDialect.h"
+#include "db/postgres/PgLink.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct ColumnSwitch;
+
+class PgSession : public DbSession {
+public:
+    explicit PgSession(PgConnPtr conn);
+    ~PgSession() override;
+
+    DbResult query(const std::string& sql, const std::vector<DbNamedValue>& params) override;
+    std::vector<DbResult> queryEach(const std::string& sql,
+                                    const std::vector<std::vector<DbNamedValue>>& paramSets) override;
+    void execute(const std::string& sql, const std::vector<DbNamedValue>& params) override;
+    void executePipelined(const std::string& sql, const std::vector<DbNamedValue>& params,
+                          const std::string& queryName) override;
+
+    void beginTransaction() override;
+    void beginRehearsal() override;
+    void commit() override;
+    void rollback() override;
+    int transactionDepth() const override { return FDepth; }
+
+    std::string columnType(const std::string& table, const std::string& column) override;
+
+private:
+    // A statement prepared on the server under `name`.
+    struct Prepared {
+        PgStatement statement;
+        std::string name;
+        std::vector<Oid> paramTypes;  // as the server took them
+        std::shared_ptr<const DbColumns> columns;
+    };
+
+    void run(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result);
+    // Runs `work` on the statement `sql`, turning what fails into the error
+    // the session reports (and the state it keeps after it).
+    template <typename Work>
+    void reporting(const std::string& sql, const Work& work);
+    void runPreparedEach(const Prepared& statement, const std::vector<std::vector<DbNamedValue>>& paramSets,
+                         std::size_t first, std::vector<DbResult>& results);
+    void runOnce(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result);
+    Prepared& prepared(const std::string& sql, const PgStatement& statement, const std::vector<DbNamedValue>& params);
+    void runPrepared(const Prepared& statement, const std::vector<DbNamedValue>& params, DbResult* result);
+    void sendPreparedAhead(const Prepared& statement, const std::vector<DbNamedValue>& params,
+                           const std::string& queryName);
+    // Reads the answers to the statements sent ahead; a failure among them
+    // is thrown as aheadFailure makes it.
+    void settleAhead();
+    // The error of a statement sent ahead that failed, named after its
+    // query; from now on the transaction is lost.
+    DbError aheadFailure(const PgAheadFailure& failure);
+    void runSchemaChange(const PgStatement& statement, const std::vector<DbNamedValue>& params);
+    void runColumnSwitch(const ColumnSwitch& change);
+    // Forgets what the server's catalogue may have changed: the names read
+    // and the statements prepared.
+    void forgetSchema();
+    const NameCatalogue& names();
+    bool fenced() const { return FDepth > 0; }
+    // After an error: a broken link or a transaction the server aborted
+    // makes `error` the reason every later statement fails.
+    void followServerTransactionState(const DbError& error);
+    void refuseIfTransactionLost() const;
+    void leaveTransactionLevel();
+
+    PgLink FLink;
+    std::optional<NameCatalogue> FNames;
+    std::unordered_map<std::string, std::unique_ptr<Prepared>> FStatements;  // by statement text
+    int FNextStatement = 0;
+    int FDepth = 0;
+    std::optional<DbError> FLostTransaction;
+    std::vector<std::string> FAheadQueries;  // the query of each statement sent ahead, in order
+};

@@ -1,0 +1,54 @@
+#include "db/postgres/ServerColumns.h"
+
+#include "db/AsciiText.h"
+#include "db/SqlLexer.h"
+#include "db/postgres/PgTypes.h"
+
+#include <cstdlib>
+
+namespace {
+
+const char* const ColumnsOfTable =
+    "SELECT c.relname, a.attname, a.atttypid, format_type(a.atttypid, a.atttypmod), a.attidentity <> '', "
+    "a.attnotnull "
+    "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+    "WHERE c.relnamespace = ANY (SELECT oid FROM pg_namespace WHERE nspname = ANY (current_schemas(false))) "
+    "AND c.relkind IN ('r', 'p', 'v', 'm', 'f') AND lower(c.relname) = lower($1) "
+    "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY c.relname = $1 DESC, a.attnum";
+
+ServerColumn ColumnOfRow(const PGresult* rows, int row)
+{
+    ServerColumn found;
+    found.table = PQgetvalue(rows, row, 0);
+    found.column = PQgetvalue(rows, row, 1);
+    found.type = static_cast<Oid>(std::strtoul(PQgetvalue(rows, row, 2), nullptr, 10));
+    found.typeText = PQgetvalue(rows, row, 3);
+    found.identity = PQgetvalue(rows, row, 4)[0] == 't';
+    found.notNull = PQgetvalue(rows, row, 5)[0] == 't';
+    return found;
+}
+
+}  // namespace
+
+std::string ServerColumn::engineType() const
+{
+    if (identity) return "Autoinc";
+    std::string name = ServerTypeName(type);
+    return name.empty() ? typeText : name;
+}
+
+ServerColumn FindServerColumn(PgLink& link, const std::string& table, const std::string& column, bool fenced)
+{
+    PgResultPtr rows = link.exchangeOne(QueryCommand(ColumnsOfTable, {table}), fenced);
+    const int count = PQntuples(rows.get());
+    if (count == 0) throw DbError("no such table: " + table);
+    const std::string firstTable = PQgetvalue(rows.get(), 0, 0);
+    int match = -1;
+    for (int row = 0; row < count && PQgetvalue(rows.get(), row, 0) == firstTable; ++row) {
+        const char* name = PQgetvalue(rows.get(), row, 1);
+        if (name == column) return ColumnOfRow(rows.get(), row);
+        if (match < 0 && EqualsIgnoringCase(name, column)) match = row;
+    }
+    if (match < 0) throw DbError("no such column: " + column);
+    return ColumnOfRow(rows.get(), match);
+}

@@ -1,0 +1,23 @@
+// Catalogue look-ups on the server: a table's column by name, letter case
+// ignored as the dialect reads names.
+#pragma once
+
+#include "db/postgres/PgLink.h"
+
+#include <string>
+
+struct ServerColumn {
+    std::string table;   // as the server stores it (mwcas)
+    std::string column;  // as the server stores it ("Case Number")
+    Oid type = 0;
+    std::string typeText;  // the server's own name for the type
+    bool identity = false;
+    bool notNull = false;
+
+    // The type as the engine names it: "Autoinc" for an identity column,
+    // else "integer", "char", "logical"... (the server's name for others).
+    std::string engineType() const;
+};
+
+// Throws DbError "no such table: T" or "no such column: c".
+ServerColumn FindServerColumn(PgLink& link, const std::string& table, const std::string& column, bool fenced);

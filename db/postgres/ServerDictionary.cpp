@@ -1,0 +1,148 @@
+#include "db/postgres/ServerDictionary.h"
+
+#include "db/AsciiText.h"
+#include "db/DbError.h"
+#include "db/SqlLexer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+const char* const Blanks = " \t\r\n\f\v";
+const std::string_view SslModes[] = {"disable", "allow", "prefer", "require", "verify-ca", "verify-full"};
+
+std::string_view Trimmed(std::string_view text)
+{
+    std::size_t first = text.find_first_not_of(Blanks);
+    if (first == std::string_view::npos) return {};
+    std::size_t last = text.find_last_not_of(Blanks);
+    return text.substr(first, last - first + 1);
+}
+
+std::string_view WithoutByteOrderMark(std::string_view text)
+{
+    return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
+}
+
+std::string_view FirstLine(std::string_view text) { return text.substr(0, text.find('\n')); }
+
+class DictionaryReader {
+public:
+    explicit DictionaryReader(const std::string& shownPath) : FShownPath(shownPath) {}
+
+    [[noreturn]] void fail(int line, const std::string& problem) const
+    {
+        throw DbConnectError("Server dictionary " + FShownPath + ", line " + std::to_string(line) + ": " + problem);
+    }
+    [[noreturn]] void fail(const std::string& problem) const
+    {
+        throw DbConnectError("Server dictionary " + FShownPath + ": " + problem);
+    }
+
+    void setValue(ServerDictionary& dictionary, int line, const std::string& key, std::string_view value) const
+    {
+        if (value.empty()) fail(line, key + " has no value");
+        if (key == "host") {
+            dictionary.host = value;
+        } else if (key == "port") {
+            bool digits = std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+            if (!digits || value.size() > 5) fail(line, "port must be a number, not " + std::string(value));
+            dictionary.port = value;
+        } else if (key == "database") {
+            dictionary.database = value;
+        } else if (key == "sslmode") {
+            if (std::find(std::begin(SslModes), std::end(SslModes), value) == std::end(SslModes)) {
+                fail(line, "sslmode must be disable, allow, prefer, require, verify-ca or verify-full, not " +
+                               std::string(value));
+            }
+            dictionary.sslmode = value;
+        } else if (key == "password") {
+            fail(line, "a server dictionary never holds a password: the login is the practice's user and "
+                       "dictionary password");
+        } else {
+            fail(line, "unknown key " + key + " (known: host, port, database, sslmode)");
+        }
+    }
+
+private:
+    const std::string& FShownPath;
+};
+
+}  // namespace
+
+bool IsServerDictionaryFile(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string start(ServerDictionaryMark.size() + 3, '\0');
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    start.resize(static_cast<std::size_t>(in.gcount()));
+    return Trimmed(WithoutByteOrderMark(start)).starts_with(ServerDictionaryMark);
+}
+
+ServerDictionary ReadServerDictionary(const std::string& file, const std::string& shownPath)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw DbConnectError("Cannot read the server dictionary " + shownPath);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseServerDictionary(text.str(), shownPath);
+}
+
+ServerDictionary ParseServerDictionary(std::string_view text, const std::string& shownPath)
+{
+    DictionaryReader reader(shownPath);
+    text = WithoutByteOrderMark(text);
+    if (Trimmed(FirstLine(text)) != ServerDictionaryMark) {
+        reader.fail(1, "the first line must be " + std::string(ServerDictionaryMark));
+    }
+    ServerDictionary dictionary;
+    int lineNumber = 1;
+    for (std::size_t start = text.find('\n'); start != std::string_view::npos;) {
+        ++start;
+        ++lineNumber;
+        std::size_t end = text.find('\n', start);
+        std::string_view line = Trimmed(text.substr(start, end == std::string_view::npos ? end : end - start));
+        start = end;
+        if (line.empty() || line.front() == '#' || line.front() == ';') continue;
+        std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos) reader.fail(lineNumber, "expected key = value");
+        reader.setValue(dictionary, lineNumber, AsciiLower(Trimmed(line.substr(0, equals))),
+                        Trimmed(line.substr(equals + 1)));
+    }
+    if (dictionary.host.empty()) reader.fail("host is missing");
+    if (dictionary.database.empty()) reader.fail("database is missing");
+    return dictionary;
+}
+
+std::string ServerDictionaryText(const ServerDictionary& dictionary)
+{
+    return std::string(ServerDictionaryMark) + "\n" +
+           "# A practice on a database server. The login is the practice's user and\n"
+           "# dictionary password, checked by the server: never put a password here.\n"
+           "host = " +
+           dictionary.host + "\n" + "port = " + dictionary.port + "\n" + "database = " + dictionary.database + "\n" +
+           "sslmode = " + dictionary.sslmode + "\n";
+}
+
+void WriteServerDictionary(const std::string& path, const ServerDictionary& dictionary)
+{
+    const std::string text = ServerDictionaryText(dictionary);
+    ParseServerDictionary(text, path);
+    std::FILE* file = std::fopen(path.c_str(), "wx");  // x: fails when the file exists
+    if (!file) {
+        throw DbError(std::filesystem::exists(path) ? path + " already exists; a server dictionary never replaces it"
+                                                    : "Cannot create " + path + ": " + std::strerror(errno));
+    }
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (std::fclose(file) != 0 || !written) {
+        std::remove(path.c_str());
+        throw DbError("Cannot write " + path + ": " + std::strerror(errno));
+    }
+}

@@ -1,0 +1,320 @@
+// The remote server's engine against a real PostgreSQL cluster: the dialect
+// as the passes write it, Autoinc and the column switch, transactions,
+// character and typed columns, and what the promises of the local server
+// become on a server.
+#include "db/TDbQuery.h"
+#include "tests/db/DbFixture.h"
+#include "tests/postgres/ServerFixture.h"
+
+namespace {
+
+class ServerEngineTest : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        Exec(db, {"Create Table MWCAS (", " \"Case Number\" Autoinc,", " \"Chart Number\" char(8) Not Null,",
+                  " \"Description\" char(30),", " \"Case Closed\" logical,", " \"Date Created\" timestamp)"});
+        Exec(db, {"Create Unique Index MWCAS_CaseNumber On MWCAS (\"Case Number\")"});
+        Exec(db, {"Create Unique Index MWCAS_Chart On MWCAS (\"Chart Number\")"});
+    }
+
+    void AddCase(const std::string& chart)
+    {
+        TDbQuery insert(
+            "qryAdd", db,
+            {"Insert Into MWCAS (\"Chart Number\", Description, \"Case Closed\")", "Values (:chart, :chart, False)"});
+        insert.SetParam("chart", chart);
+        insert.ExecSQL();
+    }
+
+    std::vector<std::string> Charts()
+    {
+        return Column(db, {"Select \"Chart Number\" From MWCAS Order By \"Chart Number\""}, "Chart Number");
+    }
+};
+
+TEST_F(ServerEngineTest, StatementsRunInTheDialectAsWritten)
+{
+    AddCase("SMITHJO0");
+    // Parameters (one name written twice, in another letter case), a cast,
+    // a text holding a colon, [bracket] and bare names in any letter case.
+    TDbQuery read("qryRead", db,
+                  {"Select [case number], description, \"Case Closed\" Closed", "From mwcas",
+                   "Where [Chart Number] = :Chart And Description = :chart",
+                   " And 'a:b' <> \"Chart Number\" And \"Case Number\"::text = '1'"});
+    read.SetParam("chart", "SMITHJO0");
+    read.Open();
+    ASSERT_EQ(read.RecordCount(), 1);
+    EXPECT_EQ(read.FieldAsInteger("Case Number"), 1);
+    EXPECT_EQ(read.FieldAsText("Description"), "SMITHJO0");
+    EXPECT_EQ(read.FieldAsText("Closed"), "0");
+    // The server could not tell the parameter's type from "Is Null": its value tells it.
+    TDbQuery count("qryCount", db, {"Select Count(*) N From MWCAS Where :chart Is Null Or \"Chart Number\" = :chart"});
+    count.SetParam("chart", "nobody");
+    count.Open();
+    EXPECT_EQ(count.FieldAsInteger("N"), 0);
+}
+
+TEST_F(ServerEngineTest, AutoincNumbersAfterTheLargestAcrossTheColumnSwitch)
+{
+    AddCase("A");
+    AddCase("B");
+    EXPECT_EQ(db.ColumnType("mwcas", "case number"), "Autoinc");
+    Exec(db, {"Alter Table MWCAS", "Alter Column [Case Number] [Case Number] integer"});
+    EXPECT_EQ(db.ColumnType("MWCAS", "Case Number"), "integer");
+    Exec(db, {"Insert Into MWCAS (\"Chart Number\", \"Case Number\") Values ('C', 500)"});
+    Exec(db, {"Alter Table MWCAS", "Alter Column [Case Number] [Case Number] Autoinc"});
+    EXPECT_EQ(db.ColumnType("MWCAS", "Case Number"), "Autoinc");
+    AddCase("D");
+    EXPECT_EQ(Column(db, {"Select \"Case Number\" From MWCAS Order By 1"}, "Case Number"),
+              (std::vector<std::string>{"1", "2", "500", "501"}));
+
+    // A switch rolled back with its transaction leaves the column as it was.
+    db.BeginTransaction();
+    Exec(db, {"Alter Table MWCAS", "Alter Column [Case Number] [Case Number] integer"});
+    Exec(db, {"Insert Into MWCAS (\"Chart Number\", \"Case Number\") Values ('E', 900)"});
+    db.Rollback();
+    EXPECT_EQ(db.ColumnType("MWCAS", "Case Number"), "Autoinc");
+    AddCase("F");
+    EXPECT_EQ(Column(db, {"Select \"Case Number\" From MWCAS Where \"Chart Number\" = 'F'"}, "Case Number"),
+              std::vector<std::string>{"502"});
+
+    EXPECT_EQ(ErrorOf([&] { Exec(db, {"Alter Table MWCAS Alter Column [Description] [Description] integer"}); }),
+              "exec: Cannot change column \"Description\" of MWCAS from char to integer: only integer and Autoinc "
+              "columns switch into each other");
+}
+
+TEST_F(ServerEngineTest, TransactionsNestAndARefusedRowLeavesThemUsable)
+{
+    db.BeginTransaction();
+    AddCase("A");
+    db.BeginTransaction();
+    AddCase("B");
+    db.Rollback();
+    try {
+        AddCase("A");
+        ADD_FAILURE() << "a second case for chart A was accepted";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.kind(), DbErrorKind::Constraint) << error.what();
+        EXPECT_NE(std::string(error.what()).find("duplicate key value"), std::string::npos) << error.what();
+    }
+    AddCase("C");  // the transaction goes on after the refused row
+    db.Commit();
+    EXPECT_EQ(Charts(), (std::vector<std::string>{"A", "C"}));
+}
+
+TEST_F(ServerEngineTest, ACommitTheServerRefusesIsAnErrorAndNothingIsKept)
+{
+    Exec(db, {"Create Table MWCLA (\"Case Number\" integer References MWCAS (\"Case Number\")",
+              " Deferrable Initially Deferred)"});
+    db.BeginTransaction();
+    AddCase("A");
+    Exec(db, {"Insert Into MWCLA (\"Case Number\") Values (99)"});
+    const std::string error = ErrorOf([&] { db.Commit(); });
+    EXPECT_NE(error.find("violates foreign key constraint"), std::string::npos) << error;
+    EXPECT_TRUE(db.InTransaction());
+    EXPECT_EQ(ErrorOf([&] { AddCase("B"); }), "qryAdd: " + error);
+    db.Rollback();
+    EXPECT_FALSE(db.InTransaction());
+    EXPECT_TRUE(Charts().empty());
+}
+
+// A pipelined insert goes ahead without waiting for its answer: its failure
+// is reported by the next call, named after its query, and the level it ran
+// in can then only be rolled back; the levels around it go on.
+TEST_F(ServerEngineTest, APipelinedInsertThatFailsIsReportedLateAndUndoesItsLevelOnly)
+{
+    TDbQuery add("qryAddCase", db, {"Insert Into MWCAS (\"Chart Number\")", "Values (:chart)"});
+    add.SetPipelined(true);
+    auto addCase = [&](const std::string& chart) {
+        add.SetParam("chart", chart);
+        add.ExecSQL();
+    };
+    db.BeginTransaction();
+    AddCase("A");
+    db.BeginTransaction();
+    for (const char* chart : {"B", "C", "A", "D"}) addCase(chart);  // the first runs at once, the others go ahead
+    const std::string error = "qryAddCase: duplicate key value violates unique constraint \"mwcas_chart\"";
+    EXPECT_EQ(ErrorOf([&] { Charts(); }), error);
+    EXPECT_EQ(ErrorOf([&] { AddCase("E"); }), error);
+    EXPECT_EQ(ErrorOf([&] { db.BeginTransaction(); }), error);
+    db.Rollback();
+    AddCase("F");
+    db.Commit();
+    EXPECT_EQ(Charts(), (std::vector<std::string>{"A", "F"}));
+
+    // Reported by the commit, which then keeps nothing.
+    db.BeginTransaction();
+    for (const char* chart : {"G", "G"}) addCase(chart);
+    EXPECT_EQ(ErrorOf([&] { db.Commit(); }), error);
+    ASSERT_TRUE(db.InTransaction());
+    db.Rollback();
+    EXPECT_EQ(Charts(), (std::vector<std::string>{"A", "F"}));
+
+    // Outside a transaction it runs at once; many inside one all run.
+    EXPECT_EQ(ErrorOf([&] { addCase("A"); }), error);
+    db.BeginTransaction();
+    for (int row = 0; row < 2500; ++row) addCase("X" + std::to_string(row));
+    db.Commit();
+    EXPECT_EQ(Column(db, {"Select Count(*) N From MWCAS"}, "N"), std::vector<std::string>{"2502"});
+}
+
+// Look-ups read ahead run when asked for, in one round trip; the Opens that
+// ask for them in order take their results, any other Open drops them and
+// runs as usual. A failure among them is reported at once, and the
+// transaction goes on.
+TEST_F(ServerEngineTest, LookUpsReadAheadAreTakenInOrderAndAnyOtherOpenRunsAfresh)
+{
+    for (const char* chart : {"A", "B", "C"}) AddCase(chart);
+    TDbQuery lookUp("qryCase", db, {"Select \"Chart Number\" From MWCAS", "Where \"Case Number\" = :cas"});
+    auto chartOf = [&](int cas) {
+        lookUp.Close();
+        lookUp.SetParam("cas", cas);
+        lookUp.Open();
+        return lookUp.FieldAsText("Chart Number");
+    };
+    db.BeginTransaction();
+    lookUp.ReadAhead("cas", {2, 3, 1});
+    EXPECT_EQ(lookUp.ReadAheadLeft(), 3u);
+    Exec(db, {"Update MWCAS Set \"Chart Number\" = 'Z' Where \"Case Number\" = 3"});
+    EXPECT_EQ(chartOf(2), "B");
+    EXPECT_EQ(chartOf(3), "C");  // as read ahead
+    EXPECT_EQ(lookUp.ReadAheadLeft(), 1u);
+    EXPECT_EQ(chartOf(3), "Z");  // not the next one kept: read now, the rest dropped
+    EXPECT_EQ(lookUp.ReadAheadLeft(), 0u);
+
+    TDbQuery divide("qryDivide", db, {"Select 10 / (\"Case Number\" - :cas) N From MWCAS Where \"Case Number\" = 1"});
+    EXPECT_EQ(ErrorOf([&] { divide.ReadAhead("cas", {0, 1, 2}); }), "qryDivide: division by zero");
+    EXPECT_EQ(divide.ReadAheadLeft(), 0u);
+    AddCase("D");
+    db.Commit();
+    EXPECT_EQ(Charts(), (std::vector<std::string>{"A", "B", "D", "Z"}));
+}
+
+TEST_F(ServerEngineTest, CharacterColumnsIgnoreTrailingBlanksAndComeBackAsStored)
+{
+    AddCase("AB");
+    EXPECT_EQ(Column(db, {"Select \"Chart Number\" From MWCAS Where \"Chart Number\" = 'AB   '"}, "Chart Number"),
+              std::vector<std::string>{"AB"});
+    EXPECT_EQ(
+        Column(db, {"Select Count(*) N From MWCAS Where 'AB  ' not in (Select \"Chart Number\" From MWCAS)"}, "N"),
+        std::vector<std::string>{"0"});
+    try {
+        AddCase("AB  ");
+        ADD_FAILURE() << "the key took 'AB' twice";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.kind(), DbErrorKind::Constraint) << error.what();
+    }
+    // The engine hands out the text as stored: neither padded to the width nor cut.
+    AddCase(" padded ");
+    DbResult stored = db.Session().query("Select \"Chart Number\" From MWCAS Order By 1", {});
+    ASSERT_EQ(stored.rowCount(), 2u);
+    EXPECT_EQ(std::get<std::string>(stored.cell(0, 0)), " padded ");
+    EXPECT_EQ(std::get<std::string>(stored.cell(1, 0)), "AB");
+}
+
+struct TypedCase {
+    const char* column;
+    const char* written;
+    const char* stored;   // as read back, "(null)" for NULL; "" when refused
+    const char* refusal;  // the message when refused
+};
+
+const TypedCase kTypedCases[] = {
+    {"i", "12", "12", ""},
+    {"i", "-2147483648", "-2147483648", ""},
+    {"i", "", "(null)", ""},
+    {"i", "abc", "", "'abc' is refused: T.\"i\" holds whole numbers from -2147483648 to 2147483647"},
+    {"i", "2147483648", "", "'2147483648' is refused: T.\"i\" holds whole numbers from -2147483648 to 2147483647"},
+    {"l", "1", "true", ""},
+    {"l", "2", "", "'2' is refused: T.\"l\" holds logical values (True or False)"},
+    {"n", "10.25", "10.25", ""},
+    {"n", "", "(null)", ""},
+    {"n", "ten", "", "'ten' is refused: T.\"n\" holds numbers"},
+    {"d", "2024-02-29", "2024-02-29", ""},
+    {"d", "", "(null)", ""},
+    {"d", "2023-02-29", "", "'2023-02-29' is refused: T.\"d\" holds dates (YYYY-MM-DD)"},
+    {"ts", "2024-05-01 13:45:00", "2024-05-01 13:45:00", ""},
+    {"ts", "yesterday", "", "'yesterday' is refused: T.\"ts\" holds dates and times (YYYY-MM-DD HH:MM:SS)"},
+    {"c", "42", "42", ""},
+};
+
+TEST_F(ServerEngineTest, TypedColumnsTakeTheirTypeAndAnEmptyTextAsNoValue)
+{
+    Exec(db, {"Create Table T (k char(5), i integer, l logical, n numeric(10,2), d date, ts timestamp, c char(5))"});
+    for (const TypedCase& c : kTypedCases) {
+        SCOPED_TRACE(std::string(c.column) + " <- '" + c.written + "'");
+        Exec(db, {"Delete From T"});
+        TDbQuery insert("qryInsert", db, {std::string("Insert Into T (k, ") + c.column + ") Values ('row', :v)"});
+        insert.SetParam("v", c.written);
+        const std::string error = ErrorOf([&] { insert.ExecSQL(); });
+        const std::vector<std::string> stored =
+            Column(db, {std::string("Select coalesce(") + c.column + "::text, '(null)') v From T"}, "v");
+        if (*c.refusal) {
+            EXPECT_EQ(error, std::string("qryInsert: ") + c.refusal);
+            EXPECT_TRUE(stored.empty());
+        } else {
+            EXPECT_EQ(error, "no error");
+            EXPECT_EQ(stored, std::vector<std::string>{c.stored});
+        }
+    }
+    // Updates are checked the same way.
+    Exec(db, {"Insert Into T (k, i) Values ('row', 1)"});
+    TDbQuery update("qryUpdate", db, {"Update T Set i = :v Where k = 'row'"});
+    update.SetParam("v", "one");
+    EXPECT_EQ(ErrorOf([&] { update.ExecSQL(); }),
+              "qryUpdate: 'one' is refused: T.\"i\" holds whole numbers from -2147483648 to 2147483647");
+}
+
+TEST_F(ServerEngineTest, TablesAndColumnsChangedByAnotherSessionAreReadAfresh)
+{
+    AddCase("A");
+    const std::vector<std::string> everything = {"Select * From MWCAS"};
+    EXPECT_EQ(Column(db, everything, "Chart Number"), std::vector<std::string>{"A"});
+    TDbConnection other("other");
+    LogIn(other, path);
+    Exec(other, {"Create Table MWPHY (\"Code\" char(5))"});
+    Exec(other, {"Insert Into MWPHY (Code) Values ('DOC')"});
+    Exec(other, {"Alter Table MWCAS Add Column \"Referring Provider\" char(5)"});
+    other.Disconnect();
+
+    EXPECT_EQ(Column(db, {"Select [code] From [mwphy]"}, "Code"), std::vector<std::string>{"DOC"});
+    EXPECT_EQ(Column(db, everything, "Referring Provider"), std::vector<std::string>{""});
+}
+
+TEST_F(ServerEngineTest, ALockHeldByAnotherSessionIsReportedAfterTheWaitWithNothingChanged)
+{
+    AddCase("A");
+    TDbConnection other("other");
+    LogIn(other, path);
+    other.BeginTransaction();
+    Exec(other, {"Lock Table MWCAS In Access Exclusive Mode"});
+
+    db.BeginTransaction();
+    const std::string error = ErrorOf([&] {
+        Exec(db, {"Alter Table MWCAS", "Alter Column [Case Number] [Case Number] integer"});
+    });
+    EXPECT_EQ(error, "exec: canceling statement due to lock timeout: another session is using MWCAS");
+    db.Rollback();
+    other.Rollback();
+    EXPECT_EQ(Charts(), std::vector<std::string>{"A"});
+    EXPECT_EQ(db.ColumnType("MWCAS", "Case Number"), "Autoinc");
+}
+
+TEST_F(ServerEngineTest, ALostLinkFailsEveryLaterStatementOfTheTransaction)
+{
+    db.BeginTransaction();
+    AddCase("A");
+    TestCluster().RunAsSuperuser("Select pg_terminate_backend(pid) From pg_stat_activity Where datname = '" + database +
+                                 "' And application_name = 'Tolvane'");
+    const std::string first = ErrorOf([&] { AddCase("B"); });
+    EXPECT_NE(first.find("The connection to the server was lost"), std::string::npos) << first;
+    EXPECT_EQ(ErrorOf([&] { AddCase("C"); }), first);
+    EXPECT_NE(ErrorOf([&] { db.Commit(); }), "no error");
+    db.Rollback();
+    db.Disconnect();
+    EXPECT_TRUE(Charts().empty());
+}
+
+}  // namespace

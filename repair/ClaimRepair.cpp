@@ -1,10 +1,12 @@
 #include "repair/ClaimRepair.h"
 
 #include "db/DbError.h"
+#include "repair/CaseCarriers.h"
 #include "repair/ClaimStatements.h"
 #include "repair/ParentKeyCheck.h"
 #include "repair/PassShape.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,10 +18,10 @@ namespace {
 const int CasesReadAhead = 100;
 
 // The case numbers the rows from the search's current one on will look up,
-// in that order, skipping the rows that name the claim of the row before
-// (they look nothing up). Stops before a number that does not read as one:
-// its row fails at its own turn.
-std::vector<std::int32_t> CasesAhead(TDbQuery& search)
+// in that order: each case not known yet, once, skipping the rows that name
+// the claim of the row before (they look nothing up). Stops before a number
+// that does not read as one: its row fails at its own turn.
+std::vector<std::int32_t> CasesAhead(TDbQuery& search, const CaseCarriers& known)
 {
     const int current = search.RecNo();
     std::vector<std::int32_t> cases;
@@ -29,8 +31,9 @@ std::vector<std::int32_t> CasesAhead(TDbQuery& search)
             search.SetRecNo(row);
             std::string claim = search.FieldAsText("Claim Number");
             if (row > current && claim == previous) continue;
-            cases.push_back(search.FieldAsInteger("Case Number"));
             previous = std::move(claim);
+            const std::int32_t cas = search.FieldAsInteger("Case Number");
+            if (!known.Find(cas) && std::find(cases.begin(), cases.end(), cas) == cases.end()) cases.push_back(cas);
         }
     } catch (const DbError&) {
         // Read no further.
@@ -52,24 +55,35 @@ ClaimRepair::ClaimRepair(TDbConnection& datapath)
     qryAddClaim.SetPipelined(true);
 }
 
+// Reads the case's carriers. The look-ups of the rows ahead go to the
+// database together; the claims pass inserts no case, so each reads what it
+// would at its turn.
+Carriers ClaimRepair::LookUpCarriers(TDbQuery& search, std::int32_t caseNumber, const CaseCarriers& known)
+{
+    if (qryCase.ReadAheadLeft() == 0) qryCase.ReadAhead("cas", CasesAhead(search, known));
+    qryCase.Close();
+    qryCase.SetParam("cas", caseNumber);
+    qryCase.Open();
+    return {qryCase.FieldAsText("Insurance Carrier #1"), qryCase.FieldAsText("Insurance Carrier #2"),
+            qryCase.FieldAsText("Insurance Carrier #3")};
+}
+
 int ClaimRepair::Run(RepairFrontEnd& frontEnd)
 {
     RequireParentKey(qryNullClaimNumber, kClaimNumberKey);
     // The search returns its rows in claim-number order, so the rows that
     // name one claim come together and only the last claim placed is kept.
     std::string lastPlaced;
+    CaseCarriers known;
     const RowHandler addPlaceholder = [&](TDbQuery& row) {
         const std::string claim = row.FieldAsText("Claim Number");
         if (claim == lastPlaced)
             return false;  // named again under another chart and case: the first row's claim stands
         lastPlaced = claim;
 
-        // The look-ups of the rows ahead go to the database together; the
-        // claims pass inserts no case, so each reads what it would at its turn.
-        if (qryCase.ReadAheadLeft() == 0) qryCase.ReadAhead("cas", CasesAhead(row));
-        qryCase.Close();
-        qryCase.SetParam("cas", row.FieldAsInteger("Case Number"));
-        qryCase.Open();
+        const std::int32_t caseNumber = row.FieldAsInteger("Case Number");
+        const Carriers* carriers = known.Find(caseNumber);
+        if (!carriers) carriers = &known.Keep(caseNumber, LookUpCarriers(row, caseNumber, known));
 
         const std::string chart = row.FieldAsText("Chart Number");
         const std::string cas = row.FieldAsText("Case Number");
@@ -77,9 +91,9 @@ int ClaimRepair::Run(RepairFrontEnd& frontEnd)
         qryAddClaim.SetParam("clm", claim);
         qryAddClaim.SetParam("cas", cas);
         qryAddClaim.SetParam("cdat", DbDateTime::today());
-        qryAddClaim.SetParam("ins1", qryCase.FieldAsText("Insurance Carrier #1"));
-        qryAddClaim.SetParam("ins2", qryCase.FieldAsText("Insurance Carrier #2"));
-        qryAddClaim.SetParam("ins3", qryCase.FieldAsText("Insurance Carrier #3"));
+        qryAddClaim.SetParam("ins1", (*carriers)[0]);
+        qryAddClaim.SetParam("ins2", (*carriers)[1]);
+        qryAddClaim.SetParam("ins3", (*carriers)[2]);
         qryAddClaim.ExecSQL();
         ReportPlaceholder(frontEnd, "MWCLA", {claim, chart, cas});
         return true;

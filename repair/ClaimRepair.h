@@ -2,11 +2,15 @@
 // transactions use but the claim table lacks, inserted in ascending claim
 // number with the carriers of the transaction's case, with the claim-number
 // column switched to a plain integer around the inserts. The check of the
-// claim-number key comes first, before the column switch.
+// claim-number key comes first, before the column switch. Each case's
+// carriers are read once per pass.
 #pragma once
 
 #include "db/TDbQuery.h"
+#include "repair/CaseCarriers.h"
 #include "repair/RepairRun.h"
+
+#include <cstdint>
 
 class TDbConnection;
 
@@ -21,6 +25,8 @@ public:
     int Run(RepairFrontEnd& frontEnd);
 
 private:
+    Carriers LookUpCarriers(TDbQuery& search, std::int32_t caseNumber, const CaseCarriers& known);
+
     TDbQuery qryNullClaimNumber;
     TDbQuery qryAlterClaimNumber1;
     TDbQuery qryAlterClaimNumber2;

@@ -39,6 +39,35 @@ TEST_P(ClaimRepairTest, PlaceholderClaimsCarryTheirCasesCarriersInClaimNumberOrd
     EXPECT_EQ(run.placeholders[0].keys, (std::vector<std::string>{"300", "ZZZ999", "44"}));
 }
 
+// Claims naming the same cases again and again, in no order of their cases,
+// over more rows than the look-ups read ahead at a time: every claim gets
+// the carriers of its own case, and a claim of a missing case none.
+TEST_P(ClaimRepairTest, ClaimsNamingTheSameCasesOverAndOverEachGetTheirOwnCasesCarriers)
+{
+    const std::vector<std::vector<std::string>> carriers = {
+        {"BCBS", "", ""}, {"AETNA", "MCARE", ""}, {"", "", "MCAID"}, {"BCBS", "AETNA", "MCARE"}};
+    for (int cas = 0; cas < 4; ++cas)
+        practice.AddCase(10 + cas, "CHART" + std::to_string(cas), carriers[cas][0], carriers[cas][1], carriers[cas][2]);
+    const int claims = 250;
+    for (int claim = 1000; claim < 1000 + claims; ++claim) {
+        const int cas = (claim * 7) % 5;  // 4 names case 14, which is missing
+        practice.AddTransaction("CHART" + std::to_string(cas), 10 + cas, "99213", "A", "DOC", claim);
+    }
+
+    const auto run = RunRepair(practice.DictionaryPath(), {RepairStep::Claims});
+
+    EXPECT_EQ(run.lines.at(RepairStep::Claims), std::to_string(claims + 2) + " orphaned claims corrected.");
+    for (int claim = 1000; claim < 1000 + claims; ++claim) {
+        const int cas = (claim * 7) % 5;
+        const std::vector<std::string> expected = cas < 4 ? carriers[cas] : std::vector<std::string>{"", "", ""};
+        EXPECT_EQ(practice.Select("Select \"Insurance Carrier 1\", \"Insurance Carrier 2\", \"Insurance Carrier 3\" "
+                                  "From MWCLA Where \"Claim Number\" = " +
+                                  std::to_string(claim)),
+                  (Rows{expected}))
+            << claim;
+    }
+}
+
 TEST_P(ClaimRepairTest, ClaimNumbersZeroAndBelowAreNeverSearched)
 {
     RunRepair(practice.DictionaryPath(), {RepairStep::Claims});

@@ -2,10 +2,10 @@
 // window does it: cheaply enough to be done after each of hundreds of
 // thousands of rows.
 //
-// The events queued in the program itself (repaints, the status lines, a
-// click on Exit, a request to close) are delivered after every row. New
-// events from outside (input the window system has for the program, timers)
-// are asked for at most once a millisecond: asking costs a system call, a few
+// The events queued in the program itself (repaints, the status lines) are
+// delivered after every row. New events from outside (input the window
+// system has for the program, such as a click on Exit, and timers) are asked
+// for at most once a millisecond: asking costs a system call, a few
 // microseconds on a virtual machine, as much as a third of what a row of the
 // claims pass costs, while an answer a millisecond younger changes nothing a
 // user can see or feel. Needs only Qt Core, so the benchmark processes

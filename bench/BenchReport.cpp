@@ -6,9 +6,9 @@
 namespace {
 
 // The targets the run is held to.
-const double kMaxRatio = 1.25;              // run / set-based SQL
-const long long kMaxGrowthKiB = 64 * 1024;  // above the engine's page cache
-const double kMaxEventShare = 0.05;         // "a few percent"
+const double kMaxRatio = 1.25;                // run / set-based SQL
+const long long kMaxGrowthKiB = 64LL * 1024;  // above the engine's page cache
+const double kMaxEventShare = 0.05;           // "a few percent"
 // On the PostgreSQL server, where each row the run inserts is a round trip to the server.
 const double kMaxServerRatio = 1.5;      // run / set-based SQL at the largest demo practice
 const double kMaxServerBareRatio = 3.0;  // the same with every parent missing
@@ -169,11 +169,11 @@ void PrintSummary(std::ostream& out, const std::vector<PracticeFigures>& demos,
     out << "  memory the run adds beyond its page cache, at most " << MiB(kMaxGrowthKiB) << ": " << MiB(beyond) << ": "
         << Verdict(beyond <= kMaxGrowthKiB) << "\n";
     for (const PracticeFigures& figures : bares) {
-        long long orphans = 0;
-        for (long long count : figures.counts) orphans += count;
+        double orphans = 0;
+        for (long long count : figures.counts) orphans += static_cast<double>(count);
         const long long added = figures.GrowthKiB(Way::Run);
         out << "  every parent missing, " << WithThousands(figures.transactions) << " transactions: the run adds "
-            << MiB(added) << " for " << WithThousands(orphans) << " orphans counted, "
+            << MiB(added) << " for " << WithThousands(static_cast<long long>(orphans)) << " orphans counted, "
             << Format("%.0f", static_cast<double>(added) * 1024 / orphans) << " bytes per orphan ("
             << MiB(figures.CacheKiB(Way::Run)) << " of it the page cache, "
             << Format("%.0f", static_cast<double>(figures.BeyondCacheKiB(Way::Run)) * 1024 / orphans)
@@ -188,6 +188,7 @@ void PrintReadmeRows(std::ostream& out, const std::vector<PracticeFigures>& demo
 {
     out << "\nFor the README (practice size, run, set-based, ratio, peak memory (growth, page cache)):\n";
     std::vector<const PracticeFigures*> all;
+    all.reserve(demos.size() + bares.size());
     for (const PracticeFigures& figures : demos) all.push_back(&figures);
     for (const PracticeFigures& figures : bares) all.push_back(&figures);
     for (const PracticeFigures* figures : all) {

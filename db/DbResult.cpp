@@ -14,7 +14,7 @@ enum Tag : std::uint8_t { kNull = 0, kInteger = 1, kReal = 2, kLongText = 3, kSh
 constexpr std::size_t kLongestShortText = 0x7f;
 constexpr std::size_t kRowsPerMark = 64;
 constexpr std::size_t kFirstBlockSize = 256;
-constexpr std::size_t kLargestBlockSize = 64 * 1024;
+constexpr std::size_t kLargestBlockSize = std::size_t{64} * 1024;
 
 using Byte = const unsigned char*;
 

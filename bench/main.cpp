@@ -42,36 +42,55 @@ void RequireSameOutcome(Way way, const Sample& sample, const PlaceholderDigest& 
                              "\n" + digest.Describe());
 }
 
-// Runs every way `repeats` times on fresh copies of the practice, alternating
-// the ways and reversing their order every other round. `Practices` is
-// BenchPractices or ServerPractices.
-template <typename Practices>
-PracticeFigures Measure(Practices& practices, const fs::path& practice, const std::string& label, int transactions,
-                        int repeats)
-{
-    std::cout << "\n" << label << ": " << practice.string() << std::endl;
-    PracticeFigures figures{label, transactions, {}, {}};
+// A practice being measured: its figures so far, and the outcome of its
+// first run, which every later run must match.
+struct Measurement {
+    fs::path practice;
+    PracticeFigures figures;
     std::optional<PlaceholderDigest> firstDigest;
     Way firstWay = Way::Run;
+};
+
+// Runs every way once on fresh copies of the practice, in the order of the
+// ways, reversed every other round. `Practices` is BenchPractices or
+// ServerPractices.
+template <typename Practices>
+void MeasureRound(Practices& practices, Measurement& measurement, int round, int repeats)
+{
+    PracticeFigures& figures = measurement.figures;
     const int wayCount = static_cast<int>(std::size(kWays));
-    for (int round = 0; round < repeats; ++round) {
-        for (int i = 0; i < wayCount; ++i) {
-            const Way way = kWays[round % 2 == 0 ? i : wayCount - 1 - i];
-            const fs::path copy = practices.FreshCopy(practice);
-            const Sample sample = RunInChild(way, copy.string());
-            const PlaceholderDigest digest = DigestPlaceholderTables(copy.string());
-            if (!firstDigest) {
-                firstDigest = digest;
-                firstWay = way;
-                figures.counts = sample.counts;
-            }
-            RequireSameOutcome(way, sample, digest, firstWay, figures.counts, *firstDigest);
-            figures.samples[way].push_back(sample);
-            std::printf("  round %d/%d  %-26s %7.3f s   peak %.1f MiB\n", round + 1, repeats, WayCaption(way),
-                        sample.seconds, static_cast<double>(sample.peakKiB) / 1024);
-            std::fflush(stdout);
+    for (int i = 0; i < wayCount; ++i) {
+        const Way way = kWays[round % 2 == 0 ? i : wayCount - 1 - i];
+        const fs::path copy = practices.FreshCopy(measurement.practice);
+        const Sample sample = RunInChild(way, copy.string());
+        const PlaceholderDigest digest = DigestPlaceholderTables(copy.string());
+        if (!measurement.firstDigest) {
+            measurement.firstDigest = digest;
+            measurement.firstWay = way;
+            figures.counts = sample.counts;
         }
+        RequireSameOutcome(way, sample, digest, measurement.firstWay, figures.counts, *measurement.firstDigest);
+        figures.samples[way].push_back(sample);
+        std::printf("  round %d/%d  %-12s %-26s %7.3f s   peak %.1f MiB\n", round + 1, repeats,
+                    WithThousands(figures.transactions).c_str(), WayCaption(way), sample.seconds,
+                    static_cast<double>(sample.peakKiB) / 1024);
+        std::fflush(stdout);
     }
+}
+
+// Runs every way `repeats` times on each practice, on fresh copies. Each
+// round runs every way on every practice in turn, so that a slow spell of the
+// machine falls on all of them alike, not on one way or one practice.
+template <typename Practices>
+std::vector<PracticeFigures> Measure(Practices& practices, std::vector<Measurement> measurements, int repeats)
+{
+    for (const Measurement& measurement : measurements)
+        std::cout << "\n" << measurement.figures.label << ": " << measurement.practice.string() << std::endl;
+    for (int round = 0; round < repeats; ++round)
+        for (Measurement& measurement : measurements) MeasureRound(practices, measurement, round, repeats);
+    std::vector<PracticeFigures> figures;
+    figures.reserve(measurements.size());
+    for (Measurement& measurement : measurements) figures.push_back(std::move(measurement.figures));
     return figures;
 }
 
@@ -94,15 +113,19 @@ EngineFigures MeasureEngine(Practices& practices, const BenchOptions& options)
         if (options.bare) bareSizes.push_back(kTenMillion);
     }
 
-    EngineFigures figures;
-    for (int size : sizes) {
-        const std::string label = WithThousands(size) + " transactions";
-        figures.demos.push_back(Measure(practices, practices.Demo(size), label, size, options.repeats));
-    }
+    // Every practice is made before the first run is timed.
+    std::vector<Measurement> demos;
+    for (int size : sizes)
+        demos.push_back({practices.Demo(size), {WithThousands(size) + " transactions", size, {}, {}}, {}, Way::Run});
+    std::vector<Measurement> bares;
     for (int size : bareSizes) {
         const std::string label = WithThousands(size) + " transactions, every parent missing";
-        figures.bares.push_back(Measure(practices, practices.Bare(size), label, size, options.bareRepeats));
+        bares.push_back({practices.Bare(size), {label, size, {}, {}}, {}, Way::Run});
     }
+
+    EngineFigures figures;
+    figures.demos = Measure(practices, std::move(demos), options.repeats);
+    if (!bares.empty()) figures.bares = Measure(practices, std::move(bares), options.bareRepeats);
     practices.RemoveCopy();
 
     std::cout << "\nBoth ways left the same rows in every run (time stamps aside).\n";
@@ -115,7 +138,7 @@ int RunBenchmark(const BenchOptions& options)
 {
     std::cout << "tolvane-bench on " << DescribeMachine() << "\n";
     std::cout << "Each way runs " << options.repeats << " times per practice on a fresh copy, in a process of its own;"
-              << " the ways alternate." << std::endl;
+              << " the ways and the practices alternate." << std::endl;
 
     if (options.engine != BenchEngine::Server) {
         BenchPractices practices(options.workDir, options.seed);

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <cstddef>
 #include <string_view>
 
 namespace {
@@ -30,12 +31,13 @@ std::string FullPath(const std::filesystem::path& file)
     return full.c_str();
 }
 
-}  // namespace
-
+// The most bytes a database file's full path may have.
 std::size_t LongestDatabasePath()
 {
     return static_cast<std::size_t>(sqlite3_vfs_find(nullptr)->mxPathname) - kJournalSuffix.size();
 }
+
+}  // namespace
 
 std::optional<std::string> PathTooLong(const std::filesystem::path& file)
 {

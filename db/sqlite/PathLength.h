@@ -5,14 +5,10 @@
 // message that names it and the limit.
 #pragma once
 
-#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 
-// The most bytes a database file's full path may have.
-std::size_t LongestDatabasePath();
-
-// Why `file` cannot be opened when its full path is longer than that
+// Why `file` cannot be opened when its full path is longer than the engine takes
 // ("Cannot open /srv/...: its path is 505 bytes long, ..."); nothing when it fits.
 std::optional<std::string> PathTooLong(const std::filesystem::path& file);

@@ -1,6 +1,7 @@
 #include "app/cli/FixCommand.h"
 
 #include "app/cli/ConsoleFrontEnd.h"
+#include "app/cli/PracticeFolder.h"
 #include "app/cli/PracticeLookup.h"
 #include "app/cli/ProgressLine.h"
 #include "app/cli/Terminal.h"
@@ -117,6 +118,7 @@ void RunFixCommand(const Arguments& arguments, std::ostream& out, std::ostream& 
     SetUpPracticeLogin(datapath);
     PresentDictionaryPassword(datapath);
     datapath.SetConnectPath(ChosenDictionary(arguments));
+    RequirePracticeInFolder(datapath);
 
     // Progress only on a terminal: never in a file, a pipe or a log.
     std::optional<ProgressLine> progress;

@@ -1,5 +1,6 @@
 #include "app/cli/PracticeLookup.h"
 
+#include "app/cli/EnglishList.h"
 #include "db/TDbConnection.h"
 #include "db/TDbQuery.h"
 #include "practice/PracticeList.h"
@@ -13,10 +14,9 @@ namespace {
 // 'a', 'b' and 'c'
 std::string QuotedList(const std::vector<std::string>& texts)
 {
-    std::string list;
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        list += (i == 0 ? "" : i + 1 == texts.size() ? " and " : ", ") + ("'" + texts[i] + "'");
-    return list;
+    std::vector<std::string> quoted;
+    for (const std::string& text : texts) quoted.push_back("'" + text + "'");
+    return EnglishList(quoted);
 }
 
 std::string TimesListed(std::size_t count) { return count == 2 ? "twice" : std::to_string(count) + " times"; }

@@ -153,8 +153,10 @@ void UpgradeCharacterColumns(sqlite3* db, const std::string& schema)
         try {
             ExecSql(db, "REINDEX " + QuoteName(schema) + "." + QuoteName(table));
         } catch (const DbError& error) {
-            throw DbError(table + " holds values that differ only in trailing blanks under one unique key (" +
-                          error.what() + ")");
+            if (error.kind() != DbErrorKind::Constraint) throw;
+            throw CharacterTwinsError(table +
+                                      " holds values that differ only in trailing blanks under one unique key (" +
+                                      error.what() + ")");
         }
     }
 }

@@ -11,6 +11,8 @@
 // commits, and a rolled-back transaction leaves the file as it was.
 #pragma once
 
+#include "db/DbError.h"
+
 #include <sqlite3.h>
 
 #include <string>
@@ -30,8 +32,17 @@ std::string WithCharacterCollation(std::string_view createTable);
 // trailing blanks.
 bool NeedsCharacterUpgrade(sqlite3* db, const std::string& schema);
 
+// The upgrade is impossible while a unique key holds values that differ only
+// in trailing blanks: the rows must be mended first, with the file's own
+// comparisons.
+class CharacterTwinsError : public DbError {
+public:
+    using DbError::DbError;
+};
+
 // Declares the collation on those columns and rebuilds the indexes of their
 // tables. Must run inside a transaction; on error the caller rolls it back.
 // Values that differ only in trailing blanks under one unique key make it
-// fail with a message naming the table.
+// fail with a CharacterTwinsError naming the table; any other failure (a full
+// disk...) is the engine's own error.
 void UpgradeCharacterColumns(sqlite3* db, const std::string& schema);

@@ -2,6 +2,7 @@
 
 #include "db/AsciiText.h"
 #include "db/DbError.h"
+#include "db/sqlite/PathLength.h"
 #include "db/sqlite/SqliteHandle.h"
 #include "db/sqlite/TypedColumns.h"
 
@@ -54,6 +55,7 @@ std::string FreeTableDirectory::schemaOf(sqlite3* db, const std::string& table)
 
 void FreeTableDirectory::attach(sqlite3* db, const TableFile& table, const std::vector<std::string>& keep)
 {
+    if (auto tooLong = PathTooLong(table.file)) throw DbError(*tooLong);
     makeRoom(db, keep);
     ExecSql(db, "ATTACH " + QuoteText(SqliteFileName(table.file)) + " AS " + QuoteName(table.schema));
     FAttached.push_back(AsciiLower(table.schema));

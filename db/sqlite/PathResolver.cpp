@@ -37,6 +37,23 @@ bool Exists(const fs::path& path)
     return fs::exists(path, error);
 }
 
+// Why the system cannot reach `path`, in the user's words, when the reason
+// is more than a missing entry: a loop of symbolic links on the way, or a
+// file where the path needs a folder.
+void RequireReachable(const fs::path& path, const std::string& wholePath)
+{
+    std::error_code error;
+    [[maybe_unused]] const fs::file_status found = fs::status(path, error);
+    if (error == std::errc::too_many_symbolic_link_levels) {
+        throw DbConnectError("Cannot open " + wholePath + ": the symbolic links at " + path.string() +
+                             " lead round in a loop");
+    }
+    if (error == std::errc::not_a_directory) {
+        throw DbConnectError("Cannot open " + wholePath + ": " + path.parent_path().string() +
+                             " is a file, not a folder");
+    }
+}
+
 bool IsDotOrDotDot(const fs::path& name) { return name == "." || name == ".."; }
 
 // The entries of `directory` whose names equal `name` ignoring letter case.
@@ -57,6 +74,7 @@ fs::path Descend(const fs::path& directory, const fs::path& name, const std::str
 {
     fs::path exact = directory / name;
     if (Exists(exact)) return exact;
+    RequireReachable(exact, wholePath);
     if (IsDotOrDotDot(name)) throw DbConnectError("Path not found: " + wholePath);  // no entry to look up
     std::vector<fs::path> found = EntriesIgnoringCase(directory, name.string());
     if (found.empty()) throw DbConnectError("Path not found: " + wholePath);
@@ -76,7 +94,10 @@ fs::path ResolveWritten(const fs::path& written, const std::string& wholePath)
         // An empty component comes from a trailing separator, which names the entry before it.
         if (!component.empty()) resolved = Descend(resolved, component, wholePath);
     }
-    if (!Exists(resolved)) throw DbConnectError("Path not found: " + wholePath);
+    if (!Exists(resolved)) {
+        RequireReachable(resolved, wholePath);
+        throw DbConnectError("Path not found: " + wholePath);
+    }
     return resolved;
 }
 

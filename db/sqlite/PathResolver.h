@@ -14,7 +14,8 @@
 #include <string>
 
 // The existing entry the path names. Throws DbConnectError naming the path
-// when it does not exist or is ambiguous.
+// when it does not exist, is ambiguous, or cannot be reached (symbolic links
+// in a loop, a file where the path needs a folder).
 std::filesystem::path ResolveExistingPath(const std::string& path);
 
 // A path for a new entry: its parent directory resolved as above (the working

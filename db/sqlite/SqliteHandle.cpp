@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "db/SqlLexer.h"
+#include "db/sqlite/PathLength.h"
 
 namespace {
 
@@ -37,6 +38,9 @@ void ConfigureEngineOnce()
 SqlitePtr OpenSqlite(const std::filesystem::path& file, bool create)
 {
     ConfigureEngineOnce();
+    if (file != ":memory:") {
+        if (auto tooLong = PathTooLong(file)) throw DbConnectError(*tooLong);
+    }
     sqlite3* raw = nullptr;
     // A link is only ever used by the thread that opened it, so the engine
     // need not lock it on every call.

@@ -97,6 +97,11 @@ void SqliteSession::run(const std::string& sql, const std::vector<DbNamedValue>&
         runUpgradingCharacters(sql, params, result);
         return;
     }
+    runAsWritten(sql, params, result);
+}
+
+void SqliteSession::runAsWritten(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result)
+{
     try {
         // A statement found prepared has run before as a plain statement. On a
         // dictionary nothing needs attaching first, so it runs at once: a
@@ -135,18 +140,42 @@ void SqliteSession::run(const std::string& sql, const std::vector<DbNamedValue>&
 
 // A statement outside any transaction on a dictionary whose character
 // columns are not upgraded yet runs inside a transaction that upgrades them
-// first: committed when the statement writes, rolled back when it only reads,
-// so that reading never changes the file.
+// first: committed when the statement writes, rolled back when it only reads.
+// One that only reads runs in a rehearsal, so that no page of the upgrade
+// reaches the file before the rollback: reading never changes a byte of it.
+// While rows that differ only in trailing blanks under a unique key stop the
+// upgrade, the statement runs with the comparisons the file has, so that
+// those rows can be found and mended; a later write upgrades the file.
 void SqliteSession::runUpgradingCharacters(const std::string& sql, const std::vector<DbNamedValue>& params,
                                            DbResult* result)
 {
-    DbTransaction transaction(*this);
+    const TransactionKind kind = onlyReads(sql) ? TransactionKind::Rehearsal : TransactionKind::Work;
+    std::optional<DbTransaction<SqliteSession>> transaction;
+    try {
+        transaction.emplace(*this, kind);
+    } catch (const CharacterTwinsError&) {
+        runAsWritten(sql, params, result);
+        return;
+    }
     FWrote = false;
-    run(sql, params, result);
-    if (FWrote) {
-        transaction.Commit();
+    runAsWritten(sql, params, result);
+    if (FWrote && kind == TransactionKind::Work) {
+        transaction->Commit();
     } else {
-        transaction.Rollback();
+        transaction->Rollback();
+    }
+}
+
+// The engine's own statements write; a statement the engine cannot prepare
+// writes nothing (its run reports why).
+bool SqliteSession::onlyReads(const std::string& sql)
+{
+    const std::vector<SqlToken> tokens = TokenizeSql(sql);
+    if (ParseColumnSwitch(sql, tokens) || ParseCreateTable(tokens)) return false;
+    try {
+        return prepared(sql).readOnly();
+    } catch (const DbError&) {
+        return true;
     }
 }
 

@@ -43,7 +43,9 @@ public:
 
 private:
     void run(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result);
+    void runAsWritten(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result);
     void runUpgradingCharacters(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result);
+    bool onlyReads(const std::string& sql);
     void runPrepared(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result);
     void runStatement(Statement& statement, const std::vector<DbNamedValue>& params, DbResult* result);
     void runCreateTable(const std::string& sql, const CreateTableName& name, const std::vector<DbNamedValue>& params);

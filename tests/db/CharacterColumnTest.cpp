@@ -2,6 +2,7 @@
 // dictionaries made now and in dictionaries made before the engine declared
 // it; the latter are upgraded inside the first write transaction only.
 #include "tests/db/DbFixture.h"
+#include "tests/support/FaultyDisk.h"
 
 #include <fstream>
 #include <iterator>
@@ -90,6 +91,55 @@ TEST_F(CharacterColumnTest, AnOlderDictionaryWithKeysThatDifferOnlyInBlanksIsRep
     EXPECT_FALSE(db.InTransaction());
     db.Disconnect();
     EXPECT_EQ(FileBytes(path), before);
+}
+
+// An older dictionary whose upgrade outgrows the page cache: the index of T
+// takes some megabytes, and the file keeps free pages (of a dropped table)
+// that the rebuilt index would reuse.
+const char* const kLargeOlderDictionary =
+    "CREATE TABLE T (Code char(60), Amount integer);"
+    "CREATE UNIQUE INDEX T_Code ON T (Code);"
+    "CREATE TABLE Scratch (Bytes blob);"
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000)"
+    " INSERT INTO T SELECT printf('%060d', i), i FROM n;"
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500)"
+    " INSERT INTO Scratch SELECT randomblob(4000) FROM n;"
+    "DROP TABLE Scratch;";
+
+TEST_F(CharacterColumnTest, ReadingALargeOlderDictionaryLeavesEveryByteOfTheFile)
+{
+    RawSql(path, kLargeOlderDictionary);
+    const std::string before = FileBytes(path);
+
+    EXPECT_EQ(Column(db, {"Select Amount From T Where Code = '" + std::string(59, '0') + "7   '"}, "Amount"),
+              std::vector<std::string>{"7"});
+    db.Disconnect();
+
+    EXPECT_TRUE(FileBytes(path) == before) << "the file changed";
+}
+
+// A full disk met while the upgrade is under way is the engine's own error,
+// not a verdict on the values, and the upgrade succeeds once there is room.
+TEST_F(CharacterColumnTest, AFullDiskDuringTheUpgradeIsReportedAsSuch)
+{
+    RawSql(path, kParentAndChild);
+    FaultyDisk& disk = FaultyDisk::Installed();
+    int failures = 0;
+    for (int failAt = 1;; ++failAt) {
+        disk.Arm({failAt, DiskFault::Full, true, false});
+        const std::string error = ErrorOf([&] { db.BeginTransaction(); });
+        const bool fired = disk.Fired();
+        disk.Disarm();
+        if (!fired) break;
+        ++failures;
+        EXPECT_EQ(error, "database or disk is full") << "write " << failAt;
+        EXPECT_FALSE(db.InTransaction());
+    }
+    EXPECT_GT(failures, 0) << "the upgrade writes nothing before its commit";
+    db.Commit();
+    db.Disconnect();
+    EXPECT_NE(Column(db, {"Select sql From sqlite_master Where name = 'PAT'"}, "sql")[0].find("COLLATE RTRIM"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -63,13 +63,81 @@ TEST_F(PathTest, MissingPathIsNamedAndNotCreated)
     const std::string paths[] = {
         root + "/DATA/PRACTICE2/MWDDF.ADD",
         root + "/DATA/PRACTICE1/OTHER.ADD",
-        root + "/DATA/PRACTICE1/MWDDF.ADD/MORE",
         root + "/NOWHERE",
     };
     for (const std::string& path : paths) EXPECT_EQ(connectError(path), "Path not found: " + path);
     EXPECT_FALSE(fs::exists(dir.path() / "data" / "practice2"));
     EXPECT_FALSE(fs::exists(dir.path() / "data" / "practice1" / "OTHER.ADD"));
     EXPECT_FALSE(fs::exists(dir.path() / "NOWHERE"));
+}
+
+// What stands in the way is named: a file where the path needs a folder, or
+// symbolic links that lead round in a loop.
+TEST_F(PathTest, APathThatCannotBeFollowedSaysWhy)
+{
+    fs::create_directory_symlink(dir.path() / "data" / "loop", dir.path() / "data" / "loop");
+    const std::string file = (dir.path() / "data" / "practice1" / "mwddf.add").string();
+    const struct {
+        std::string path;
+        std::string error;
+    } cases[] = {
+        {root + "/DATA/PRACTICE1/MWDDF.ADD/MORE",
+         "Cannot open " + root + "/DATA/PRACTICE1/MWDDF.ADD/MORE: " + file + " is a file, not a folder"},
+        {root + "/data/loop/MWDDF.ADD", "Cannot open " + root + "/data/loop/MWDDF.ADD: the symbolic links at " + root +
+                                            "/data/loop lead round in a loop"},
+        {root + "/data/loop",
+         "Cannot open " + root + "/data/loop: the symbolic links at " + root + "/data/loop lead round in a loop"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(connectError(c.path), c.error) << c.path;
+}
+
+// SQLite's file system layer takes paths of a fixed length: the longest the
+// engine takes opens, one byte more is refused with a message naming the path.
+TEST(LongPaths, TheLongestPathOpensAndOneMoreByteIsRefusedByName)
+{
+    TempDir dir;
+    const fs::path base = fs::canonical(dir.path());
+    const std::size_t longest = 504;  // the unix layer's 512 bytes, less the "-journal" suffix
+    // A path of `length` bytes under `folder` that ends in `name`, made of folders of at most 200 bytes.
+    const auto pathOfLength = [](fs::path folder, std::size_t length, const std::string& name) {
+        std::size_t rest = length - folder.string().size() - 1 - name.size();
+        for (; rest > 201; rest -= 151) folder /= std::string(150, 'f');
+        folder /= std::string(rest - 1, 'g');
+        fs::create_directories(folder);
+        return folder / name;
+    };
+    // A table in a file of its own made at a short path, then moved to `file`.
+    const auto tableAt = [&](const fs::path& file, const std::string& connectPath) {
+        const fs::path made = base / "made.ADD";
+        CreateLocalDatabase(made.string());
+        TDbConnection setup("setup");
+        setup.SetConnectPath(made.string());
+        Exec(setup, {"Create Table MWCAS (n integer)"});
+        setup.Disconnect();
+        fs::rename(made, file);
+        return connectPath;
+    };
+    for (const std::size_t length : {longest, longest + 1}) {
+        const fs::path dictionary = pathOfLength(base / ("d" + std::to_string(length)), length, "MWDDF.ADD");
+        const fs::path tableFile = pathOfLength(base / ("t" + std::to_string(length)), length, "MWCAS.sqlite");
+        for (const auto& [file, connectPath] :
+             {std::pair{dictionary, dictionary.string()}, std::pair{tableFile, tableFile.parent_path().string()}}) {
+            ASSERT_EQ(file.string().size(), length);
+            TDbConnection connection("datapath");
+            connection.SetConnectPath(tableAt(file, connectPath));
+            const std::string error = ErrorOf([&] { Column(connection, {"Select * From MWCAS"}, "n"); });
+            if (length == longest) {
+                EXPECT_EQ(error, "no error") << file;
+            } else {
+                EXPECT_NE(error.find("Cannot open " + file.string().substr(0, 60)), std::string::npos) << error;
+                EXPECT_NE(error.find(file.string().substr(length - 100)), std::string::npos) << error;
+                EXPECT_NE(error.find("its path is 505 bytes long, and the local server opens paths of at most 504 "
+                                     "bytes"),
+                          std::string::npos)
+                    << error;
+            }
+        }
+    }
 }
 
 TEST_F(PathTest, EntriesDifferingOnlyInCaseAreAmbiguous)
@@ -179,8 +247,11 @@ TEST_F(PathResolutionTest, DotDotAndLinksAreReadAsTheSystemReadsThem)
         {"", root + "/data/gone/../practice1/mwddf.add",
          "Path not found: " + root + "/data/gone/../practice1/mwddf.add"},
         {"", root + "/data/practice1/mwddf.add/../mwddf.add",
-         "Path not found: " + root + "/data/practice1/mwddf.add/../mwddf.add"},
-        {"", root + "/data/practice1/mwddf.add/.", "Path not found: " + root + "/data/practice1/mwddf.add/."},
+         "Cannot open " + root + "/data/practice1/mwddf.add/../mwddf.add: " + root +
+             "/data/practice1/mwddf.add is a file, not a folder"},
+        {"", root + "/data/practice1/mwddf.add/.",
+         "Cannot open " + root + "/data/practice1/mwddf.add/.: " + root +
+             "/data/practice1/mwddf.add is a file, not a folder"},
         {"data/sub", "../nowhere/MWDDF.ADD", "Path not found: ../nowhere/MWDDF.ADD"},
         {"data/sub", "../SUB/../../DATA/PRACTICE1/MWDDF.ADD", "data"},
     };

@@ -25,8 +25,9 @@ CodeRepair::CodeRepair(TDbConnection& datapath)
 int CodeRepair::RunProcedures(RepairFrontEnd& frontEnd)
 {
     RequireParentKey(qryNullProcCode, kProcCodeKey);
-    return RunPass(RepairStep::ProcedureCodes, qryOrphanProc, frontEnd, [&](TDbQuery& row) {
-        const std::string code = row.FieldAsText("Procedure Code");
+    return RunPass(RepairStep::ProcedureCodes, {qryOrphanProc, kOrphanProcKey}, frontEnd, [&](TDbQuery& row) {
+        const std::string code = row.FieldAsText(kOrphanProcKey);
+        RequirePlaceholderKey(qryAddProc, kProcCodeKey, code);
         qryAddProc.SetParam("cod", code);
         qryAddProc.SetParam("typ", row.FieldAsText("Transaction Type"));
         try {
@@ -43,7 +44,8 @@ int CodeRepair::RunProcedures(RepairFrontEnd& frontEnd)
 int CodeRepair::RunInsurance(RepairFrontEnd& frontEnd, const std::function<void()>& beginSearch)
 {
     const RowHandler addCarrier = [&](TDbQuery& row) {
-        const std::string code = row.FieldAsText("Code");
+        const std::string code = row.FieldAsText(kOrphanInsKey);
+        RequirePlaceholderKey(qryAddIns, kInsCodeKey, code);
         qryAddIns.SetParam("cod", code);
         qryAddIns.ExecSQL();
         ReportPlaceholder(frontEnd, "MWINS", {code});
@@ -54,7 +56,7 @@ int CodeRepair::RunInsurance(RepairFrontEnd& frontEnd, const std::function<void(
         if (!frontEnd.IsTicked(RepairStep::Insurance)) continue;
         beginSearch();
         RequireParentKey(qryNullInsCode, kInsCodeKey);
-        count += RunPass(RepairStep::Insurance, *search, frontEnd, addCarrier);
+        count += RunPass(RepairStep::Insurance, {*search, kOrphanInsKey}, frontEnd, addCarrier);
     }
     return count;
 }
@@ -62,8 +64,9 @@ int CodeRepair::RunInsurance(RepairFrontEnd& frontEnd, const std::function<void(
 int CodeRepair::RunProviders(RepairFrontEnd& frontEnd)
 {
     RequireParentKey(qryNullProvCode, kProvCodeKey);
-    return RunPass(RepairStep::Providers, qryOrphanProv, frontEnd, [&](TDbQuery& row) {
-        const std::string code = row.FieldAsText("Attending Provider");
+    return RunPass(RepairStep::Providers, {qryOrphanProv, kOrphanProvKey}, frontEnd, [&](TDbQuery& row) {
+        const std::string code = row.FieldAsText(kOrphanProvKey);
+        RequirePlaceholderKey(qryAddProv, kProvCodeKey, code);
         qryAddProv.SetParam("cod", code);
         qryAddProv.SetParam("dat", DbDateTime::now());
         qryAddProv.ExecSQL();

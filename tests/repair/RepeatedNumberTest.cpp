@@ -18,7 +18,7 @@ RUN_ON_BOTH_ENGINES(RepeatedMissingNumber);
 
 struct Naming {
     const char* chart;
-    int caseNumber;
+    CellValue caseNumber;  // nullptr: none
     int claim;
 };
 
@@ -47,6 +47,10 @@ TEST_P(RepeatedMissingNumber, TheSmallestChartThenCaseGivesTheOnlyPlaceholder)
          RepairStep::Claims,
          {{"AAA001", 12, 982}, {"AAA001", 3, 982}},
          {{"982", "AAA001", "3"}}},
+        {"a claim under one chart, without a case first, then with one",
+         RepairStep::Claims,
+         {{"AAA001", nullptr, 982}, {"AAA001", 5, 982}},
+         {{"982", "AAA001", "5"}}},
         {"claims under several pairs, between others",
          RepairStep::Claims,
          {{"CCC003", 4, 983},
@@ -66,8 +70,10 @@ TEST_P(RepeatedMissingNumber, TheSmallestChartThenCaseGivesTheOnlyPlaceholder)
     for (const Case& c : table) {
         SCOPED_TRACE(c.name);
         PracticeDatabase practice(GetParam());
-        for (const Naming& t : c.transactions)
-            practice.AddTransaction(t.chart, t.caseNumber, "99213", "A", "DOC", t.claim);
+        for (const Naming& t : c.transactions) {
+            practice.Insert("MWTRN",
+                            {{"Chart Number", t.chart}, {"Case Number", t.caseNumber}, {"Claim Number", t.claim}});
+        }
 
         RecordingFrontEnd first;
         RecordingFrontEnd second;

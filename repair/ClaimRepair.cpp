@@ -56,7 +56,7 @@ ClaimRepair::ClaimRepair(TDbConnection& datapath)
 // database together; the claims pass inserts no case, so each reads what it
 // would at its turn.
 Carriers ClaimRepair::LookUpCarriers(TDbQuery& search, std::int32_t caseNumber, const CaseCarriers& known,
-                                      NumberChoice& choice)
+                                     NumberChoice& choice)
 {
     if (qryCase.ReadAheadLeft() == 0) qryCase.ReadAhead("cas", CasesAhead(search, known, choice));
     qryCase.Close();

@@ -26,8 +26,7 @@ public:
     int Run(RepairFrontEnd& frontEnd);
 
 private:
-    Carriers LookUpCarriers(TDbQuery& search, std::int32_t caseNumber, const CaseCarriers& known,
-                            NumberChoice& choice);
+    Carriers LookUpCarriers(TDbQuery& search, std::int32_t caseNumber, const CaseCarriers& known, NumberChoice& choice);
 
     TDbQuery qryNullClaimNumber;
     TDbQuery qryAlterClaimNumber1;

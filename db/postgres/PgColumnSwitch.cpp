@@ -62,8 +62,7 @@ void RunServerColumnSwitch(PgLink& link, const ColumnSwitch& change)
     // The sequence cannot start beyond its largest number: it starts at it,
     // marked as given out, so that its next number fails (PgSession words that failure).
     if (usedUp) {
-        link.exchangeOne(QueryCommand("SELECT setval(pg_get_serial_sequence($1, $2), $3)",
-                                      {table, column.column, next}),
-                         false);
+        link.exchangeOne(
+            QueryCommand("SELECT setval(pg_get_serial_sequence($1, $2), $3)", {table, column.column, next}), false);
     }
 }

@@ -140,7 +140,8 @@ TEST(PlaceholderKeyGuard, RefusesAPlaceholderWhoseKeyHoldsNoValue)
             RequirePlaceholderKey(insert, kCaseNumberKey, c.key);
             ADD_FAILURE() << "not refused";
         } catch (const ParentKeyError& error) {
-            EXPECT_STREQ(error.what(), "qryAddCase: a placeholder without a value in MWCAS.\"Case Number\" is refused.");
+            EXPECT_STREQ(error.what(),
+                         "qryAddCase: a placeholder without a value in MWCAS.\"Case Number\" is refused.");
         }
     }
 }

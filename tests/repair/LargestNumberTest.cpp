@@ -74,16 +74,14 @@ TEST_P(LargestNumber, AColumnBelowItNumbersOneMoreRowThenRefusesTheNext)
         SCOPED_TRACE(c.table);
         EXPECT_EQ(ErrorOf(practice, c.numberedInsert), "");
         EXPECT_EQ(Largest(practice, c), std::to_string(kLargestAutoincNumber));
-        EXPECT_NE(ErrorOf(practice, c.numberedInsert).find(AutoincUsedUpMessage(c.table, c.column)),
-                  std::string::npos);
+        EXPECT_NE(ErrorOf(practice, c.numberedInsert).find(AutoincUsedUpMessage(c.table, c.column)), std::string::npos);
         EXPECT_EQ(practice.Select(std::string("Select count(*) From ") + c.table), (Rows{{"2"}}));
     }
     // Inside a transaction too, which goes on after the refusal.
     DbTransaction<TDbConnection> transaction(practice.Connection());
     for (const AutoincColumn& c : kColumns) {
         SCOPED_TRACE(c.table);
-        EXPECT_NE(ErrorOf(practice, c.numberedInsert).find(AutoincUsedUpMessage(c.table, c.column)),
-                  std::string::npos);
+        EXPECT_NE(ErrorOf(practice, c.numberedInsert).find(AutoincUsedUpMessage(c.table, c.column)), std::string::npos);
         EXPECT_EQ(practice.Select(std::string("Select count(*) From ") + c.table), (Rows{{"2"}}));
     }
 }

@@ -1,31 +1,40 @@
 #include "repair/NumberChoice.h"
 
+#include "db/DbValueText.h"
 #include "db/TDbQuery.h"
 #include "repair/ParentKeyCheck.h"
 
 #include <cstdint>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
 
 namespace {
 
-// What a row is chosen by: the smaller wins.
+// What a row is chosen by: the smaller wins. A case number that is no
+// number (another program's text) comes after the numbers, by its text, and
+// none at all last; it is not read as a number, so that such a row fails at
+// its own turn, with its own message, if it is chosen.
 struct Rank {
     std::string chart;
-    bool noCase = false;
-    std::int32_t caseNumber = 0;
+    int caseKind = 0;  // 0 a number, 1 another text, 2 none
+    std::int64_t caseNumber = 0;
+    std::string caseText;
 
     bool operator<(const Rank& other) const
     {
-        return std::tie(chart, noCase, caseNumber) < std::tie(other.chart, other.noCase, other.caseNumber);
+        return std::tie(chart, caseKind, caseNumber, caseText) <
+               std::tie(other.chart, other.caseKind, other.caseNumber, other.caseText);
     }
 };
 
 Rank RankOf(const TDbQuery& search)
 {
-    const bool noCase = HoldsNoValue(search.FieldAsText("Case Number"));
-    return {search.FieldAsText("Chart Number"), noCase, noCase ? 0 : search.FieldAsInteger("Case Number")};
+    std::string caseText = search.FieldAsText("Case Number");
+    const std::optional<std::int64_t> number = ParseWholeNumber(caseText);
+    const int kind = number ? 0 : HoldsNoValue(caseText) ? 2 : 1;
+    return {search.FieldAsText("Chart Number"), kind, number.value_or(0), std::move(caseText)};
 }
 
 struct Best {

@@ -4,7 +4,8 @@
 // them gives the placeholder, the others are passed over. The one chosen is
 // the row with the smallest chart number (compared byte by byte, trailing
 // blanks aside), then the smallest case number (a row without a case number
-// after those with one), whatever order the engine returns the rows in.
+// after those with one; one that is no number, as another program may write
+// it, between them), whatever order the engine returns the rows in.
 // Rows whose number holds no value are never chosen.
 #pragma once
 

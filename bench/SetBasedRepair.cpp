@@ -57,16 +57,14 @@ const std::vector<SetPass>& SetBasedPasses()
                "Where \"Chart Number\" not in (Select \"Chart Number\" From MWPAT)"}},
          }},
         // A code missing under several transaction types: the first type in
-        // the search's order wins, the others are skipped. A code that holds
-        // no value (NULL, empty or blanks) names no parent, as for providers.
+        // the search's order wins, the others are skipped.
         {1,
          {
              {{"Insert Into MWPRO (\"Code 1\", \"Code 2\", \"Code 3\", \"Inactive\", \"Description\", "
                "\"Type\", \"Approved\", \"Patient Only Responsible\", \"Taxable\", \"Purchased Service\")",
                "Select Distinct \"Procedure Code\", \"Procedure Code\", \"Procedure Code\", True, 'Lost Procedure', "
                "\"Transaction Type\", False, False, False, False",
-               "From MWTRN",
-               "Where \"Procedure Code\" <> '' and \"Procedure Code\" not in (Select \"Code 1\" From MWPRO)"},
+               "From MWTRN", "Where \"Procedure Code\" not in (Select \"Code 1\" From MWPRO)"},
               true,
               Stamp::None,
               true},
@@ -99,7 +97,7 @@ const std::vector<SetPass>& SetBasedPasses()
          {
              {{"Insert Into MWPHY (\"Code\", \"Inactive\", \"Last Name\", \"First Name\", [Date Modified])",
                "Select Distinct \"Attending Provider\", False, 'Lost', 'Provider', :stamp", "From MWTRN",
-               "Where \"Attending Provider\" <> '' and \"Attending Provider\" not in (Select \"Code\" From MWPHY)"},
+               "Where \"Attending Provider\" not in (Select \"Code\" From MWPHY)"},
               true,
               Stamp::Now},
          }},

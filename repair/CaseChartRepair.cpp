@@ -37,15 +37,15 @@ int CaseChartRepair::RunCases(RepairFrontEnd& frontEnd)
         ReportPlaceholder(frontEnd, "MWCAS", {cas, chart});
         return true;
     };
-    return RunWithNumbersWritable(RepairStep::Cases, qryAlterCaseNumber1, {qryOrphanCase, kOrphanCaseKey},
-                                  qryAlterCaseNumber2, frontEnd, addPlaceholder);
+    return RunWithNumbersWritable(RepairStep::Cases, qryAlterCaseNumber1,
+                                  {qryOrphanCase, kOrphanCaseKey, KeyKind::Number}, qryAlterCaseNumber2, frontEnd,
+                                  addPlaceholder);
 }
 
 void CaseChartRepair::RunCharts(RepairFrontEnd& frontEnd)
 {
     const RowHandler addChart = [&](TDbQuery& row) {
         const std::string chart = row.FieldAsText(kOrphanChartKey);
-        RequirePlaceholderKey(qryAddChart, kChartNumberKey, chart);
         qryAddChart.SetParam("chart", chart);
         qryAddChart.ExecSQL();
         ReportPlaceholder(frontEnd, "MWPAT", {chart});

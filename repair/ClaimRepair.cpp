@@ -95,6 +95,7 @@ int ClaimRepair::Run(RepairFrontEnd& frontEnd)
         ReportPlaceholder(frontEnd, "MWCLA", {claim, chart, cas});
         return true;
     };
-    return RunWithNumbersWritable(RepairStep::Claims, qryAlterClaimNumber1, {qryOrphanClaim, kOrphanClaimKey},
-                                  qryAlterClaimNumber2, frontEnd, addPlaceholder);
+    return RunWithNumbersWritable(RepairStep::Claims, qryAlterClaimNumber1,
+                                  {qryOrphanClaim, kOrphanClaimKey, KeyKind::Number}, qryAlterClaimNumber2, frontEnd,
+                                  addPlaceholder);
 }

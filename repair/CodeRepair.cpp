@@ -27,7 +27,6 @@ int CodeRepair::RunProcedures(RepairFrontEnd& frontEnd)
     RequireParentKey(qryNullProcCode, kProcCodeKey);
     return RunPass(RepairStep::ProcedureCodes, {qryOrphanProc, kOrphanProcKey}, frontEnd, [&](TDbQuery& row) {
         const std::string code = row.FieldAsText(kOrphanProcKey);
-        RequirePlaceholderKey(qryAddProc, kProcCodeKey, code);
         qryAddProc.SetParam("cod", code);
         qryAddProc.SetParam("typ", row.FieldAsText("Transaction Type"));
         try {
@@ -45,7 +44,6 @@ int CodeRepair::RunInsurance(RepairFrontEnd& frontEnd, const std::function<void(
 {
     const RowHandler addCarrier = [&](TDbQuery& row) {
         const std::string code = row.FieldAsText(kOrphanInsKey);
-        RequirePlaceholderKey(qryAddIns, kInsCodeKey, code);
         qryAddIns.SetParam("cod", code);
         qryAddIns.ExecSQL();
         ReportPlaceholder(frontEnd, "MWINS", {code});
@@ -66,7 +64,6 @@ int CodeRepair::RunProviders(RepairFrontEnd& frontEnd)
     RequireParentKey(qryNullProvCode, kProvCodeKey);
     return RunPass(RepairStep::Providers, {qryOrphanProv, kOrphanProvKey}, frontEnd, [&](TDbQuery& row) {
         const std::string code = row.FieldAsText(kOrphanProvKey);
-        RequirePlaceholderKey(qryAddProv, kProvCodeKey, code);
         qryAddProv.SetParam("cod", code);
         qryAddProv.SetParam("dat", DbDateTime::now());
         qryAddProv.ExecSQL();

@@ -4,6 +4,16 @@
 #include "db/TDbQuery.h"
 #include "repair/ParentKeyCheck.h"
 
+namespace {
+
+bool NamesNoParent(const PassSearch& pass, const TDbQuery& row)
+{
+    if (row.FieldIsNull(pass.keyColumn)) return true;
+    return pass.kind == KeyKind::Number && HoldsNoValue(row.FieldAsText(pass.keyColumn));
+}
+
+}  // namespace
+
 int RunPass(RepairStep step, const PassSearch& pass, RepairFrontEnd& frontEnd, const RowHandler& handleRow)
 {
     TDbQuery& search = pass.query;
@@ -16,7 +26,7 @@ int RunPass(RepairStep step, const PassSearch& pass, RepairFrontEnd& frontEnd, c
         progress = {step, false, 0, static_cast<std::size_t>(search.RecordCount())};
         search.First();
         while (!search.Eof()) {
-            if (!HoldsNoValue(search.FieldAsText(pass.keyColumn)) && handleRow(search)) ++count;
+            if (!NamesNoParent(pass, search) && handleRow(search)) ++count;
             search.Next();
             frontEnd.ProcessPendingMessages();
             if (showsProgress) {

@@ -16,10 +16,19 @@ class TDbQuery;
 // whether the row counts as corrected.
 using RowHandler = std::function<bool(TDbQuery& search)>;
 
-// The search of a pass, and its column that holds the key of the missing parent.
+// What the key of a missing parent is. A code (chart, procedure code,
+// carrier, provider) is text, and its empty text is a code like any other,
+// which gets its placeholder; only NULL is no value. A number (case, claim)
+// holds no value also as an empty text or blanks, which another program may
+// write into a number column: stored, it would be NULL.
+enum class KeyKind { Code, Number };
+
+// The search of a pass, and its column that holds the key of the missing
+// parent. A row whose key holds no value names no parent and is passed over.
 struct PassSearch {
     TDbQuery& query;
     const char* keyColumn;
+    KeyKind kind = KeyKind::Code;
 };
 
 // Returns the number of rows counted. `step` is the step the pass belongs

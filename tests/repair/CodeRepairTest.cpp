@@ -38,6 +38,19 @@ TEST_P(ProcedureRepair, OneCodeUnderTwoTypesGivesOnePlaceholderAndACountOfOne)
     EXPECT_EQ(run.placeholders.size(), 1u);
 }
 
+TEST_P(ProcedureRepair, EmptyProcedureAndProviderCodesGetPlaceholders)
+{
+    PracticeDatabase practice(GetParam());
+    practice.AddTransaction("AAA001", 1, "", "A", "");
+
+    const auto run = RunRepair(practice.DictionaryPath(), {RepairStep::ProcedureCodes, RepairStep::Providers});
+
+    EXPECT_EQ(run.lines.at(RepairStep::ProcedureCodes), "1 orphaned Procedures corrected.");
+    EXPECT_EQ(run.lines.at(RepairStep::Providers), "1 orphaned Provider codes corrected.");
+    EXPECT_EQ(practice.Select("Select \"Code 1\", \"Type\" From MWPRO"), (Rows{{"", "A"}}));
+    EXPECT_EQ(practice.Select("Select \"Code\" From MWPHY"), (Rows{{""}}));
+}
+
 TEST_P(InsuranceRepair, OneMissingCarrierInTwoColumnsGivesOnePlaceholder)
 {
     PracticeDatabase practice(GetParam());

@@ -1,6 +1,9 @@
-// A search row whose key holds no value (NULL, an empty text or blanks alone)
-// names no parent: each pass passes over it without inserting or counting
-// anything, on the engine that can hold such a value, so the next run finds
+// Keys without a value. A case or claim number that holds no value (NULL, or
+// an empty text or blanks alone) names no parent: its row is passed over,
+// nothing inserted or counted. A code (chart, procedure code, provider) is
+// text, and its empty text is a code like any other, which gets its
+// placeholder under that key; carriers without a value are never searched.
+// Either way, no placeholder is made without a key, and the next run finds
 // nothing to stop at. Another program writes the rows, past the engine's
 // checks: an empty text in an integer column can only be stored that way,
 // and only on the local server.
@@ -48,7 +51,7 @@ const KeylessCase kKeylessCases[] = {
      RepairStep::Charts,
      {"INSERT INTO MWTRN (\"Chart Number\") VALUES ('')", "INSERT INTO MWTRN (\"Chart Number\") VALUES ('    ')"},
      "MWPAT",
-     {}},
+     {""}},
     {"no chart in a transaction, beside a missing chart",
      false,
      RepairStep::Charts,
@@ -60,14 +63,14 @@ const KeylessCase kKeylessCases[] = {
      RepairStep::Charts,
      {kCaseWithChart + "('')", kCaseWithChart + "(NULL)", kCaseWithChart + "('  ')"},
      "MWPAT",
-     {}},
+     {""}},
     {"an empty and no procedure code",
      false,
      RepairStep::ProcedureCodes,
      {Transaction("\"Procedure Code\", \"Transaction Type\"", "'', 'A'"),
       Transaction("\"Procedure Code\", \"Transaction Type\"", "NULL, 'B'")},
      "MWPRO",
-     {}},
+     {""}},
     {"an empty claim number and one of blanks",
      true,
      RepairStep::Claims,
@@ -94,10 +97,10 @@ const KeylessCase kKeylessCases[] = {
      RepairStep::Providers,
      {Transaction("\"Attending Provider\"", "''"), Transaction("\"Attending Provider\"", "NULL")},
      "MWPHY",
-     {}},
+     {""}},
 };
 
-TEST_P(KeyWithoutValue, NamesNoParentInAnyPassAndTheNextRunFindsNothing)
+TEST_P(KeyWithoutValue, NeverMakesAKeylessPlaceholderAndTheNextRunFindsNothing)
 {
     for (const KeylessCase& c : kKeylessCases) {
         if (c.localOnly && GetParam() != PracticeEngine::Local) continue;

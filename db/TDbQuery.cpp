@@ -254,6 +254,14 @@ std::string TDbQuery::FieldAsText(const std::string& column) const
     return DbValueAsText(Result().cell(static_cast<std::size_t>(FRow), static_cast<std::size_t>(index)));
 }
 
+bool TDbQuery::FieldIsNull(const std::string& column) const
+{
+    int index = ColumnIndex(column);
+    if (Result().rowCount() == 0) return true;
+    const DbValue value = Result().cell(static_cast<std::size_t>(FRow), static_cast<std::size_t>(index));
+    return std::holds_alternative<std::monostate>(value);
+}
+
 std::int32_t TDbQuery::FieldAsInteger(const std::string& column) const
 {
     int index = ColumnIndex(column);

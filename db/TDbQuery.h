@@ -79,6 +79,7 @@ public:
     // for an empty result. As integer: 0 for NULL and for an empty result.
     std::string FieldAsText(const std::string& column) const;
     std::int32_t FieldAsInteger(const std::string& column) const;
+    bool FieldIsNull(const std::string& column) const;  // true for an empty result too
 
     // Column access by position, for grids.
     int FieldCount() const;

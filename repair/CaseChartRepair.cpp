@@ -1,10 +1,9 @@
 #include "repair/CaseChartRepair.h"
 
 #include "repair/CaseChartStatements.h"
+#include "repair/NumberChoice.h"
 #include "repair/ParentKeyCheck.h"
 #include "repair/PassShape.h"
-
-#include <unordered_set>
 
 CaseChartRepair::CaseChartRepair(TDbConnection& datapath)
     : qryNullCaseNumber("qryNullCaseNumber", datapath, kNullCaseNumber),
@@ -25,33 +24,35 @@ CaseChartRepair::CaseChartRepair(TDbConnection& datapath)
 int CaseChartRepair::RunCases(RepairFrontEnd& frontEnd)
 {
     RequireParentKey(qryNullCaseNumber, kCaseNumberKey);
-    // The search has no order, so the case numbers placed so far are kept.
-    std::unordered_set<std::string> placed;
+    // The search has no order: the row chosen for a case may come anywhere.
+    NumberChoice choice(kOrphanCaseKey, false);
     const RowHandler addPlaceholder = [&](TDbQuery& row) {
-        const std::string cas = row.FieldAsText("Case Number");
-        if (!placed.insert(cas).second) return false;  // named again under another chart: the first row's case stands
+        if (!choice.IsChosen(row, row.RecNo())) return false;  // named again under another chart
+        const std::string cas = row.FieldAsText(kOrphanCaseKey);
         const std::string chart = row.FieldAsText("Chart Number");
+        RequirePlaceholderKey(qryAddCase, kCaseNumberKey, cas);
         qryAddCase.SetParam("chart", chart);
         qryAddCase.SetParam("cas", cas);
         qryAddCase.ExecSQL();
         ReportPlaceholder(frontEnd, "MWCAS", {cas, chart});
         return true;
     };
-    return RunWithNumbersWritable(RepairStep::Cases, qryAlterCaseNumber1, qryOrphanCase, qryAlterCaseNumber2, frontEnd,
+    return RunWithNumbersWritable(RepairStep::Cases, qryAlterCaseNumber1,
+                                  {qryOrphanCase, kOrphanCaseKey, KeyKind::Number}, qryAlterCaseNumber2, frontEnd,
                                   addPlaceholder);
 }
 
 void CaseChartRepair::RunCharts(RepairFrontEnd& frontEnd)
 {
     const RowHandler addChart = [&](TDbQuery& row) {
-        const std::string chart = row.FieldAsText("Chart Number");
+        const std::string chart = row.FieldAsText(kOrphanChartKey);
         qryAddChart.SetParam("chart", chart);
         qryAddChart.ExecSQL();
         ReportPlaceholder(frontEnd, "MWPAT", {chart});
         return true;
     };
     RequireParentKey(qryNullChartNumber, kChartNumberKey);
-    RunPass(RepairStep::Charts, qryOrphanChart, frontEnd, addChart);
+    RunPass(RepairStep::Charts, {qryOrphanChart, kOrphanChartKey}, frontEnd, addChart);
     RequireParentKey(qryNullChartNumber, kChartNumberKey);
-    RunPass(RepairStep::Charts, qryOrphanCaseChart, frontEnd, addChart);
+    RunPass(RepairStep::Charts, {qryOrphanCaseChart, kOrphanChartKey}, frontEnd, addChart);
 }

@@ -15,8 +15,8 @@ public:
     explicit CaseChartRepair(TDbConnection& datapath);
 
     // Returns the cases count: one per placeholder case. Transactions may name
-    // one missing case under several charts; the first search row that names
-    // it gives the placeholder, the later ones are skipped and not counted.
+    // one missing case under several charts; the row NumberChoice chooses
+    // gives the placeholder, the others are skipped and not counted.
     int RunCases(RepairFrontEnd& frontEnd);
     void RunCharts(RepairFrontEnd& frontEnd);  // keeps no count
 

@@ -32,6 +32,10 @@ inline const std::vector<std::string> kOrphanCase = {
     "(Select \"Case Number\" From MWCAS)",
 };
 
+// The column of each search's rows that holds the key of the missing parent.
+inline constexpr char kOrphanCaseKey[] = "Case Number";
+inline constexpr char kOrphanChartKey[] = "Chart Number";  // both charts searches
+
 inline const std::vector<std::string> kAddCase = {
     "Insert Into MWCAS",
     " (\"Chart Number\", \"Case Number\", \"Description\", \"Guarantor\", \"Print Patient Statements\", "

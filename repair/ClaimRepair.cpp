@@ -18,20 +18,17 @@ namespace {
 const int CasesReadAhead = 100;
 
 // The case numbers the rows from the search's current one on will look up,
-// in that order: each case not known yet, once, skipping the rows that name
-// the claim of the row before (they look nothing up). Stops before a number
+// in that order: each case not known yet, once, from the rows chosen for
+// their claims alone (the others look nothing up). Stops before a number
 // that does not read as one: its row fails at its own turn.
-std::vector<std::int32_t> CasesAhead(TDbQuery& search, const CaseCarriers& known)
+std::vector<std::int32_t> CasesAhead(TDbQuery& search, const CaseCarriers& known, NumberChoice& choice)
 {
     const int current = search.RecNo();
     std::vector<std::int32_t> cases;
-    std::string previous;
     try {
         for (int row = current; row < search.RecordCount() && static_cast<int>(cases.size()) < CasesReadAhead; ++row) {
+            if (!choice.IsChosen(search, row)) continue;
             search.SetRecNo(row);
-            std::string claim = search.FieldAsText("Claim Number");
-            if (row > current && claim == previous) continue;
-            previous = std::move(claim);
             const std::int32_t cas = search.FieldAsInteger("Case Number");
             if (!known.Find(cas) && std::find(cases.begin(), cases.end(), cas) == cases.end()) cases.push_back(cas);
         }
@@ -58,9 +55,10 @@ ClaimRepair::ClaimRepair(TDbConnection& datapath)
 // Reads the case's carriers. The look-ups of the rows ahead go to the
 // database together; the claims pass inserts no case, so each reads what it
 // would at its turn.
-Carriers ClaimRepair::LookUpCarriers(TDbQuery& search, std::int32_t caseNumber, const CaseCarriers& known)
+Carriers ClaimRepair::LookUpCarriers(TDbQuery& search, std::int32_t caseNumber, const CaseCarriers& known,
+                                     NumberChoice& choice)
 {
-    if (qryCase.ReadAheadLeft() == 0) qryCase.ReadAhead("cas", CasesAhead(search, known));
+    if (qryCase.ReadAheadLeft() == 0) qryCase.ReadAhead("cas", CasesAhead(search, known, choice));
     qryCase.Close();
     qryCase.SetParam("cas", caseNumber);
     qryCase.Open();
@@ -72,21 +70,20 @@ int ClaimRepair::Run(RepairFrontEnd& frontEnd)
 {
     RequireParentKey(qryNullClaimNumber, kClaimNumberKey);
     // The search returns its rows in claim-number order, so the rows that
-    // name one claim come together and only the last claim placed is kept.
-    std::string lastPlaced;
+    // name one claim come together.
+    NumberChoice choice(kOrphanClaimKey, true);
     CaseCarriers known;
     const RowHandler addPlaceholder = [&](TDbQuery& row) {
-        const std::string claim = row.FieldAsText("Claim Number");
-        if (claim == lastPlaced)
-            return false;  // named again under another chart and case: the first row's claim stands
-        lastPlaced = claim;
+        if (!choice.IsChosen(row, row.RecNo())) return false;  // named again under another chart and case
+        const std::string claim = row.FieldAsText(kOrphanClaimKey);
 
         const std::int32_t caseNumber = row.FieldAsInteger("Case Number");
         const Carriers* carriers = known.Find(caseNumber);
-        if (!carriers) carriers = &known.Keep(caseNumber, LookUpCarriers(row, caseNumber, known));
+        if (!carriers) carriers = &known.Keep(caseNumber, LookUpCarriers(row, caseNumber, known, choice));
 
         const std::string chart = row.FieldAsText("Chart Number");
         const std::string cas = row.FieldAsText("Case Number");
+        RequirePlaceholderKey(qryAddClaim, kClaimNumberKey, claim);
         qryAddClaim.SetParam("chart", chart);
         qryAddClaim.SetParam("clm", claim);
         qryAddClaim.SetParam("cas", cas);
@@ -98,6 +95,7 @@ int ClaimRepair::Run(RepairFrontEnd& frontEnd)
         ReportPlaceholder(frontEnd, "MWCLA", {claim, chart, cas});
         return true;
     };
-    return RunWithNumbersWritable(RepairStep::Claims, qryAlterClaimNumber1, qryOrphanClaim, qryAlterClaimNumber2,
-                                  frontEnd, addPlaceholder);
+    return RunWithNumbersWritable(RepairStep::Claims, qryAlterClaimNumber1,
+                                  {qryOrphanClaim, kOrphanClaimKey, KeyKind::Number}, qryAlterClaimNumber2, frontEnd,
+                                  addPlaceholder);
 }

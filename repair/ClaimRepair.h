@@ -8,6 +8,7 @@
 
 #include "db/TDbQuery.h"
 #include "repair/CaseCarriers.h"
+#include "repair/NumberChoice.h"
 #include "repair/RepairRun.h"
 
 #include <cstdint>
@@ -19,13 +20,13 @@ public:
     explicit ClaimRepair(TDbConnection& datapath);
 
     // Returns the claims count: one per placeholder claim. Transactions may
-    // name one missing claim under several chart and case pairs; the first
-    // search row that names it gives the placeholder, the later ones are
-    // skipped and not counted.
+    // name one missing claim under several chart and case pairs; the row
+    // NumberChoice chooses gives the placeholder, the others are skipped and
+    // not counted.
     int Run(RepairFrontEnd& frontEnd);
 
 private:
-    Carriers LookUpCarriers(TDbQuery& search, std::int32_t caseNumber, const CaseCarriers& known);
+    Carriers LookUpCarriers(TDbQuery& search, std::int32_t caseNumber, const CaseCarriers& known, NumberChoice& choice);
 
     TDbQuery qryNullClaimNumber;
     TDbQuery qryAlterClaimNumber1;

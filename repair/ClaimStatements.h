@@ -37,6 +37,9 @@ inline const std::vector<std::string> kOrphanClaim = {
     " \"Claim Number\"",
 };
 
+// The column of the search's rows that holds the key of the missing claim.
+inline constexpr char kOrphanClaimKey[] = "Claim Number";
+
 inline const std::vector<std::string> kCase = {
     "Select * from mwcas",
     "where",

@@ -25,8 +25,8 @@ CodeRepair::CodeRepair(TDbConnection& datapath)
 int CodeRepair::RunProcedures(RepairFrontEnd& frontEnd)
 {
     RequireParentKey(qryNullProcCode, kProcCodeKey);
-    return RunPass(RepairStep::ProcedureCodes, qryOrphanProc, frontEnd, [&](TDbQuery& row) {
-        const std::string code = row.FieldAsText("Procedure Code");
+    return RunPass(RepairStep::ProcedureCodes, {qryOrphanProc, kOrphanProcKey}, frontEnd, [&](TDbQuery& row) {
+        const std::string code = row.FieldAsText(kOrphanProcKey);
         qryAddProc.SetParam("cod", code);
         qryAddProc.SetParam("typ", row.FieldAsText("Transaction Type"));
         try {
@@ -43,7 +43,7 @@ int CodeRepair::RunProcedures(RepairFrontEnd& frontEnd)
 int CodeRepair::RunInsurance(RepairFrontEnd& frontEnd, const std::function<void()>& beginSearch)
 {
     const RowHandler addCarrier = [&](TDbQuery& row) {
-        const std::string code = row.FieldAsText("Code");
+        const std::string code = row.FieldAsText(kOrphanInsKey);
         qryAddIns.SetParam("cod", code);
         qryAddIns.ExecSQL();
         ReportPlaceholder(frontEnd, "MWINS", {code});
@@ -54,7 +54,7 @@ int CodeRepair::RunInsurance(RepairFrontEnd& frontEnd, const std::function<void(
         if (!frontEnd.IsTicked(RepairStep::Insurance)) continue;
         beginSearch();
         RequireParentKey(qryNullInsCode, kInsCodeKey);
-        count += RunPass(RepairStep::Insurance, *search, frontEnd, addCarrier);
+        count += RunPass(RepairStep::Insurance, {*search, kOrphanInsKey}, frontEnd, addCarrier);
     }
     return count;
 }
@@ -62,8 +62,8 @@ int CodeRepair::RunInsurance(RepairFrontEnd& frontEnd, const std::function<void(
 int CodeRepair::RunProviders(RepairFrontEnd& frontEnd)
 {
     RequireParentKey(qryNullProvCode, kProvCodeKey);
-    return RunPass(RepairStep::Providers, qryOrphanProv, frontEnd, [&](TDbQuery& row) {
-        const std::string code = row.FieldAsText("Attending Provider");
+    return RunPass(RepairStep::Providers, {qryOrphanProv, kOrphanProvKey}, frontEnd, [&](TDbQuery& row) {
+        const std::string code = row.FieldAsText(kOrphanProvKey);
         qryAddProv.SetParam("cod", code);
         qryAddProv.SetParam("dat", DbDateTime::now());
         qryAddProv.ExecSQL();

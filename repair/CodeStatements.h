@@ -17,6 +17,9 @@ inline const std::vector<std::string> kOrphanProc = {
     "Where",           " \"Procedure Code\" not in", "(Select \"Code 1\" From MWPRO)",
 };
 
+// The column of the search's rows that holds the missing code.
+inline constexpr char kOrphanProcKey[] = "Procedure Code";
+
 inline const std::vector<std::string> kAddProc = {
     "Insert Into MWPRO",
     " (\"Code 1\", \"Code 2\", \"Code 3\", \"Inactive\", Description, \"Type\", \"Approved\", "
@@ -51,6 +54,9 @@ inline const std::vector<std::string> kOrphanIns1 = OrphanInsurance("Insurance C
 inline const std::vector<std::string> kOrphanIns2 = OrphanInsurance("Insurance Carrier #2");
 inline const std::vector<std::string> kOrphanIns3 = OrphanInsurance("Insurance Carrier #3");
 
+// The column of each carrier search's rows that holds the missing code.
+inline constexpr char kOrphanInsKey[] = "Code";
+
 inline const std::vector<std::string> kAddIns = {
     "Insert Into MWINS",
     " (\"Code\", \"Name\", \"Type\", \"Procedure Code Set\", \"Diagnosis Code Set\", InActive, "
@@ -70,6 +76,9 @@ inline const std::vector<std::string> kOrphanProv = {
     "Select Distinct", " \"Attending Provider\"",        "From MWTRN",
     "Where",           " \"Attending Provider\" not in", "(Select \"Code\" From MWPHY)",
 };
+
+// The column of the search's rows that holds the missing code.
+inline constexpr char kOrphanProvKey[] = "Attending Provider";
 
 inline const std::vector<std::string> kAddProv = {
     "Insert Into MWPHY",

@@ -16,6 +16,12 @@ std::string NoValueMessage(const ParentKey& key, int rows)
            (one ? "that row" : "those rows") + " and run again.";
 }
 
+// e.g. qryAddCase: a placeholder without a value in MWCAS."Case Number" is refused.
+std::string KeylessMessage(const TDbQuery& insert, const ParentKey& key)
+{
+    return insert.Name() + ": a placeholder without a value in " + key.table + ".\"" + key.column + "\" is refused.";
+}
+
 }  // namespace
 
 void RequireParentKey(TDbQuery& check, const ParentKey& key)
@@ -24,4 +30,11 @@ void RequireParentKey(TDbQuery& check, const ParentKey& key)
     const int rows = check.FieldAsInteger("NullKeys");
     check.Close();
     if (rows != 0) throw ParentKeyError(NoValueMessage(key, rows));
+}
+
+bool HoldsNoValue(std::string_view key) { return key.find_first_not_of(' ') == std::string_view::npos; }
+
+void RequirePlaceholderKey(const TDbQuery& insert, const ParentKey& key, std::string_view value)
+{
+    if (HoldsNoValue(value)) throw ParentKeyError(KeylessMessage(insert, key));
 }

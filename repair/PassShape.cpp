@@ -2,9 +2,21 @@
 
 #include "db/TDbConnection.h"
 #include "db/TDbQuery.h"
+#include "repair/ParentKeyCheck.h"
 
-int RunPass(RepairStep step, TDbQuery& search, RepairFrontEnd& frontEnd, const RowHandler& handleRow)
+namespace {
+
+bool NamesNoParent(const PassSearch& pass, const TDbQuery& row)
 {
+    if (row.FieldIsNull(pass.keyColumn)) return true;
+    return pass.kind == KeyKind::Number && HoldsNoValue(row.FieldAsText(pass.keyColumn));
+}
+
+}  // namespace
+
+int RunPass(RepairStep step, const PassSearch& pass, RepairFrontEnd& frontEnd, const RowHandler& handleRow)
+{
+    TDbQuery& search = pass.query;
     const bool showsProgress = frontEnd.ShowsProgress();
     PassProgress progress{step, true};
     if (showsProgress) frontEnd.PassProgressed(progress);
@@ -14,7 +26,7 @@ int RunPass(RepairStep step, TDbQuery& search, RepairFrontEnd& frontEnd, const R
         progress = {step, false, 0, static_cast<std::size_t>(search.RecordCount())};
         search.First();
         while (!search.Eof()) {
-            if (handleRow(search)) ++count;
+            if (!NamesNoParent(pass, search) && handleRow(search)) ++count;
             search.Next();
             frontEnd.ProcessPendingMessages();
             if (showsProgress) {
@@ -27,13 +39,13 @@ int RunPass(RepairStep step, TDbQuery& search, RepairFrontEnd& frontEnd, const R
     return count;
 }
 
-int RunWithNumbersWritable(RepairStep step, TDbQuery& toInteger, TDbQuery& search, TDbQuery& toAutoinc,
+int RunWithNumbersWritable(RepairStep step, TDbQuery& toInteger, const PassSearch& search, TDbQuery& toAutoinc,
                            RepairFrontEnd& frontEnd, const RowHandler& handleRow)
 {
     toInteger.ExecSQL();
     const int count = RunPass(step, search, frontEnd, handleRow);
-    search.Connection().Disconnect();
-    search.Close();
+    search.query.Connection().Disconnect();
+    search.query.Close();
     toAutoinc.ExecSQL();
     return count;
 }

@@ -26,6 +26,7 @@ inline constexpr const char* AmbiguousParameter = "42P08";  // the same, where t
 inline constexpr const char* LockTimeout = "55P03";         // canceling statement due to lock timeout
 inline constexpr const char* UndefinedColumn = "42703";
 inline constexpr const char* UndefinedTable = "42P01";
+inline constexpr const char* SequenceUsedUp = "2200H";  // nextval: reached maximum value of sequence "s" (n)
 }  // namespace PgState
 
 bool Succeeded(const PGresult* result);

@@ -1,6 +1,7 @@
 #include "db/postgres/PgSession.h"
 
 #include "db/AsciiText.h"
+#include "db/AutoincLimit.h"
 #include "db/postgres/PgColumnSwitch.h"
 #include "db/postgres/PgTypes.h"
 #include "db/postgres/ServerColumns.h"
@@ -74,6 +75,24 @@ void ReadResult(const PGresult* source, std::shared_ptr<const DbColumns> columns
 std::string LockMessage(const std::string& message, const std::string& table)
 {
     return message + ": another session is using " + (table.empty() ? "a table the statement needs" : table);
+}
+
+// The name of the sequence in the server's message, in its double quotes.
+std::string SequenceNamed(std::string_view message)
+{
+    const std::size_t first = message.find('"');
+    const std::size_t last = message.rfind('"');
+    return first < last && last != std::string_view::npos ? std::string(message.substr(first + 1, last - first - 1))
+                                                          : std::string();
+}
+
+// The table as the statement spells it (MWCAS for the server's mwcas), or else as the server does.
+std::string TableAsWritten(const std::string& sql, const std::string& table)
+{
+    for (const SqlToken& token : TokenizeSql(sql)) {
+        if (token.isName() && EqualsIgnoringCase(token.value, table)) return token.value;
+    }
+    return table;
 }
 
 std::vector<std::optional<std::string>> ParamTexts(const PgStatement& text, const std::vector<Oid>& types,
@@ -188,6 +207,21 @@ DbError PgSession::aheadFailure(const PgAheadFailure& failure)
     return *FLostTransaction;
 }
 
+// An Autoinc column's sequence that has given out its largest number fails
+// with the server's words for the sequence; the column's own words name the
+// table and the column. The look-up runs where the statement failed, its
+// transaction going on after it.
+void PgSession::throwIfAutoincUsedUp(const std::string& sql, const PgError& error)
+{
+    std::optional<ServerColumn> identity;
+    try {
+        identity = FindIdentityOfSequence(FLink, SequenceNamed(error.what()), fenced());
+    } catch (const DbError&) {
+        return;  // the server's own message stands
+    }
+    if (identity) throw DbError(AutoincUsedUpMessage(TableAsWritten(sql, identity->table), identity->column));
+}
+
 template <typename Work>
 void PgSession::reporting(const std::string& sql, const Work& work)
 {
@@ -204,6 +238,7 @@ void PgSession::reporting(const std::string& sql, const Work& work)
             auto change = ParseColumnSwitch(sql, tokens);
             throw DbError(LockMessage(error.what(), change ? change->table : ""));
         }
+        if (error.state() == PgState::SequenceUsedUp) throwIfAutoincUsedUp(sql, error);
         throw;
     } catch (const DbError& error) {
         followServerTransactionState(error);

@@ -78,6 +78,7 @@ private:
     // The error of a statement sent ahead that failed, named after its
     // query; from now on the transaction is lost.
     DbError aheadFailure(const PgAheadFailure& failure);
+    void throwIfAutoincUsedUp(const std::string& sql, const PgError& error);
     void runSchemaChange(const PgStatement& statement, const std::vector<DbNamedValue>& params);
     void runColumnSwitch(const ColumnSwitch& change);
     // Forgets what the server's catalogue may have changed: the names read

@@ -16,6 +16,11 @@ const char* const ColumnsOfTable =
     "AND c.relkind IN ('r', 'p', 'v', 'm', 'f') AND lower(c.relname) = lower($1) "
     "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY c.relname = $1 DESC, a.attnum";
 
+const char* const IdentityOfSequence =
+    "SELECT c.relname, a.attname FROM pg_depend d JOIN pg_class c ON c.oid = d.refobjid "
+    "JOIN pg_attribute a ON a.attrelid = d.refobjid AND a.attnum = d.refobjsubid "
+    "WHERE d.classid = 'pg_class'::regclass AND d.objid = to_regclass($1) AND d.deptype = 'i'";
+
 ServerColumn ColumnOfRow(const PGresult* rows, int row)
 {
     ServerColumn found;
@@ -51,4 +56,14 @@ ServerColumn FindServerColumn(PgLink& link, const std::string& table, const std:
     }
     if (match < 0) throw DbError("no such column: " + column);
     return ColumnOfRow(rows.get(), match);
+}
+
+std::optional<ServerColumn> FindIdentityOfSequence(PgLink& link, const std::string& sequence, bool fenced)
+{
+    PgResultPtr rows = link.exchangeOne(QueryCommand(IdentityOfSequence, {QuoteName(sequence)}), fenced);
+    if (PQntuples(rows.get()) != 1) return std::nullopt;
+    ServerColumn found;
+    found.table = PQgetvalue(rows.get(), 0, 0);
+    found.column = PQgetvalue(rows.get(), 0, 1);
+    return found;
 }

@@ -4,6 +4,7 @@
 
 #include "db/postgres/PgLink.h"
 
+#include <optional>
 #include <string>
 
 struct ServerColumn {
@@ -21,3 +22,8 @@ struct ServerColumn {
 
 // Throws DbError "no such table: T" or "no such column: c".
 ServerColumn FindServerColumn(PgLink& link, const std::string& table, const std::string& column, bool fenced);
+
+// The table and column (as the server stores them, in `table` and `column`
+// alone) whose identity the named sequence numbers; nothing for a sequence
+// of no identity column.
+std::optional<ServerColumn> FindIdentityOfSequence(PgLink& link, const std::string& sequence, bool fenced);

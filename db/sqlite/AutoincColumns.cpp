@@ -1,6 +1,7 @@
 #include "db/sqlite/AutoincColumns.h"
 
 #include "db/AsciiText.h"
+#include "db/AutoincLimit.h"
 #include "db/SqlLexer.h"
 #include "db/sqlite/SqliteHandle.h"
 #include "db/sqlite/TableColumns.h"
@@ -9,7 +10,10 @@ namespace {
 
 // The statements that make a column Autoinc. Placeholders: {schema}, {table},
 // {column} (quoted names), {name} (trigger name prefix, quoted with the role
-// appended), {message} (quoted text).
+// appended), {message} and {usedUp} (quoted texts), {largest} (the largest
+// number). Numbering refuses the row, with {usedUp}, when the column holds
+// the largest number already (the row itself holds NULL, so max() leaves it
+// out; a text another program wrote there is no number and is left aside).
 struct TriggerText {
     const char* role;
     const char* sql;
@@ -19,7 +23,9 @@ const TriggerText Triggers[] = {
     {"refuse insert", "CREATE TRIGGER {schema}.{name} BEFORE INSERT ON {table} WHEN NEW.{column} IS NOT NULL\n"
                       "BEGIN SELECT RAISE(ABORT, {message}); END"},
     {"number", "CREATE TRIGGER {schema}.{name} AFTER INSERT ON {table} WHEN NEW.{column} IS NULL\n"
-               "BEGIN UPDATE {table} SET {column} = (SELECT coalesce(max({column}), 0) + 1 FROM {table})\n"
+               "BEGIN SELECT RAISE(ABORT, {usedUp}) FROM (SELECT max({column}) AS largest FROM {table})\n"
+               " WHERE typeof(largest) = 'integer' AND largest >= {largest};\n"
+               " UPDATE {table} SET {column} = (SELECT coalesce(max({column}), 0) + 1 FROM {table})\n"
                " WHERE rowid = NEW.rowid; END"},
     {"refuse update", "CREATE TRIGGER {schema}.{name} BEFORE UPDATE OF {column} ON {table}\n"
                       " WHEN OLD.{column} IS NOT NULL AND NEW.{column} IS NOT OLD.{column}\n"
@@ -64,6 +70,8 @@ void InstallAutoincTriggers(sqlite3* db, const std::string& schema, const std::s
         Replace(sql, "{table}", QuoteName(table));
         Replace(sql, "{column}", QuoteName(column));
         Replace(sql, "{message}", QuoteText(RefusalMessage(table, column)));
+        Replace(sql, "{usedUp}", QuoteText(AutoincUsedUpMessage(table, column)));
+        Replace(sql, "{largest}", std::to_string(kLargestAutoincNumber));
         ExecSql(db, sql);
     }
 }

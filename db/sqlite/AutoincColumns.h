@@ -4,7 +4,8 @@
 //
 //   - an insert that gives the column a value is refused;
 //   - an insert that leaves it out (or gives NULL) gets the next number,
-//     one more than the largest the column holds;
+//     one more than the largest the column holds; it is refused when that
+//     is the largest number a column can hold, 2147483647 (AutoincLimit.h);
 //   - an update that changes a value the column holds is refused.
 //
 // The triggers are named "autoinc:<table>:<column>:<role>", so they are both

@@ -158,6 +158,7 @@ TerminalOutcome RunOnTerminal(const std::vector<std::string>& arguments, Sink ou
 }
 
 // Two transactions name missing cases, so the cases search finds two rows.
+// Their procedure code and provider hold no value, which names no parent.
 class FixOnATerminal : public ::testing::Test {
 protected:
     void SetUp() override
@@ -173,9 +174,9 @@ protected:
         return words;
     }
     const std::vector<std::string> countLines = {
-        "2 orphaned cases and charts corrected.", "1 orphaned Procedures corrected.",
+        "2 orphaned cases and charts corrected.", "0 orphaned Procedures corrected.",
         "0 orphaned claims corrected.",           "0 orphaned Insurance codes corrected.",
-        "1 orphaned Provider codes corrected.",   "Process Completed."};
+        "0 orphaned Provider codes corrected.",   "Process Completed."};
     PracticeFixture practice;
 };
 

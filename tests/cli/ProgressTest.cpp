@@ -2,12 +2,11 @@
 // the test's own, and the real program with its standard error on a
 // pseudo-terminal, on a file, and told to be quiet.
 #include "app/cli/ProgressLine.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/PracticeFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #if defined(__unix__)
@@ -92,12 +91,6 @@ std::vector<std::string> Screen(const std::string& bytes)
     return lines;
 }
 
-std::string FileText(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Where the program's standard output or standard error goes.
 enum class Sink { Terminal, File };
 
@@ -152,8 +145,8 @@ TerminalOutcome RunOnTerminal(const std::vector<std::string>& arguments, Sink ou
     waitpid(child, &status, 0);
     if (!WIFEXITED(status)) throw std::runtime_error("tolvane-cli did not end by itself");
     outcome.exitCode = WEXITSTATUS(status);
-    outcome.out = FileText(outFile);
-    outcome.err = FileText(errFile);
+    outcome.out = FileBytes(outFile);
+    outcome.err = FileBytes(errFile);
     return outcome;
 }
 

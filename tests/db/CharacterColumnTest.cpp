@@ -2,17 +2,10 @@
 // dictionaries made now and in dictionaries made before the engine declared
 // it; the latter are upgraded inside the first write transaction only.
 #include "tests/db/DbFixture.h"
+#include "tests/support/FileBytes.h"
 
-#include <fstream>
-#include <iterator>
 
 namespace {
-
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 const char* const kParentAndChild =
     "CREATE TABLE PAT (\"Chart Number\" char(8) NOT NULL, \"Last Name\" char(25));"

@@ -89,7 +89,13 @@ TEST_F(TypedColumnTest, UpdatesAreCheckedButAValueStoredEarlierMayStay)
 
 TEST_F(TypedColumnTest, TheChecksLeaveTheFileItselfUnchanged)
 {
-    EXPECT_EQ(Column(db, {"Select count(*) n From sqlite_master Where type = 'trigger' And name Like 'typed:%'"}, "n"),
+    // While this connection checks what it writes, another program writes a
+    // value the checks refuse into the same file: nothing of them is in it.
+    EXPECT_NE(ErrorOf([&] { Exec(db, {"Insert Into T (k, i) Values ('ours', 'abc')"}); }), "no error");
+    RawSql(path, "INSERT INTO T (k, i) VALUES ('other', 'abc')");
+    EXPECT_EQ(Column(db, {"Select k From T"}, "k"), std::vector<std::string>{"other"});
+    // The file holds no trigger at all (the Autoinc column is switched to integer).
+    EXPECT_EQ(Column(db, {"Select count(*) n From sqlite_master Where type = 'trigger'"}, "n"),
               std::vector<std::string>{"0"});
 }
 

@@ -38,8 +38,8 @@ void PrepareFolder(const std::filesystem::path& directory, DemoRollback& rollbac
     std::filesystem::path topmostMissing = directory;
     while (topmostMissing.has_relative_path() && !std::filesystem::exists(topmostMissing.parent_path()))
         topmostMissing = topmostMissing.parent_path();
-    std::filesystem::create_directories(directory);
     rollback.RemoveFolder(topmostMissing);
+    std::filesystem::create_directories(directory);
 }
 
 // The practice list, with the columns the chooser shows but does not use filled in.

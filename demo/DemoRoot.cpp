@@ -101,10 +101,9 @@ std::vector<DemoPracticeSummary> CreateDemoRoot(const std::filesystem::path& dir
                                      demo.chooserStylePath ? ChooserStylePath(folder) : folder.string(),
                                      (folder / kDictionaryFileName).string(), 0};
         const int wanted = transactions / demo.transactionsDivisor;
-        practice.transactions =
-            server ? CreateServerDemoPractice(*server, demo.folder, practice.dictionaryPath, wanted, seeds.Next(),
-                                               rollback)
-                   : CreateDemoPractice(practice.dictionaryPath, wanted, seeds.Next());
+        practice.transactions = server ? CreateServerDemoPractice(*server, demo.folder, practice.dictionaryPath, wanted,
+                                                                  seeds.Next(), rollback)
+                                       : CreateDemoPractice(practice.dictionaryPath, wanted, seeds.Next());
         practices.push_back(std::move(practice));
     }
     WritePracticeList(root, practices);

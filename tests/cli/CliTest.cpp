@@ -39,9 +39,8 @@ TempDir* CliTest::demoRoot = nullptr;
 
 // The lines of a run that repairs nothing.
 const std::vector<std::string> kNothingRepaired = {
-    "0 orphaned cases and charts corrected.", "0 orphaned Procedures corrected.",
-    "0 orphaned claims corrected.",           "0 orphaned Insurance codes corrected.",
-    "0 orphaned Provider codes corrected.",   "Process Completed."};
+    "0 orphaned cases and charts corrected.", "0 orphaned Procedures corrected.",     "0 orphaned claims corrected.",
+    "0 orphaned Insurance codes corrected.",  "0 orphaned Provider codes corrected.", "Process Completed."};
 
 TEST_F(CliTest, FixWithoutStepsWritesFiveZeroLines)
 {

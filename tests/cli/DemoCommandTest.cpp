@@ -25,8 +25,7 @@ std::set<std::filesystem::path> PathsUnder(const std::filesystem::path& folder)
 ProcessOutcome RunWithFileSizeLimit(const QStringList& arguments)
 {
     const ProcessRunner shell("/bin/sh");
-    return shell.Run(QStringList{"-c", "ulimit -f 512 && trap '' XFSZ && exec \"$0\" \"$@\"", TOLVANE_CLI} +
-                     arguments);
+    return shell.Run(QStringList{"-c", "ulimit -f 512 && trap '' XFSZ && exec \"$0\" \"$@\"", TOLVANE_CLI} + arguments);
 }
 
 TEST(DemoCommandTest, ASizeBeyondTheLimitIsRefusedBeforeAnythingIsMade)

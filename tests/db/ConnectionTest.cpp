@@ -4,7 +4,6 @@
 #include "tests/db/DbFixture.h"
 #include "tests/support/FileBytes.h"
 
-
 namespace {
 
 class ConnectionTest : public DictionaryTest {

@@ -7,6 +7,7 @@
 #include "db/SqlLexer.h"
 #include "tests/db/DbFixture.h"
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,25 +56,39 @@ inline std::string StoredIn(TDbConnection& db, const std::string& column)
     return values[0];
 }
 
-// How the cases' values are written into the statement.
-enum class WrittenAs { Parameter, ParameterAndText };
+// How the cases' values are written into the statement: as a query
+// parameter only, or also as a text and, where the value is a number, as a
+// bare number.
+enum class WrittenAs { Parameter, EveryWay };
 
-// Writes each case into the empty table T as an insert, as a query
-// parameter (and as a text in the statement, when asked), and checks what
-// is stored or refused. `checkStored`, when given, checks more of a stored
-// value the engine's own way, while its row is there.
+// The statement's spellings of `written` that `ways` asks for; an empty
+// spelling stands for the parameter :v.
+inline std::vector<std::string> Spellings(const std::string& written, WrittenAs ways)
+{
+    std::vector<std::string> spellings = {""};
+    if (ways == WrittenAs::Parameter) return spellings;
+    spellings.push_back(QuoteText(written));
+    char* end = nullptr;
+    if (!written.empty() && (std::strtod(written.c_str(), &end), *end == '\0')) spellings.push_back(written);
+    return spellings;
+}
+
+// Writes each case into the empty table T as an insert, in the spellings
+// `ways` asks for, and checks what is stored or refused. `checkStored`,
+// when given, checks more of a stored value the engine's own way, while its
+// row is there.
 inline void ExpectTypedCasesOnInsert(TDbConnection& db, WrittenAs ways,
                                      const std::function<void(const TypedCase&)>& checkStored = {})
 {
     for (const TypedCase& c : kTypedCases) {
-        for (const bool asParameter : {true, false}) {
-            if (!asParameter && ways == WrittenAs::Parameter) continue;
-            SCOPED_TRACE(std::string(c.column) + " <- '" + c.written + (asParameter ? "' as a parameter" : "'"));
+        for (const std::string& spelling : Spellings(c.written, ways)) {
+            SCOPED_TRACE(std::string(c.column) + " <- " +
+                         (spelling.empty() ? ":v = '" + std::string(c.written) + "'" : spelling));
             Exec(db, {"Delete From T"});
-            const std::string value = asParameter ? ":v" : QuoteText(c.written);
             TDbQuery insert("qryInsert", db,
-                            {std::string("Insert Into T (k, ") + c.column + ") Values ('row', " + value + ")"});
-            if (asParameter) insert.SetParam("v", c.written);
+                            {std::string("Insert Into T (k, ") + c.column + ") Values ('row', " +
+                             (spelling.empty() ? ":v" : spelling) + ")"});
+            if (spelling.empty()) insert.SetParam("v", c.written);
             const std::string error = ErrorOf([&] { insert.ExecSQL(); });
             if (*c.refusal) {
                 // The value as the engine holds it when it checks: a text,

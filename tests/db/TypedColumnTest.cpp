@@ -18,7 +18,7 @@ protected:
 TEST_F(TypedColumnTest, InsertsAreCheckedColumnByColumn)
 {
     // A value is stored as its column's type, not as the text it was written as.
-    ExpectTypedCasesOnInsert(db, WrittenAs::ParameterAndText, [&](const TypedCase& c) {
+    ExpectTypedCasesOnInsert(db, WrittenAs::EveryWay, [&](const TypedCase& c) {
         EXPECT_EQ(Column(db, {std::string("Select typeof(") + c.column + ") v From T"}, "v"),
                   std::vector<std::string>{c.localStorage});
     });

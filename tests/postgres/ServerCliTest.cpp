@@ -89,8 +89,8 @@ TEST_F(ServerCliTest, ADemoThatFailsOnTheServerLeavesItsDatabasesEmptyAndItsFold
     TestCluster().RunAsSuperuser("CREATE DATABASE " + first + " OWNER \"user\"");
     TempDir parent;
     const std::filesystem::path folder = parent.path() / "demo";
-    const QStringList demo = QStringList{"demo", Q(folder), "--transactions", "500", "--database-prefix",
-                                         QString::fromStdString(partPrefix)} +
+    const QStringList demo = QStringList{"demo", Q(folder),           "--transactions",
+                                         "500",  "--database-prefix", QString::fromStdString(partPrefix)} +
                              ServerOptions();
 
     const ProcessOutcome failed = cli.Run(demo);

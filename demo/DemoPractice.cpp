@@ -4,12 +4,14 @@
 #include "db/DbTransaction.h"
 #include "db/TDbConnection.h"
 #include "db/TDbQuery.h"
+#include "demo/DemoChartNumbers.h"
 #include "demo/DemoPracticeWriter.h"
 #include "demo/PracticeSchema.h"
 
 #include <algorithm>
 #include <climits>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,11 @@ namespace {
 constexpr int kDaysOfBusiness = 3 * 365;
 constexpr std::uint32_t kFaultyVisitsPerMille = 12;  // a visit has 2.4 lines on average; a fault spoils 2 of them
 constexpr int kNoLineLimit = INT_MAX;
+constexpr int kTransactionsPerPatient = 40;
+constexpr int kFewestPatients = 30;
+constexpr int kEdgeCasePatients = 4;  // the patients AddEdgeCases adds
+static_assert(kDemoMaxTransactions / kTransactionsPerPatient + kEdgeCasePatients <= kDemoChartsPerStem,
+              "the largest demo practice must not run out of chart numbers");
 
 // The columns the engine numbers, which the demo numbers itself.
 const struct {
@@ -117,7 +124,7 @@ int DemoPractice::Fill()
 {
     FWriter.WriteCodeTables();
     AddEdgeCases();
-    AddPatients(std::max(30, FTransactions / 40));
+    AddPatients(std::max(kFewestPatients, FTransactions / kTransactionsPerPatient));
     AddVisits();
     return FWriter.TransactionsWritten();
 }
@@ -243,8 +250,16 @@ void DemoPractice::AddVisit(const DemoCase& kase, Fault fault, int day, int char
 
 }  // namespace
 
+void RequireDemoPracticeSize(int transactions)
+{
+    if (transactions > kDemoMaxTransactions)
+        throw std::invalid_argument("A demo practice takes at most " + std::to_string(kDemoMaxTransactions) +
+                                    " transactions");
+}
+
 int CreateDemoPractice(const std::string& dictionaryPath, int transactions, std::uint64_t seed)
 {
+    RequireDemoPracticeSize(transactions);
     CreatePracticeDictionary(dictionaryPath, SearchIndexes::Later);
     TDbConnection dictionary("DemoPractice");
     dictionary.SetConnectPath(dictionaryPath);
@@ -253,6 +268,7 @@ int CreateDemoPractice(const std::string& dictionaryPath, int transactions, std:
 
 int FillDemoPractice(TDbConnection& dictionary, int transactions, std::uint64_t seed)
 {
+    RequireDemoPracticeSize(transactions);
     DbTransaction transaction(dictionary);
     SwitchNumberColumns(dictionary, SwitchTo::Integer);
     const int written = DemoPractice(dictionary, transactions, seed).Fill();

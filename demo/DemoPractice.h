@@ -7,6 +7,14 @@
 
 class TDbConnection;
 
+// The most transactions a demo practice takes. It has a patient for every 40
+// transactions, and that many patients never run out of chart numbers,
+// however their names fall (see DemoChartNumbers.h).
+inline constexpr int kDemoMaxTransactions = 140'000'000;
+
+// Throws std::invalid_argument, naming the limit, for more than kDemoMaxTransactions.
+void RequireDemoPracticeSize(int transactions);
+
 // Creates the data dictionary of a practice at `dictionaryPath` (which must
 // not exist yet) from the reference schema and fills it with `transactions`
 // transactions: exactly that many, unless it is less than the few the fixed

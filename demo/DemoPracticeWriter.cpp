@@ -87,13 +87,6 @@ std::string Money(std::int32_t cents)
     return text;
 }
 
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 // A phone number from the range set aside for fiction.
 std::string Phone(DemoRandom& random)
 {
@@ -143,19 +136,11 @@ void DemoPracticeWriter::WriteCodeTables()
     }
 }
 
-std::string DemoPracticeWriter::NewChartNumber(const std::string& lastName, const std::string& firstName)
-{
-    const std::string prefix = Upper(lastName.substr(0, 3) + firstName.substr(0, 2));
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%03d", FChartsByPrefix[prefix]++ % 1000);
-    return prefix + digits;
-}
-
 std::string DemoPracticeWriter::AddPatient(Kept kept)
 {
     const std::string lastName = FRandom.Pick(DemoLastNames());
     const DemoFirstName& firstName = FRandom.Pick(DemoFirstNames());
-    std::string chart = NewChartNumber(lastName, firstName.name);
+    std::string chart = FChartNumbers.Next(lastName, firstName.name);
     if (kept == Kept::Deleted) return chart;
     const DemoPlace& place = FRandom.Pick(DemoPlaces());
     const std::string street = std::to_string(FRandom.Between(10, 9899)) + " " + FRandom.Pick(DemoStreets());

@@ -5,13 +5,13 @@
 // the records that name it behind.
 #pragma once
 
+#include "demo/DemoChartNumbers.h"
 #include "demo/DemoData.h"
 #include "demo/DemoRandom.h"
 #include "demo/RowInserter.h"
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -57,14 +57,12 @@ public:
     int TransactionsWritten() const { return FNextEntry - 1; }
 
 private:
-    std::string NewChartNumber(const std::string& lastName, const std::string& firstName);
-
     TDbConnection& FDictionary;
     DemoRandom& FRandom;
     std::int32_t FNextCase = 1;
     std::int32_t FNextClaim = 1;
     std::int32_t FNextEntry = 1;
-    std::map<std::string, int> FChartsByPrefix;
+    DemoChartNumbers FChartNumbers;
     RowInserter FPatients;
     RowInserter FCases;
     RowInserter FClaims;

@@ -5,6 +5,7 @@
 #include "demo/DemoCalendar.h"
 #include "demo/DemoPractice.h"
 #include "demo/DemoRandom.h"
+#include "demo/DemoRollback.h"
 #include "demo/PracticeSchema.h"
 #include "demo/RowInserter.h"
 #include "practice/DictionaryFileName.h"
@@ -23,14 +24,22 @@ const struct {
     {"Birchwood Pediatrics", "Birchwood", true, 10},
 };
 
-void RequireEmptyFolder(const std::filesystem::path& directory)
+// Makes `directory` ready for the demo, a new or empty folder, and tells
+// `rollback` what to take away should the demo fail: the topmost folder it
+// had to create, or the content of the empty folder it was given.
+void PrepareFolder(const std::filesystem::path& directory, DemoRollback& rollback)
 {
-    if (!std::filesystem::exists(directory)) {
-        std::filesystem::create_directories(directory);
+    if (std::filesystem::exists(directory)) {
+        if (!std::filesystem::is_directory(directory) || !std::filesystem::is_empty(directory))
+            throw std::runtime_error("The demo needs a new or empty folder; " + directory.string() + " is not one");
+        rollback.EmptyFolder(directory);
         return;
     }
-    if (!std::filesystem::is_directory(directory) || !std::filesystem::is_empty(directory))
-        throw std::runtime_error("The demo needs a new or empty folder; " + directory.string() + " is not one");
+    std::filesystem::path topmostMissing = directory;
+    while (topmostMissing.has_relative_path() && !std::filesystem::exists(topmostMissing.parent_path()))
+        topmostMissing = topmostMissing.parent_path();
+    rollback.RemoveFolder(topmostMissing);
+    std::filesystem::create_directories(directory);
 }
 
 // The practice list, with the columns the chooser shows but does not use filled in.
@@ -48,7 +57,7 @@ void WritePracticeList(const std::filesystem::path& root, const std::vector<Demo
 // The practice's tables in the server's database, and a server dictionary
 // naming it at the practice's dictionary path.
 int CreateServerDemoPractice(const DemoServer& demo, const std::string& folder, const std::string& dictionaryPath,
-                             int transactions, std::uint64_t seed)
+                             int transactions, std::uint64_t seed, DemoRollback& rollback)
 {
     ServerDictionary dictionary = demo.server;
     dictionary.database = demo.databasePrefix + AsciiLower(folder);
@@ -57,6 +66,7 @@ int CreateServerDemoPractice(const DemoServer& demo, const std::string& folder, 
     if (demo.logIn) demo.logIn(practice);
     practice.SetConnectPath(dictionaryPath);
     CreatePracticeTables(practice, SearchIndexes::Later);
+    rollback.DropTables(dictionaryPath, demo.logIn);
     return FillDemoPractice(practice, transactions, seed);
 }
 
@@ -78,7 +88,9 @@ std::vector<DemoPracticeSummary> CreateDemoRoot(const std::filesystem::path& dir
                                                 std::uint64_t seed, const std::optional<DemoServer>& server)
 {
     const std::filesystem::path root = std::filesystem::absolute(directory).lexically_normal();
-    RequireEmptyFolder(root);
+    RequireDemoPracticeSize(transactions);
+    DemoRollback rollback;
+    PrepareFolder(root, rollback);
 
     DemoRandom seeds(seed);
     std::vector<DemoPracticeSummary> practices;
@@ -89,11 +101,12 @@ std::vector<DemoPracticeSummary> CreateDemoRoot(const std::filesystem::path& dir
                                      demo.chooserStylePath ? ChooserStylePath(folder) : folder.string(),
                                      (folder / kDictionaryFileName).string(), 0};
         const int wanted = transactions / demo.transactionsDivisor;
-        practice.transactions =
-            server ? CreateServerDemoPractice(*server, demo.folder, practice.dictionaryPath, wanted, seeds.Next())
-                   : CreateDemoPractice(practice.dictionaryPath, wanted, seeds.Next());
+        practice.transactions = server ? CreateServerDemoPractice(*server, demo.folder, practice.dictionaryPath, wanted,
+                                                                  seeds.Next(), rollback)
+                                       : CreateDemoPractice(practice.dictionaryPath, wanted, seeds.Next());
         practices.push_back(std::move(practice));
     }
     WritePracticeList(root, practices);
+    rollback.Keep();
     return practices;
 }

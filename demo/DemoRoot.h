@@ -15,6 +15,7 @@
 #pragma once
 
 #include "db/postgres/ServerDictionary.h"
+#include "demo/DemoPractice.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -49,7 +50,8 @@ struct DemoServer {
 // Creates the demo in `directory`, which must be missing or empty; the same
 // transactions and seed give the same rows, on either engine. Returns the
 // practices in the order of the practice list. Errors carry a message for
-// the user.
+// the user; a demo that fails leaves nothing behind (see DemoRollback.h).
+// `transactions` is at most kDemoMaxTransactions.
 std::vector<DemoPracticeSummary> CreateDemoRoot(const std::filesystem::path& directory, int transactions,
                                                 std::uint64_t seed, const std::optional<DemoServer>& server = {});
 

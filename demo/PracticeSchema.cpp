@@ -26,6 +26,19 @@ std::vector<std::string> PracticeStatements(bool searchIndexes)
     return selected;
 }
 
+// "Drop Table" statements for the tables the practice schema creates, each
+// table named as the schema names it.
+std::vector<std::string> DropTableStatements()
+{
+    std::vector<std::string> drops;
+    for (const std::string& statement : SplitSqlScript(PracticeSchemaScript())) {
+        const auto tokens = TokenizeSql(statement);
+        if (tokens.size() > 2 && tokens[0].isKeyword("Create") && tokens[1].isKeyword("Table"))
+            drops.push_back("Drop Table " + statement.substr(tokens[2].offset, tokens[2].length));
+    }
+    return drops;
+}
+
 }  // namespace
 
 void CreatePracticeDictionary(const std::string& dictionaryPath, SearchIndexes indexes)
@@ -41,6 +54,13 @@ void CreatePracticeTables(TDbConnection& dictionary, SearchIndexes indexes)
     DbTransaction transaction(dictionary);
     RunSqlStatements(dictionary, PracticeStatements(false), "PracticeSchema");
     if (indexes == SearchIndexes::WithTables) CreateSearchIndexes(dictionary);
+    transaction.Commit();
+}
+
+void DropPracticeTables(TDbConnection& dictionary)
+{
+    DbTransaction transaction(dictionary);
+    RunSqlStatements(dictionary, DropTableStatements(), "PracticeSchema");
     transaction.Commit();
 }
 

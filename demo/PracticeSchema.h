@@ -27,6 +27,10 @@ void CreatePracticeDictionary(const std::string& dictionaryPath, SearchIndexes i
 // transaction.
 void CreatePracticeTables(TDbConnection& dictionary, SearchIndexes indexes = SearchIndexes::WithTables);
 
+// Drops the tables CreatePracticeTables creates (with their indexes), in one
+// transaction: a database that held nothing else is empty again.
+void DropPracticeTables(TDbConnection& dictionary);
+
 // Builds the search indexes of a dictionary made with SearchIndexes::Later.
 void CreateSearchIndexes(TDbConnection& dictionary);
 

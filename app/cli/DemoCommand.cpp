@@ -6,8 +6,6 @@
 #include "demo/DemoRoot.h"
 #include "practice/PracticeLogin.h"
 
-#include <climits>
-
 const CommandSyntax& DemoSyntax()
 {
     static const CommandSyntax syntax = [] {
@@ -18,7 +16,8 @@ const CommandSyntax& DemoSyntax()
             "creates a demo root data directory",
             "Creates a root data directory DIR (missing or empty) with two demo practices\n"
             "full of orphans, and prints each practice: its name, its transactions and its\n"
-            "data dictionary. The same N and S give the same practices.\n"
+            "data dictionary. The same N and S give the same practices. A demo that\n"
+            "fails part-way takes away what it made.\n"
             "\n"
             "With --host the practices go on a PostgreSQL server: DIR gets the practice\n"
             "list and a server dictionary per practice, and the tables go into the\n"
@@ -26,8 +25,8 @@ const CommandSyntax& DemoSyntax()
             "exist, be empty and be owned by the role \"user\".",
             {
                 {"--transactions", "N",
-                 "transactions of the first practice, the second gets\na tenth (default " +
-                     std::to_string(kDemoDefaultTransactions) + ")"},
+                 "transactions of the first practice, at most " + std::to_string(kDemoMaxTransactions) +
+                     ";\nthe second gets a tenth (default " + std::to_string(kDemoDefaultTransactions) + ")"},
                 {"--seed", "S",
                  "the seed the practices are made from (default " + std::to_string(kDemoDefaultSeed) + ")"},
             },
@@ -45,8 +44,8 @@ void RunDemoCommand(const Arguments& arguments, std::ostream& out)
     if (arguments.Positional().empty()) throw UsageError("demo needs the directory to create");
     if (arguments.Positional().size() > 1) throw UsageError("unexpected word '" + arguments.Positional()[1] + "'");
     const long long transactions = arguments.Number("--transactions", kDemoDefaultTransactions);
-    if (transactions < 1 || transactions > INT_MAX)
-        throw UsageError("--transactions needs a number from 1 to " + std::to_string(INT_MAX));
+    if (transactions < 1 || transactions > kDemoMaxTransactions)
+        throw UsageError("--transactions needs a number from 1 to " + std::to_string(kDemoMaxTransactions));
     const auto seed = static_cast<std::uint64_t>(arguments.Number("--seed", kDemoDefaultSeed));
 
     std::optional<DemoServer> server;

@@ -3,13 +3,12 @@
 
 #include "demo/PracticeSchema.h"
 #include "repair/PlaceholderTables.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/PracticeFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -38,15 +37,17 @@ protected:
 
 TempDir* CliTest::demoRoot = nullptr;
 
+// The lines of a run that repairs nothing.
+const std::vector<std::string> kNothingRepaired = {
+    "0 orphaned cases and charts corrected.", "0 orphaned Procedures corrected.",     "0 orphaned claims corrected.",
+    "0 orphaned Insurance codes corrected.",  "0 orphaned Provider codes corrected.", "Process Completed."};
+
 TEST_F(CliTest, FixWithoutStepsWritesFiveZeroLines)
 {
     const ProcessOutcome fix =
         cli.Run({"fix", "--root", Q(demoRoot->path()), "--practice", QString::fromStdString(FirstPractice()[0])});
     EXPECT_EQ(fix.exitCode, 0) << fix.err;
-    EXPECT_EQ(Lines(fix.out),
-              (std::vector<std::string>{"0 orphaned cases and charts corrected.", "0 orphaned Procedures corrected.",
-                                        "0 orphaned claims corrected.", "0 orphaned Insurance codes corrected.",
-                                        "0 orphaned Provider codes corrected.", "Process Completed."}));
+    EXPECT_EQ(Lines(fix.out), kNothingRepaired);
 }
 
 TEST_F(CliTest, DryRunThenFixAllOnADemoPractice)
@@ -59,14 +60,12 @@ TEST_F(CliTest, DryRunThenFixAllOnADemoPractice)
         if (entry.path().filename() == "MWDDF.ADD" && source.empty()) source = entry.path();
     ASSERT_FALSE(source.empty());
     std::filesystem::copy_file(source, dictionaryPath);
-    std::ifstream before(dictionaryPath, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(before), std::istreambuf_iterator<char>()};
+    const std::string bytes = FileBytes(dictionaryPath);
 
     const ProcessOutcome dry =
         cli.Run({"fix", "--dictionary", QString::fromStdString(dictionaryPath), "--all", "--dry-run", "--list"});
     ASSERT_EQ(dry.exitCode, 0) << dry.err;
-    std::ifstream after(dictionaryPath, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), std::istreambuf_iterator<char>()), bytes);
+    EXPECT_EQ(FileBytes(dictionaryPath), bytes);
 
     const ProcessOutcome fix =
         cli.Run({"fix", "--dictionary", QString::fromStdString(dictionaryPath), "--all", "--list"});
@@ -77,7 +76,8 @@ TEST_F(CliTest, DryRunThenFixAllOnADemoPractice)
     EXPECT_EQ(Lines(fix.out).back(), "Process Completed.");
 
     const ProcessOutcome again = cli.Run({"fix", "--dictionary", QString::fromStdString(dictionaryPath), "--all"});
-    EXPECT_EQ(again.out.find("\n1"), std::string::npos) << again.out;
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(Lines(again.out), kNothingRepaired);
 }
 
 TEST_F(CliTest, ARelativeDictionaryPathStartsAtTheWorkingDirectory)
@@ -91,30 +91,22 @@ TEST_F(CliTest, ARelativeDictionaryPathStartsAtTheWorkingDirectory)
         std::filesystem::create_directories(folder);
         std::filesystem::copy_file(source, folder / "MWDDF.ADD");
     }
-    const auto bytesOf = [](const std::filesystem::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    };
-    const std::string untouched = bytesOf(x.path() / "sub" / "P" / "MWDDF.ADD");
-    const std::vector<std::string> nothingLeft = {
-        "0 orphaned cases and charts corrected.", "0 orphaned Procedures corrected.",
-        "0 orphaned claims corrected.",           "0 orphaned Insurance codes corrected.",
-        "0 orphaned Provider codes corrected.",   "Process Completed."};
+    const std::string untouched = FileBytes(x.path() / "sub" / "P" / "MWDDF.ADD");
 
     const ProcessOutcome fix = cli.RunIn(x.path() / "sub", {"fix", "--dictionary", "../P/MWDDF.ADD", "--all"});
     ASSERT_EQ(fix.exitCode, 0) << fix.err;
-    EXPECT_NE(Lines(fix.out), nothingLeft);
-    EXPECT_EQ(bytesOf(x.path() / "sub" / "P" / "MWDDF.ADD"), untouched);
+    EXPECT_NE(Lines(fix.out), kNothingRepaired);
+    EXPECT_EQ(FileBytes(x.path() / "sub" / "P" / "MWDDF.ADD"), untouched);
     const ProcessOutcome after =
         cli.Run({"fix", "--dictionary", Q(x.path() / "P" / "MWDDF.ADD"), "--all", "--dry-run"});
-    EXPECT_EQ(Lines(after.out), nothingLeft) << after.err;
+    EXPECT_EQ(Lines(after.out), kNothingRepaired) << after.err;
 
     // Without a sub/P, the same path (written the other way) still finds x/P.
     std::filesystem::remove_all(x.path() / "sub" / "P");
     const ProcessOutcome again =
         cli.RunIn(x.path() / "sub", {"fix", "--dictionary", "..\\p\\mwddf.add", "--all", "--dry-run"});
     EXPECT_EQ(again.exitCode, 0) << again.err;
-    EXPECT_EQ(Lines(again.out), nothingLeft);
+    EXPECT_EQ(Lines(again.out), kNothingRepaired);
 }
 
 TEST_F(CliTest, ListEscapesWhatWouldBreakAFieldOrALine)

@@ -4,12 +4,10 @@
 // rows and mends them, after which fix runs and upgrades the file.
 #include "tests/cli/CliRunner.h"
 
+#include "tests/support/FileBytes.h"
 #include "tests/support/PracticeFixture.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -24,12 +22,6 @@ void MakeOlderWithTwins(PracticeFixture& practice)
                         "PRAGMA writable_schema = OFF;");
     practice.ExecNative("REINDEX;"
                         "INSERT INTO MWPAT (\"Chart Number\", \"Last Name\") VALUES ('NELSA000 ', 'Twin');");
-}
-
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(OlderPractice, TwinKeysAreFoundAndMendedWithSqlAndThenFixUpgradesTheFile)

@@ -6,18 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <sstream>
+#include <stdexcept>
 
 #if defined(__unix__)
-#include <fcntl.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tests/cli/ProgramOnTerminal.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <sys/wait.h>
 #endif
 
 namespace {
@@ -92,15 +87,6 @@ std::vector<std::string> Screen(const std::string& bytes)
     return lines;
 }
 
-std::string FileText(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Where the program's standard output or standard error goes.
-enum class Sink { Terminal, File };
-
 struct TerminalOutcome {
     int exitCode = -1;
     std::string terminal;  // all the pseudo-terminal received
@@ -108,53 +94,17 @@ struct TerminalOutcome {
     std::string err;       // standard error, when it went to a file
 };
 
-// Runs tolvane-cli as a user does at a terminal: a pseudo-terminal as its
-// standard input and, as asked, its standard output and standard error.
+// Runs tolvane-cli at a terminal to its end, its standard output and
+// standard error on the terminal or in files as asked.
 TerminalOutcome RunOnTerminal(const std::vector<std::string>& arguments, Sink out, Sink err)
 {
-    TempDir files;
-    const std::filesystem::path outFile = files.path() / "out";
-    const std::filesystem::path errFile = files.path() / "err";
-    int controller = -1;
-    int terminal = -1;
-    if (openpty(&controller, &terminal, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("no pseudo-terminal");
-    std::vector<std::string> words = {TOLVANE_CLI};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    const pid_t child = fork();
-    if (child == 0) {
-        close(controller);
-        const auto redirect = [&](Sink sink, const std::filesystem::path& file, int fd) {
-            const int target = sink == Sink::Terminal ? terminal : open(file.c_str(), O_WRONLY | O_CREAT, 0600);
-            dup2(target, fd);
-        };
-        dup2(terminal, STDIN_FILENO);
-        redirect(out, outFile, STDOUT_FILENO);
-        redirect(err, errFile, STDERR_FILENO);
-        setenv("XDG_CONFIG_HOME", files.path().c_str(), 1);
-        setenv("TOLVANE_DICTIONARY_PASSWORD", "", 1);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(terminal);
-    TerminalOutcome outcome;
-    char buffer[4096];
-    for (ssize_t got; (got = read(controller, buffer, sizeof buffer)) != 0;) {
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) break;  // EIO: the program and everything it started have closed the terminal
-        outcome.terminal.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(controller);
-    int status = 0;
-    waitpid(child, &status, 0);
+    TempDir settings;
+    ProgramOnTerminal program(
+        arguments, EnvironmentWith({"XDG_CONFIG_HOME=" + settings.path().string(), "TOLVANE_DICTIONARY_PASSWORD="}),
+        out, err);
+    const int status = program.WaitForEnd();
     if (!WIFEXITED(status)) throw std::runtime_error("tolvane-cli did not end by itself");
-    outcome.exitCode = WEXITSTATUS(status);
-    outcome.out = FileText(outFile);
-    outcome.err = FileText(errFile);
-    return outcome;
+    return {WEXITSTATUS(status), program.Shown(), program.Out(), program.Err()};
 }
 
 // Two transactions name missing cases, so the cases search finds two rows.

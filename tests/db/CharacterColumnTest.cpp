@@ -3,17 +3,9 @@
 // it; the latter are upgraded inside the first write transaction only.
 #include "tests/db/DbFixture.h"
 #include "tests/support/FaultyDisk.h"
-
-#include <fstream>
-#include <iterator>
+#include "tests/support/FileBytes.h"
 
 namespace {
-
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 const char* const kParentAndChild =
     "CREATE TABLE PAT (\"Chart Number\" char(8) NOT NULL, \"Last Name\" char(25));"

@@ -2,17 +2,9 @@
 // it presents, and nested transactions.
 #include "db/DbTransaction.h"
 #include "tests/db/DbFixture.h"
-
-#include <fstream>
-#include <iterator>
+#include "tests/support/FileBytes.h"
 
 namespace {
-
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class ConnectionTest : public DictionaryTest {
 protected:

@@ -80,6 +80,33 @@ TEST_F(ServerCliTest, TheDemoOnTheServerIsRepairedLikeItsLocalTwin)
     }
 }
 
+TEST_F(ServerCliTest, ADemoThatFailsOnTheServerLeavesItsDatabasesEmptyAndItsFolderGone)
+{
+    // The first practice's database is there, the second's is missing: the
+    // demo fails after the first practice is complete.
+    const std::string partPrefix = prefix + "part_";
+    const std::string first = partPrefix + "aldergrove";
+    TestCluster().RunAsSuperuser("CREATE DATABASE " + first + " OWNER \"user\"");
+    TempDir parent;
+    const std::filesystem::path folder = parent.path() / "demo";
+    const QStringList demo = QStringList{"demo", Q(folder),           "--transactions",
+                                         "500",  "--database-prefix", QString::fromStdString(partPrefix)} +
+                             ServerOptions();
+
+    const ProcessOutcome failed = cli.Run(demo);
+    EXPECT_EQ(failed.exitCode, 1) << failed.out;
+    EXPECT_NE(failed.err.find(partPrefix + "birchwood"), std::string::npos) << failed.err;
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_NO_THROW(TestCluster().RunAsSuperuser("DO $$BEGIN IF EXISTS (SELECT FROM pg_class c JOIN pg_namespace n "
+                                                 "ON n.oid = c.relnamespace WHERE n.nspname = 'public') "
+                                                 "THEN RAISE 'the database is not empty'; END IF; END$$",
+                                                 first));
+
+    TestCluster().RunAsSuperuser("CREATE DATABASE " + partPrefix + "birchwood OWNER \"user\"");
+    const ProcessOutcome again = cli.Run(demo);
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+}
+
 TEST_F(ServerCliTest, AServerDictionaryIsWrittenForAnExistingDatabaseAndNeverReplacesAFile)
 {
     const std::string database = TestCluster().CreateDatabase();

@@ -4,6 +4,7 @@
 // become on a server.
 #include "db/TDbQuery.h"
 #include "tests/db/DbFixture.h"
+#include "tests/db/TypedColumnCases.h"
 #include "tests/postgres/ServerFixture.h"
 
 namespace {
@@ -214,51 +215,10 @@ TEST_F(ServerEngineTest, CharacterColumnsIgnoreTrailingBlanksAndComeBackAsStored
     EXPECT_EQ(std::get<std::string>(stored.cell(1, 0)), "AB");
 }
 
-struct TypedCase {
-    const char* column;
-    const char* written;
-    const char* stored;   // as read back, "(null)" for NULL; "" when refused
-    const char* refusal;  // the message when refused
-};
-
-const TypedCase kTypedCases[] = {
-    {"i", "12", "12", ""},
-    {"i", "-2147483648", "-2147483648", ""},
-    {"i", "", "(null)", ""},
-    {"i", "abc", "", "'abc' is refused: T.\"i\" holds whole numbers from -2147483648 to 2147483647"},
-    {"i", "2147483648", "", "'2147483648' is refused: T.\"i\" holds whole numbers from -2147483648 to 2147483647"},
-    {"l", "1", "true", ""},
-    {"l", "2", "", "'2' is refused: T.\"l\" holds logical values (True or False)"},
-    {"n", "10.25", "10.25", ""},
-    {"n", "", "(null)", ""},
-    {"n", "ten", "", "'ten' is refused: T.\"n\" holds numbers"},
-    {"d", "2024-02-29", "2024-02-29", ""},
-    {"d", "", "(null)", ""},
-    {"d", "2023-02-29", "", "'2023-02-29' is refused: T.\"d\" holds dates (YYYY-MM-DD)"},
-    {"ts", "2024-05-01 13:45:00", "2024-05-01 13:45:00", ""},
-    {"ts", "yesterday", "", "'yesterday' is refused: T.\"ts\" holds dates and times (YYYY-MM-DD HH:MM:SS)"},
-    {"c", "42", "42", ""},
-};
-
 TEST_F(ServerEngineTest, TypedColumnsTakeTheirTypeAndAnEmptyTextAsNoValue)
 {
-    Exec(db, {"Create Table T (k char(5), i integer, l logical, n numeric(10,2), d date, ts timestamp, c char(5))"});
-    for (const TypedCase& c : kTypedCases) {
-        SCOPED_TRACE(std::string(c.column) + " <- '" + c.written + "'");
-        Exec(db, {"Delete From T"});
-        TDbQuery insert("qryInsert", db, {std::string("Insert Into T (k, ") + c.column + ") Values ('row', :v)"});
-        insert.SetParam("v", c.written);
-        const std::string error = ErrorOf([&] { insert.ExecSQL(); });
-        const std::vector<std::string> stored =
-            Column(db, {std::string("Select coalesce(") + c.column + "::text, '(null)') v From T"}, "v");
-        if (*c.refusal) {
-            EXPECT_EQ(error, std::string("qryInsert: ") + c.refusal);
-            EXPECT_TRUE(stored.empty());
-        } else {
-            EXPECT_EQ(error, "no error");
-            EXPECT_EQ(stored, std::vector<std::string>{c.stored});
-        }
-    }
+    CreateTypedTable(db);
+    ExpectTypedCasesOnInsert(db, WrittenAs::Parameter);
     // Updates are checked the same way.
     Exec(db, {"Insert Into T (k, i) Values ('row', 1)"});
     TDbQuery update("qryUpdate", db, {"Update T Set i = :v Where k = 'row'"});

@@ -8,6 +8,7 @@
 #include "db/DbError.h"
 #include "repair/PlaceholderTables.h"
 #include "tests/support/FaultyDisk.h"
+#include "tests/support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +23,6 @@ namespace {
 // What a failing run may say: the engine's message, after the name of the
 // query whose statement failed (a failed commit has no query name).
 const std::regex kEngineMessage("(qry[A-Za-z0-9]+: )?(database or disk is full|disk I/O error)");
-
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 

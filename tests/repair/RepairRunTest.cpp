@@ -2,23 +2,16 @@
 
 #include "db/DbError.h"
 #include "repair/ParentKeyCheck.h"
+#include "tests/support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace {
 
 class WholeRun : public BothEngines {};
 RUN_ON_BOTH_ENGINES(WholeRun);
-
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A practice with one orphan of every kind.
 void AddOneOrphanOfEachKind(PracticeDatabase& practice)
@@ -61,14 +54,21 @@ TEST_P(WholeRun, EveryPassRepairsAndASecondRunFindsNothing)
 
 TEST(RepairRun, AnErrorEndsTheRunAndLeavesLaterLinesUnwritten)
 {
+    // The cases step, not ticked, writes its line without the database; the
+    // procedure codes step cannot reach it.
     TempDir nowhere;
+    RecordingFrontEnd frontEnd({RepairStep::ProcedureCodes});
+    TDbConnection datapath("datapath");
+    SetUpPracticeConnection(datapath, nowhere.file("MISSING/MWDDF.ADD"));
     try {
-        RunRepair(nowhere.file("MISSING/MWDDF.ADD"), {RepairStep::ProcedureCodes});
-        FAIL() << "the run went on";
+        RepairRun(datapath).Execute(frontEnd);
+        ADD_FAILURE() << "the run went on";
     } catch (const DbConnectError& error) {
         // The connection's own message, without a query name in front.
         EXPECT_EQ(std::string(error.what()).rfind("qry", 0), std::string::npos) << error.what();
     }
+    EXPECT_EQ(frontEnd.order, std::vector<RepairStep>{RepairStep::Cases});
+    EXPECT_EQ(frontEnd.lines[RepairStep::Cases], "0 orphaned cases and charts corrected.");
 }
 
 // An insert rejected half-way through a pass undoes the whole pass; the

@@ -15,8 +15,8 @@ const Escape FieldEscapes[] = {{'\t', "\\t"}, {'\n', "\\n"}, {'\r', "\\r"}, {'\\
 
 const Escape* FieldEscape(char c)
 {
-    const Escape* escape =
-        std::find_if(std::begin(FieldEscapes), std::end(FieldEscapes), [c](const Escape& e) { return e.character == c; });
+    const Escape* escape = std::find_if(std::begin(FieldEscapes), std::end(FieldEscapes),
+                                        [c](const Escape& e) { return e.character == c; });
     return escape == std::end(FieldEscapes) ? nullptr : escape;
 }
 
@@ -30,18 +30,19 @@ std::size_t PrintableLength(std::string_view text)
     const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
     const unsigned char lead = byte(0);
     if (lead >= 0x20 && lead < 0x7F) return 1;
-    std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                                         : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                                                        : 0;
+    std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                        : 0;
     if (length == 0 || text.size() < length) return 0;
     for (std::size_t at = 1; at < length; ++at)
         if (!IsContinuation(byte(at))) return 0;
     const unsigned char second = byte(1);
-    if (lead == 0xC2 && second <= 0x9F) return 0;   // C1 control characters
-    if (lead == 0xE0 && second < 0xA0) return 0;    // overlong
-    if (lead == 0xED && second > 0x9F) return 0;    // surrogates
-    if (lead == 0xF0 && second < 0x90) return 0;    // overlong
-    if (lead == 0xF4 && second > 0x8F) return 0;    // beyond U+10FFFF
+    if (lead == 0xC2 && second <= 0x9F) return 0;  // C1 control characters
+    if (lead == 0xE0 && second < 0xA0) return 0;   // overlong
+    if (lead == 0xED && second > 0x9F) return 0;   // surrogates
+    if (lead == 0xF0 && second < 0x90) return 0;   // overlong
+    if (lead == 0xF4 && second > 0x8F) return 0;   // beyond U+10FFFF
     return length;
 }
 

@@ -68,13 +68,18 @@ std::string StateOf(const PGresult* result)
 
 std::string LinkMessage(PGconn* conn) { return OneLine(PQerrorMessage(conn)); }
 
+std::string LostLinkMessage(const std::string& cause)
+{
+    return "The connection to the server was lost: " + (cause.empty() ? "the server gave no answer" : cause);
+}
+
 PgError ResultError(PGconn* conn, const PGresult* result)
 {
     const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     std::string message = primary ? primary : (result ? OneLine(PQresultErrorMessage(result)) : "");
     if (message.empty()) message = LinkMessage(conn);
     if (message.empty()) message = "the server gave no answer";
-    if (PQstatus(conn) == CONNECTION_BAD) message = "The connection to the server was lost: " + message;
+    if (PQstatus(conn) == CONNECTION_BAD) message = LostLinkMessage(message);
     const std::string state = StateOf(result);
     return PgError(DbError(message, state.starts_with("23") ? DbErrorKind::Constraint : DbErrorKind::Other), state);
 }

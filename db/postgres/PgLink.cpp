@@ -33,6 +33,7 @@ PgLink::Command QueryCommand(const std::string& sql, const std::vector<std::opti
 std::vector<PgResultPtr> PgLink::exchange(const std::vector<Command>& commands, bool fenced)
 {
     PGconn* conn = FConn.get();
+    if (broken()) throw lose();
     if (PQenterPipelineMode(conn) != 1) throw ResultError(conn, nullptr);
     bool sent = !fenced || SendPlain(conn, std::string("SAVEPOINT ") + FenceName) == 1;
     for (const Command& command : commands) sent = sent && command(conn) == 1;
@@ -41,7 +42,7 @@ std::vector<PgResultPtr> PgLink::exchange(const std::vector<Command>& commands, 
     const std::size_t ahead = std::exchange(FAhead, 0);
     std::vector<PgResultPtr> results;
     if (sent) results = collect(ahead + commands.size() + (fenced ? 2 : 0));
-    if (PQexitPipelineMode(conn) != 1 || results.empty()) throw ResultError(conn, nullptr);
+    if (results.empty() || PQexitPipelineMode(conn) != 1) throw lose();
     takeAheadAnswers(results, ahead);
 
     std::size_t first = fenced ? 1 : 0;
@@ -61,7 +62,8 @@ std::vector<PgResultPtr> PgLink::exchange(const std::vector<Command>& commands, 
 void PgLink::sendAhead(const Command& command)
 {
     PGconn* conn = FConn.get();
-    if (PQenterPipelineMode(conn) != 1 || command(conn) != 1) throw ResultError(conn, nullptr);
+    if (broken()) throw lose();
+    if (PQenterPipelineMode(conn) != 1 || command(conn) != 1) throw lose();
     ++FAhead;
 }
 
@@ -71,8 +73,8 @@ void PgLink::settle()
     PGconn* conn = FConn.get();
     const std::size_t ahead = std::exchange(FAhead, 0);
     std::vector<PgResultPtr> results;
-    if (PQpipelineSync(conn) == 1) results = collect(ahead);
-    if (PQexitPipelineMode(conn) != 1 || results.empty()) throw ResultError(conn, nullptr);
+    if (!broken() && PQpipelineSync(conn) == 1) results = collect(ahead);
+    if (results.empty() || PQexitPipelineMode(conn) != 1) throw lose();
     takeAheadAnswers(results, ahead);
 }
 
@@ -115,8 +117,15 @@ void PgLink::undoFence()
     }
 }
 
+PgError PgLink::lose()
+{
+    FLost = true;
+    return PgError(DbError(LostLinkMessage(LinkMessage(FConn.get()))), "");
+}
+
 std::string PgLink::run(const std::string& sql)
 {
+    if (broken()) throw lose();
     PgResultPtr result(PQexec(FConn.get(), sql.c_str()));
     if (!Succeeded(result.get())) throw ResultError(FConn.get(), result.get());
     return PQcmdStatus(result.get());

@@ -465,5 +465,5 @@ void PgSession::followServerTransactionState(const DbError& error)
 void PgSession::refuseIfTransactionLost() const
 {
     if (FLostTransaction) throw *FLostTransaction;
-    if (FLink.broken()) throw DbError("The connection to the server was lost: " + LinkMessage(FLink.get()));
+    if (FLink.broken()) throw DbError(LostLinkMessage(LinkMessage(FLink.get())));
 }

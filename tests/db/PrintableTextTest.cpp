@@ -24,11 +24,15 @@ TEST(PrintableTextTest, AValueInAMessageCannotTouchTheTerminal)
         {"a\tb\r\nc\\d", "a\\tb\\r\\nc\\\\d"},
         {"nul\0byte"s, "nul\\x00byte"},
         {"\x7f", "\\x7f"},
-        {"\xc2\x9b" "31m", "\\xc2\\x9b31m"},        // a C1 control character (CSI)
-        {"\x9b" "31m", "\\x9b31m"},                 // the same as one byte: no UTF-8
-        {"\xc3(", "\\xc3("},                        // a broken sequence
-        {"\xe0\x80\xaf", "\\xe0\\x80\\xaf"},        // an overlong '/'
-        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},        // a surrogate
+        {"\xc2\x9b"
+         "31m",
+         "\\xc2\\x9b31m"},  // a C1 control character (CSI)
+        {"\x9b"
+         "31m",
+         "\\x9b31m"},                         // the same as one byte: no UTF-8
+        {"\xc3(", "\\xc3("},                  // a broken sequence
+        {"\xe0\x80\xaf", "\\xe0\\x80\\xaf"},  // an overlong '/'
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},  // a surrogate
         {longest, longest},
         {longest + "b", longest + "... (" + std::to_string(ShownValueBytes + 1) + " bytes)"},
         // An escape is never cut in two.

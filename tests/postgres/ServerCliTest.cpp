@@ -190,7 +190,8 @@ TEST_F(ServerReachTest, ThePasswordIsTheDictionaryPasswordAlone)
     std::filesystem::create_directory(home);
     const std::string passwordLine = std::string("*:*:*:*:") + ThrowawayCluster::UserPassword + "\n";
     WriteFile((home / ".pgpass").string(), passwordLine);
-    std::filesystem::permissions(home / ".pgpass", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(home / ".pgpass",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
     // The dictionary password is empty; each case offers the right one elsewhere.
     const EnvironmentCase cases[] = {

@@ -49,7 +49,8 @@ const DictionaryCase kDictionaryCases[] = {
      "Server dictionary X, line 3: database holds a control character: ma\\x00in"},
     {kHead + "host = d\x1b[2Jb\ndatabase = main\n",
      "Server dictionary X, line 2: host holds a control character: d\\x1b[2Jb"},
-    {kHead + "host = db\ndatabase = ma\tin\n", "Server dictionary X, line 3: database holds a control character: ma\\tin"},
+    {kHead + "host = db\ndatabase = ma\tin\n",
+     "Server dictionary X, line 3: database holds a control character: ma\\tin"},
     {kHead + "host = db\ndatabase = " + kLongestName + "x\n",
      ("Server dictionary X, line 3: database " + kLongestName +
       "x is 64 bytes long; the server's names are at most 63 bytes")},
@@ -59,7 +60,8 @@ const DictionaryCase kDictionaryCases[] = {
     // What the file says is quoted safe to print.
     {kHead + "host = db\n\x1b]0;pwned\x07\x1b[2J = 1\n",
      "Server dictionary X, line 3: unknown key \\x1b]0;pwned\\x07\\x1b[2j (known: host, port, database, sslmode)"},
-    {kHead + "host = db\ndatabase = main\nsslmode = \xc2\x9b" "0m\n",
+    {kHead + "host = db\ndatabase = main\nsslmode = \xc2\x9b"
+             "0m\n",
      "Server dictionary X, line 4: sslmode must be disable, allow, prefer, require, verify-ca or verify-full, not "
      "\\xc2\\x9b0m"},
 };

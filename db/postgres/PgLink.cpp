@@ -46,14 +46,14 @@ std::vector<PgResultPtr> PgLink::exchange(const std::vector<Command>& commands, 
     takeAheadAnswers(results, ahead);
 
     std::size_t first = fenced ? 1 : 0;
-    if (fenced && !Succeeded(results[0].get())) throw ResultError(conn, results[0].get());
+    if (fenced && !Succeeded(results[0].get())) throw failure(results[0].get());
     for (std::size_t at = first; at < first + commands.size(); ++at) {
         if (Succeeded(results[at].get())) continue;
-        PgError error = ResultError(conn, results[at].get());
+        PgError error = failure(results[at].get());
         if (fenced) undoFence();
         throw error;
     }
-    if (fenced && !Succeeded(results.back().get())) throw ResultError(conn, results.back().get());
+    if (fenced && !Succeeded(results.back().get())) throw failure(results.back().get());
     std::vector<PgResultPtr> answers;
     for (std::size_t at = first; at < first + commands.size(); ++at) answers.push_back(std::move(results[at]));
     return answers;
@@ -81,7 +81,7 @@ void PgLink::settle()
 void PgLink::takeAheadAnswers(std::vector<PgResultPtr>& results, std::size_t ahead)
 {
     for (std::size_t at = 0; at < ahead; ++at) {
-        if (!Succeeded(results[at].get())) throw PgAheadFailure(at, ResultError(FConn.get(), results[at].get()));
+        if (!Succeeded(results[at].get())) throw PgAheadFailure(at, failure(results[at].get()));
     }
     results.erase(results.begin(), results.begin() + static_cast<std::ptrdiff_t>(ahead));
 }
@@ -117,6 +117,11 @@ void PgLink::undoFence()
     }
 }
 
+PgError PgLink::failure(const PGresult* result)
+{
+    return StateOf(result).empty() ? lose() : ResultError(FConn.get(), result);
+}
+
 PgError PgLink::lose()
 {
     FLost = true;
@@ -127,6 +132,6 @@ std::string PgLink::run(const std::string& sql)
 {
     if (broken()) throw lose();
     PgResultPtr result(PQexec(FConn.get(), sql.c_str()));
-    if (!Succeeded(result.get())) throw ResultError(FConn.get(), result.get());
+    if (!Succeeded(result.get())) throw failure(result.get());
     return PQcmdStatus(result.get());
 }

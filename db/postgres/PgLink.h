@@ -78,6 +78,9 @@ private:
     // throws a PgAheadFailure for the first of them that failed.
     void takeAheadAnswers(std::vector<PgResultPtr>& results, std::size_t ahead);
     void undoFence();
+    // The error of a command that failed. A failure the server did not
+    // report (it carries no SQLSTATE) is libpq's own: the link is gone.
+    PgError failure(const PGresult* result);
     // Marks the link broken; the error every call reports from then on.
     PgError lose();
 

@@ -338,7 +338,12 @@ TEST(ServerShutdownTest, EachFailureAfterTheServerStopsIsOneMessage)
     insert.SetPipelined(true);
     insert.SetParam("n", 1);
     insert.ExecSQL();
+    TDbConnection idle("idle");
+    LogIn(idle, path);
+    idle.BeginTransaction();
     StopCluster(own.Address());
+    // A transaction that met no statement since: nothing of it can be kept, and rolling it back says so by succeeding.
+    EXPECT_EQ(ErrorOf([&] { idle.Rollback(); }), "no error");
 
     // The insert is sent ahead (its failure may come later); the others wait for an answer.
     const std::string lost = "The connection to the server was lost: ";

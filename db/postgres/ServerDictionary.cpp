@@ -151,9 +151,10 @@ private:
 // Refuses a dictionary whose values could not be written as they are.
 void CheckValues(const ServerDictionary& dictionary, const std::string& shownPath)
 {
+    const DictionaryReader reader(shownPath);
     for (const Field& field : Fields) {
         const std::string problem = ValueProblem(field, dictionary.*field.value);
-        if (!problem.empty()) throw DbConnectError("Server dictionary " + shownPath + ": " + problem);
+        if (!problem.empty()) reader.fail(problem);
     }
 }
 

@@ -1,6 +1,7 @@
 // tolvane-cli with practices on the server, as an administrator runs it: the
 // demo put on the server, repaired with the same lines and placeholders as
-// its local twin, and a server dictionary written for an existing database.
+// its local twin, a server dictionary written for an existing database, the
+// environment that cannot lead a run elsewhere, and one message per failure.
 #include "tests/cli/CliRunner.h"
 #include "tests/postgres/ServerFixture.h"
 

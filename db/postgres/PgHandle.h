@@ -40,8 +40,13 @@ class PgError;
 // message says so.
 PgError ResultError(PGconn* conn, const PGresult* result);
 
-// libpq's message for the link, on one line without its trailing line end.
+// libpq's message for the link, on one line without its trailing line end,
+// each of the messages it gathered said once.
 std::string LinkMessage(PGconn* conn);
+
+// The message of every failure of a link that broke: "The connection to the
+// server was lost: " and what libpq or the server said of it.
+std::string LostLinkMessage(const std::string& cause);
 
 // An error the server reported for a command, with its SQLSTATE.
 class PgError : public DbError {

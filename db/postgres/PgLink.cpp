@@ -33,6 +33,7 @@ PgLink::Command QueryCommand(const std::string& sql, const std::vector<std::opti
 std::vector<PgResultPtr> PgLink::exchange(const std::vector<Command>& commands, bool fenced)
 {
     PGconn* conn = FConn.get();
+    if (broken()) throw lose();
     if (PQenterPipelineMode(conn) != 1) throw ResultError(conn, nullptr);
     bool sent = !fenced || SendPlain(conn, std::string("SAVEPOINT ") + FenceName) == 1;
     for (const Command& command : commands) sent = sent && command(conn) == 1;
@@ -41,18 +42,18 @@ std::vector<PgResultPtr> PgLink::exchange(const std::vector<Command>& commands, 
     const std::size_t ahead = std::exchange(FAhead, 0);
     std::vector<PgResultPtr> results;
     if (sent) results = collect(ahead + commands.size() + (fenced ? 2 : 0));
-    if (PQexitPipelineMode(conn) != 1 || results.empty()) throw ResultError(conn, nullptr);
+    if (results.empty() || PQexitPipelineMode(conn) != 1) throw lose();
     takeAheadAnswers(results, ahead);
 
     std::size_t first = fenced ? 1 : 0;
-    if (fenced && !Succeeded(results[0].get())) throw ResultError(conn, results[0].get());
+    if (fenced && !Succeeded(results[0].get())) throw failure(results[0].get());
     for (std::size_t at = first; at < first + commands.size(); ++at) {
         if (Succeeded(results[at].get())) continue;
-        PgError error = ResultError(conn, results[at].get());
+        PgError error = failure(results[at].get());
         if (fenced) undoFence();
         throw error;
     }
-    if (fenced && !Succeeded(results.back().get())) throw ResultError(conn, results.back().get());
+    if (fenced && !Succeeded(results.back().get())) throw failure(results.back().get());
     std::vector<PgResultPtr> answers;
     for (std::size_t at = first; at < first + commands.size(); ++at) answers.push_back(std::move(results[at]));
     return answers;
@@ -61,7 +62,8 @@ std::vector<PgResultPtr> PgLink::exchange(const std::vector<Command>& commands, 
 void PgLink::sendAhead(const Command& command)
 {
     PGconn* conn = FConn.get();
-    if (PQenterPipelineMode(conn) != 1 || command(conn) != 1) throw ResultError(conn, nullptr);
+    if (broken()) throw lose();
+    if (PQenterPipelineMode(conn) != 1 || command(conn) != 1) throw lose();
     ++FAhead;
 }
 
@@ -71,15 +73,15 @@ void PgLink::settle()
     PGconn* conn = FConn.get();
     const std::size_t ahead = std::exchange(FAhead, 0);
     std::vector<PgResultPtr> results;
-    if (PQpipelineSync(conn) == 1) results = collect(ahead);
-    if (PQexitPipelineMode(conn) != 1 || results.empty()) throw ResultError(conn, nullptr);
+    if (!broken() && PQpipelineSync(conn) == 1) results = collect(ahead);
+    if (results.empty() || PQexitPipelineMode(conn) != 1) throw lose();
     takeAheadAnswers(results, ahead);
 }
 
 void PgLink::takeAheadAnswers(std::vector<PgResultPtr>& results, std::size_t ahead)
 {
     for (std::size_t at = 0; at < ahead; ++at) {
-        if (!Succeeded(results[at].get())) throw PgAheadFailure(at, ResultError(FConn.get(), results[at].get()));
+        if (!Succeeded(results[at].get())) throw PgAheadFailure(at, failure(results[at].get()));
     }
     results.erase(results.begin(), results.begin() + static_cast<std::ptrdiff_t>(ahead));
 }
@@ -115,9 +117,21 @@ void PgLink::undoFence()
     }
 }
 
+PgError PgLink::failure(const PGresult* result)
+{
+    return StateOf(result).empty() ? lose() : ResultError(FConn.get(), result);
+}
+
+PgError PgLink::lose()
+{
+    FLost = true;
+    return PgError(DbError(LostLinkMessage(LinkMessage(FConn.get()))), "");
+}
+
 std::string PgLink::run(const std::string& sql)
 {
+    if (broken()) throw lose();
     PgResultPtr result(PQexec(FConn.get(), sql.c_str()));
-    if (!Succeeded(result.get())) throw ResultError(FConn.get(), result.get());
+    if (!Succeeded(result.get())) throw failure(result.get());
     return PQcmdStatus(result.get());
 }

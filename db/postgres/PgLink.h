@@ -48,7 +48,10 @@ public:
     explicit PgLink(PgConnPtr conn) : FConn(std::move(conn)) {}
 
     PGconn* get() const { return FConn.get(); }
-    bool broken() const { return PQstatus(FConn.get()) == CONNECTION_BAD; }
+    // Whether the link is gone: libpq says so, or a batch could not be sent
+    // or answered in full (libpq may go on calling a link whose writes
+    // failed healthy until it reads from it again).
+    bool broken() const { return FLost || PQstatus(FConn.get()) == CONNECTION_BAD; }
 
     // Runs the commands as one batch and returns their results in order.
     // Throws the PgError of the first command that fails; a fenced batch is
@@ -75,8 +78,14 @@ private:
     // throws a PgAheadFailure for the first of them that failed.
     void takeAheadAnswers(std::vector<PgResultPtr>& results, std::size_t ahead);
     void undoFence();
+    // The error of a command that failed. A failure the server did not
+    // report (it carries no SQLSTATE) is libpq's own: the link is gone.
+    PgError failure(const PGresult* result);
+    // Marks the link broken; the error every call reports from then on.
+    PgError lose();
 
     PgConnPtr FConn;
+    bool FLost = false;
     std::size_t FAhead = 0;  // commands sent ahead whose answers are not read yet
 };
 

@@ -454,10 +454,11 @@ void PgSession::commit()
     leaveTransactionLevel();
 }
 
-// Once the server has ended our transaction, rolling back a level only
-// counts it off; the last level ends the lost state. A transaction the
-// server has only aborted (after a statement sent ahead failed) is rolled
-// back on the server, and once its level is undone the levels around it go on.
+// Once the server has ended our transaction (or the link is gone, and the
+// transaction with it), rolling back a level only counts it off; the last
+// level ends the lost state. A transaction the server has only aborted
+// (after a statement sent ahead failed) is rolled back on the server, and
+// once its level is undone the levels around it go on.
 void PgSession::rollback()
 {
     if (FDepth == 0) throw DbError("There is no transaction to roll back");
@@ -473,9 +474,11 @@ void PgSession::rollback()
         try {
             FLink.run(FDepth == 1 ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT " + name + "; RELEASE SAVEPOINT " + name);
         } catch (const DbError& error) {
-            followServerTransactionState(error);
-            if (FLostTransaction) leaveTransactionLevel();  // ended all the same
-            throw;
+            if (!FLink.broken()) {
+                followServerTransactionState(error);
+                if (FLostTransaction) leaveTransactionLevel();  // ended all the same
+                throw;
+            }
         }
         if (aborted) FLostTransaction.reset();
     }
@@ -500,5 +503,5 @@ void PgSession::followServerTransactionState(const DbError& error)
 void PgSession::refuseIfTransactionLost() const
 {
     if (FLostTransaction) throw *FLostTransaction;
-    if (FLink.broken()) throw DbError("The connection to the server was lost: " + LinkMessage(FLink.get()));
+    if (FLink.broken()) throw DbError(LostLinkMessage(LinkMessage(FLink.get())));
 }

@@ -2,6 +2,8 @@
 
 #include "db/ConnectPath.h"
 #include "db/DbError.h"
+#include "db/PrintableText.h"
+#include "db/postgres/ConnectEnvironment.h"
 #include "db/postgres/PgSession.h"
 #include "db/postgres/ServerDictionary.h"
 #include "db/sqlite/PathResolver.h"
@@ -29,7 +31,31 @@ std::string SessionOptions()
 
 std::string ServerPlace(const ServerDictionary& dictionary)
 {
-    return "database " + dictionary.database + " on " + dictionary.host + " port " + dictionary.port;
+    return "database " + ShownValue(dictionary.database) + " on " + ShownValue(dictionary.host) + " port " +
+           dictionary.port;
+}
+
+// A password file libpq can never find: the password is the one presented,
+// never one read from ~/.pgpass.
+const char* const NoPasswordFile = "/dev/null/no password file";
+
+// The server's notices (a WARNING before it ends the connection, a NOTICE
+// of a statement) are not the run's output: a failure is reported once, by
+// the error that the engine raises.
+void IgnoreNotice(void*, const PGresult*) {}
+
+PgConnPtr Connect(const std::vector<std::pair<const char*, const char*>>& settings)
+{
+    std::vector<const char*> keys;
+    std::vector<const char*> values;
+    for (const auto& [key, value] : settings) {
+        keys.push_back(key);
+        values.push_back(value);
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    const ConnectEnvironment withoutPgVariables;
+    return PgConnPtr(PQconnectdbParams(keys.data(), values.data(), 0));
 }
 
 }  // namespace
@@ -50,6 +76,7 @@ std::unique_ptr<DbSession> OpenRemoteSession(const std::string& dictionaryPath, 
 {
     const ServerDictionary dictionary =
         ReadServerDictionary(ResolveExistingPath(dictionaryPath).string(), dictionaryPath);
+    if (login.userName.empty()) throw DbConnectError("Cannot connect to " + ServerPlace(dictionary) + ": no user name");
     const std::string options = SessionOptions();
     const std::string connectWait = std::to_string(ServerConnectWaitSeconds);
     const std::vector<std::pair<const char*, const char*>> settings = {
@@ -58,6 +85,7 @@ std::unique_ptr<DbSession> OpenRemoteSession(const std::string& dictionaryPath, 
         {"dbname", dictionary.database.c_str()},
         {"user", login.userName.c_str()},
         {"password", login.password.c_str()},
+        {"passfile", NoPasswordFile},
         {"sslmode", dictionary.sslmode.c_str()},
         {"connect_timeout", connectWait.c_str()},
         {"client_encoding", "UTF8"},
@@ -70,18 +98,11 @@ std::unique_ptr<DbSession> OpenRemoteSession(const std::string& dictionaryPath, 
         {"keepalives_count", "3"},
         {"tcp_user_timeout", "30000"},
     };
-    std::vector<const char*> keys;
-    std::vector<const char*> values;
-    for (const auto& [key, value] : settings) {
-        keys.push_back(key);
-        values.push_back(value);
-    }
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
-    PgConnPtr conn(PQconnectdbParams(keys.data(), values.data(), 0));
+    PgConnPtr conn = Connect(settings);
     if (!conn) throw DbConnectError("Cannot connect to " + ServerPlace(dictionary) + ": out of memory");
     if (PQstatus(conn.get()) != CONNECTION_OK) {
         throw DbConnectError("Cannot connect to " + ServerPlace(dictionary) + ": " + LinkMessage(conn.get()));
     }
+    PQsetNoticeReceiver(conn.get(), IgnoreNotice, nullptr);
     return std::make_unique<PgSession>(std::move(conn));
 }

@@ -2,7 +2,7 @@
 
 #include "db/AsciiText.h"
 #include "db/DbError.h"
-#include "db/SqlLexer.h"
+#include "db/PrintableText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -33,6 +34,81 @@ std::string_view WithoutByteOrderMark(std::string_view text)
 
 std::string_view FirstLine(std::string_view text) { return text.substr(0, text.find('\n')); }
 
+// Longer than any host name (253 bytes) or unix socket path (107 bytes).
+constexpr std::size_t HostBytes = 255;
+
+bool IsControlCharacter(char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; }
+
+std::string TooLong(std::string_view value, std::size_t limit, const std::string& what)
+{
+    return "is " + std::to_string(value.size()) + " bytes long; " + what + " at most " + std::to_string(limit) +
+           " bytes";
+}
+
+// What is wrong with the value of one key, empty when nothing is.
+std::string HostProblem(std::string_view value)
+{
+    return value.size() > HostBytes ? "host " + TooLong(value, HostBytes, "a host name, address or socket folder is")
+                                    : "";
+}
+
+std::string PortProblem(std::string_view value)
+{
+    const bool digits = std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return digits && value.size() <= 5 ? "" : "port must be a number, not " + ShownValue(value);
+}
+
+std::string DatabaseProblem(std::string_view value)
+{
+    return value.size() > ServerNameBytes
+               ? "database " + ShownValue(value) + " " + TooLong(value, ServerNameBytes, "the server's names are")
+               : "";
+}
+
+std::string SslModeProblem(std::string_view value)
+{
+    return std::find(std::begin(SslModes), std::end(SslModes), value) != std::end(SslModes)
+               ? ""
+               : "sslmode must be disable, allow, prefer, require, verify-ca or verify-full, not " + ShownValue(value);
+}
+
+// The keys, in the order the file is written.
+struct Field {
+    const char* key;
+    std::string ServerDictionary::*value;
+    std::string (*problem)(std::string_view value);
+};
+const Field Fields[] = {
+    {"host", &ServerDictionary::host, HostProblem},
+    {"port", &ServerDictionary::port, PortProblem},
+    {"database", &ServerDictionary::database, DatabaseProblem},
+    {"sslmode", &ServerDictionary::sslmode, SslModeProblem},
+};
+
+const Field* FieldOf(const std::string& key)
+{
+    const Field* field =
+        std::find_if(std::begin(Fields), std::end(Fields), [&](const Field& f) { return key == f.key; });
+    return field == std::end(Fields) ? nullptr : field;
+}
+
+std::string ValueProblem(const Field& field, std::string_view value)
+{
+    const std::string key = field.key;
+    if (value.empty()) return key + " has no value";
+    if (std::any_of(value.begin(), value.end(), IsControlCharacter))
+        return key + " holds a control character: " + ShownValue(value);
+    if (Trimmed(value) != value) return key + " starts or ends with a blank: " + ShownValue(value);
+    return field.problem(value);
+}
+
+std::string KnownKeys()
+{
+    std::string known;
+    for (const Field& field : Fields) known += (known.empty() ? "" : ", ") + std::string(field.key);
+    return known;
+}
+
 class DictionaryReader {
 public:
     explicit DictionaryReader(const std::string& shownPath) : FShownPath(shownPath) {}
@@ -46,34 +122,41 @@ public:
         throw DbConnectError("Server dictionary " + FShownPath + ": " + problem);
     }
 
-    void setValue(ServerDictionary& dictionary, int line, const std::string& key, std::string_view value) const
+    // Each key once: a key written again is refused rather than one of its
+    // lines winning, since a reader of the file may well see the other one.
+    void setValue(ServerDictionary& dictionary, int line, const std::string& key, std::string_view value)
     {
-        if (value.empty()) fail(line, key + " has no value");
-        if (key == "host") {
-            dictionary.host = value;
-        } else if (key == "port") {
-            bool digits = std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
-            if (!digits || value.size() > 5) fail(line, "port must be a number, not " + std::string(value));
-            dictionary.port = value;
-        } else if (key == "database") {
-            dictionary.database = value;
-        } else if (key == "sslmode") {
-            if (std::find(std::begin(SslModes), std::end(SslModes), value) == std::end(SslModes)) {
-                fail(line, "sslmode must be disable, allow, prefer, require, verify-ca or verify-full, not " +
-                               std::string(value));
+        const Field* field = FieldOf(key);
+        if (!field) {
+            if (key == "password") {
+                fail(line, "a server dictionary never holds a password: the login is the practice's user and "
+                           "dictionary password");
             }
-            dictionary.sslmode = value;
-        } else if (key == "password") {
-            fail(line, "a server dictionary never holds a password: the login is the practice's user and "
-                       "dictionary password");
-        } else {
-            fail(line, "unknown key " + key + " (known: host, port, database, sslmode)");
+            fail(line, "unknown key " + ShownValue(key) + " (known: " + KnownKeys() + ")");
         }
+        if (const auto seen = FLines.find(key); seen != FLines.end()) {
+            fail(line, key + " is written twice, on lines " + std::to_string(seen->second) + " and " +
+                           std::to_string(line) + "; a server dictionary names each once");
+        }
+        FLines[key] = line;
+        if (std::string problem = ValueProblem(*field, value); !problem.empty()) fail(line, problem);
+        dictionary.*field->value = value;
     }
 
 private:
     const std::string& FShownPath;
+    std::map<std::string, int> FLines;  // the line of each key read so far
 };
+
+// Refuses a dictionary whose values could not be written as they are.
+void CheckValues(const ServerDictionary& dictionary, const std::string& shownPath)
+{
+    const DictionaryReader reader(shownPath);
+    for (const Field& field : Fields) {
+        const std::string problem = ValueProblem(field, dictionary.*field.value);
+        if (!problem.empty()) reader.fail(problem);
+    }
+}
 
 }  // namespace
 
@@ -123,16 +206,16 @@ ServerDictionary ParseServerDictionary(std::string_view text, const std::string&
 
 std::string ServerDictionaryText(const ServerDictionary& dictionary)
 {
-    return std::string(ServerDictionaryMark) + "\n" +
-           "# A practice on a database server. The login is the practice's user and\n"
-           "# dictionary password, checked by the server: never put a password here.\n"
-           "host = " +
-           dictionary.host + "\n" + "port = " + dictionary.port + "\n" + "database = " + dictionary.database + "\n" +
-           "sslmode = " + dictionary.sslmode + "\n";
+    std::string text = std::string(ServerDictionaryMark) + "\n" +
+                       "# A practice on a database server. The login is the practice's user and\n"
+                       "# dictionary password, checked by the server: never put a password here.\n";
+    for (const Field& field : Fields) text += std::string(field.key) + " = " + dictionary.*field.value + "\n";
+    return text;
 }
 
 void WriteServerDictionary(const std::string& path, const ServerDictionary& dictionary)
 {
+    CheckValues(dictionary, path);
     const std::string text = ServerDictionaryText(dictionary);
     ParseServerDictionary(text, path);
     std::FILE* file = std::fopen(path.c_str(), "wx");  // x: fails when the file exists

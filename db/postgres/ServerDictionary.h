@@ -15,13 +15,18 @@
 // the server's unix socket (starting with '/'); `database` is required;
 // `port` defaults to 5432 and `sslmode` to prefer (disable, allow, prefer,
 // require, verify-ca or verify-full, as libpq reads them). Any other key,
-// and a password above all, is refused.
+// and a password above all, is refused; so is a key written twice, a value
+// holding a control character, and a database name longer than the server
+// takes (it would cut the name and reach whichever database bears the rest).
 #pragma once
 
 #include <string>
 #include <string_view>
 
 inline constexpr std::string_view ServerDictionaryMark = "[Tolvane server dictionary]";
+
+// The longest name the server keeps, in bytes (its NAMEDATALEN less one).
+inline constexpr std::size_t ServerNameBytes = 63;
 
 struct ServerDictionary {
     std::string host;
@@ -42,7 +47,8 @@ ServerDictionary ParseServerDictionary(std::string_view text, const std::string&
 // The file's text for `dictionary`, as ReadServerDictionary reads it back.
 std::string ServerDictionaryText(const ServerDictionary& dictionary);
 
-// Writes a new server dictionary at `path` after checking it as a read
-// would. Never replaces a file: a dictionary already there (a practice's
+// Writes a new server dictionary at `path` after checking its values as a
+// read would (a value that would read back otherwise, such as one holding a
+// line end, is refused). Never replaces a file: a dictionary already there (a practice's
 // data above all) is an error, and so is a folder that does not exist.
 void WriteServerDictionary(const std::string& path, const ServerDictionary& dictionary);

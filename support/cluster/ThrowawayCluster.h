@@ -40,6 +40,7 @@ public:
     // Where to reach the server: the socket's folder (a host name to libpq) and the port.
     const std::string& SocketFolder() const { return FAddress.socketFolder; }
     int Port() const { return FAddress.port; }
+    const ClusterAddress& Address() const { return FAddress; }
 
     static constexpr const char* UserName = "user";
     static constexpr const char* UserPassword = "correct horse 7";

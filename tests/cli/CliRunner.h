@@ -37,6 +37,9 @@ public:
         std::ofstream(FSettings.path() / "PracticeManager.conf") << text;
     }
 
+    // Changes the environment of every later run.
+    void SetEnvironment(const QString& name, const QString& value) { FRunner.SetEnvironment(name, value); }
+
     ProcessOutcome Run(const QStringList& arguments, const std::string& input = "") const
     {
         return FRunner.Run(arguments, input);

@@ -1,6 +1,7 @@
 // tolvane-cli with practices on the server, as an administrator runs it: the
 // demo put on the server, repaired with the same lines and placeholders as
-// its local twin, and a server dictionary written for an existing database.
+// its local twin, a server dictionary written for an existing database, the
+// environment that cannot lead a run elsewhere, and one message per failure.
 #include "tests/cli/CliRunner.h"
 #include "tests/postgres/ServerFixture.h"
 
@@ -141,10 +142,134 @@ TEST_F(ServerCliTest, AServerDictionaryIsWrittenForAnExistingDatabaseAndNeverRep
         EXPECT_EQ(refused.exitCode, 2) << c.arguments.join(' ').toStdString();
         EXPECT_NE(refused.err.find(c.says), std::string::npos) << refused.err;
     }
-    const ProcessOutcome badMode = cli.Run({"server-dictionary", Q(folder.path() / "other.add"), "--host", "db",
-                                            "--database", "x", "--sslmode", "always"});
-    EXPECT_EQ(badMode.exitCode, 1);
-    EXPECT_FALSE(std::filesystem::exists(folder.path() / "other.add"));
+    // Values the file could not hold as they are, or that a read would refuse.
+    const Case refusedValues[] = {
+        {{"--host", "db", "--database", "x", "--sslmode", "always"}, "sslmode must be"},
+        {{"--host", "db\nsslmode = disable", "--database", "x"}, "host holds a control character: db\\nsslmode"},
+        {{"--host", "db\x1b]0;title\x07", "--database", "x"}, "host holds a control character: db\\x1b]0;title\\x07"},
+        {{"--host", "db", "--database", QString(64, 'x')}, "is 64 bytes long; the server's names are at most 63"},
+        {{"--host", "db", "--database", " x"}, "database starts or ends with a blank"},
+    };
+    for (const Case& c : refusedValues) {
+        const ProcessOutcome refused =
+            cli.Run(QStringList{"server-dictionary", Q(folder.path() / "other.add")} + c.arguments);
+        EXPECT_EQ(refused.exitCode, 1) << c.arguments.join(' ').toStdString();
+        EXPECT_NE(refused.err.find(c.says), std::string::npos) << refused.err;
+        EXPECT_EQ(refused.err.find('\x1b'), std::string::npos) << refused.err;
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "other.add"));
+    }
+}
+
+// A practice on the server reached by tolvane-cli `sql`, over the socket or
+// over TCP (where the password is checked).
+class ServerReachTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directory(folder.path() / "tcp");
+        WriteFile(socketPath, ServerDictionaryText(DictionaryFor(database)));
+        WriteFile(tcpPath, ServerDictionaryText(DictionaryFor(database, Reach::Tcp)));
+    }
+
+    TempDir folder;
+    std::string database = TestCluster().CreateDatabase();
+    std::string socketPath = (folder.path() / "MWDDF.ADD").string();
+    std::string tcpPath = (folder.path() / "tcp" / "MWDDF.ADD").string();
+};
+
+// Environment variables, each set on its own run.
+struct EnvironmentCase {
+    std::vector<std::pair<QString, QString>> variables;
+};
+
+TEST_F(ServerReachTest, TheEnvironmentChangesNeitherServerNorDatabaseNorUser)
+{
+    const std::string serviceFile = (folder.path() / "services.conf").string();
+    WriteFile(serviceFile, "[elsewhere]\nhostaddr=127.0.0.1\ndbname=postgres\nuser=postgres\n");
+    const EnvironmentCase cases[] = {
+        {{}},
+        {{{"PGHOST", "/nowhere"}}},
+        {{{"PGHOSTADDR", "127.0.0.1"}}},
+        {{{"PGPORT", QString::number(FreeLocalPort())}}},
+        {{{"PGDATABASE", "postgres"}}},
+        {{{"PGUSER", "postgres"}}},
+        {{{"PGSERVICE", "elsewhere"}, {"PGSERVICEFILE", QString::fromStdString(serviceFile)}}},
+        {{{"PGOPTIONS", "-c search_path=nowhere"}}},
+        {{{"PGTARGETSESSIONATTRS", "standby"}}},
+        {{{"PGSSLMODE", "verify-full"}}},
+    };
+    const std::string reached = "d\tu\ta\tp\n" + database + "\tuser\tsocket\t\"$user\", public\n";
+    for (const EnvironmentCase& c : cases) {
+        Cli cli;
+        for (const auto& [name, value] : c.variables) cli.SetEnvironment(name, value);
+        SCOPED_TRACE(c.variables.empty() ? "" : c.variables.front().first.toStdString());
+        const ProcessOutcome run =
+            cli.Run({"sql", Q(socketPath),
+                     "Select current_database() d, current_user u, coalesce(host(inet_server_addr()), 'socket') a, "
+                     "current_setting('search_path') p"});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, reached);
+    }
+}
+
+TEST_F(ServerReachTest, ThePasswordIsTheDictionaryPasswordAlone)
+{
+    const std::filesystem::path home = folder.path() / "home";
+    std::filesystem::create_directory(home);
+    const std::string passwordLine = std::string("*:*:*:*:") + ThrowawayCluster::UserPassword + "\n";
+    WriteFile((home / ".pgpass").string(), passwordLine);
+    std::filesystem::permissions(home / ".pgpass",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    // The dictionary password is empty; each case offers the right one elsewhere.
+    const EnvironmentCase cases[] = {
+        {{{"PGPASSWORD", ThrowawayCluster::UserPassword}}},
+        {{{"HOME", Q(home)}}},
+        {{{"PGPASSFILE", Q(home / ".pgpass")}}},
+    };
+    for (const EnvironmentCase& c : cases) {
+        Cli cli;
+        for (const auto& [name, value] : c.variables) cli.SetEnvironment(name, value);
+        SCOPED_TRACE(c.variables.front().first.toStdString());
+        const ProcessOutcome run = cli.Run({"sql", Q(tcpPath), "Select 1 x"});
+        EXPECT_EQ(run.exitCode, 1) << run.out;
+        EXPECT_NE(run.err.find("no password supplied"), std::string::npos) << run.err;
+    }
+    Cli presented;
+    presented.SetEnvironment("TOLVANE_DICTIONARY_PASSWORD", ThrowawayCluster::UserPassword);
+    const ProcessOutcome run = presented.Run({"sql", Q(tcpPath), "Select 1 x"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+}
+
+TEST_F(ServerReachTest, EachFailureIsReportedOnceAndTheServersNoticesAreNotShown)
+{
+    TestCluster().RunAsSuperuser("CREATE FUNCTION leave_now() RETURNS integer LANGUAGE plpgsql AS $$ BEGIN "
+                                 "RAISE WARNING 'the server is going down'; "
+                                 "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN 1; END $$",
+                                 database);
+    struct Case {
+        std::string path;
+        const char* password;
+        const char* statement;
+        const char* failure;  // what standard error says, once
+    };
+    const Case cases[] = {
+        {tcpPath, "wrong password", "Select 1 x", "password authentication failed for user \"user\""},
+        {socketPath, "", "Select leave_now() x", "The connection to the server was lost"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        Cli cli;
+        cli.SetEnvironment("TOLVANE_DICTIONARY_PASSWORD", c.password);
+        const ProcessOutcome run = cli.Run({"sql", Q(c.path), c.statement});
+        EXPECT_EQ(run.exitCode, 1);
+        const std::vector<std::string> lines = Lines(run.err);
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        const std::size_t first = run.err.find(c.failure);
+        EXPECT_NE(first, std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find(c.failure, first + 1), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("going down"), std::string::npos) << run.err;
+    }
 }
 
 }  // namespace

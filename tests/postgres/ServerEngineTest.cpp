@@ -277,4 +277,55 @@ TEST_F(ServerEngineTest, ALostLinkFailsEveryLaterStatementOfTheTransaction)
     EXPECT_TRUE(Charts().empty());
 }
 
+// A server that stops at once (its backends warn the client, then go) while
+// a transaction has statements sent ahead: each later call fails with one
+// message saying the connection was lost, its text said once.
+TEST(ServerShutdownTest, EachFailureAfterTheServerStopsIsOneMessage)
+{
+    ThrowawayCluster own;
+    TempDir dir;
+    ServerDictionary dictionary;
+    dictionary.host = own.SocketFolder();
+    dictionary.port = std::to_string(own.Port());
+    dictionary.database = own.CreateDatabase();
+    const std::string path = dir.file("MWDDF.ADD");
+    WriteFile(path, ServerDictionaryText(dictionary));
+    TDbConnection db("db");
+    LogIn(db, path);
+    Exec(db, {"Create Table T (n integer)"});
+    db.BeginTransaction();
+    TDbQuery insert("qryAdd", db, {"Insert Into T (n) Values (:n)"});
+    insert.SetPipelined(true);
+    insert.SetParam("n", 1);
+    insert.ExecSQL();
+    TDbConnection idle("idle");
+    LogIn(idle, path);
+    idle.BeginTransaction();
+    StopCluster(own.Address());
+    // A transaction that met no statement since: nothing of it can be kept, and rolling it back says so by succeeding.
+    EXPECT_EQ(ErrorOf([&] { idle.Rollback(); }), "no error");
+
+    // The insert is sent ahead (its failure may come later); the others wait for an answer.
+    const std::string lost = "The connection to the server was lost: ";
+    const std::vector<std::string> errors = {
+        ErrorOf([&] { insert.ExecSQL(); }),
+        ErrorOf([&] { Exec(db, {"Select n From T"}); }),
+        ErrorOf([&] { db.Commit(); }),
+        ErrorOf([&] { db.Rollback(); }),
+        ErrorOf([&] { Exec(db, {"Select n From T"}); }),
+    };
+    EXPECT_TRUE(errors[0] == "no error" || errors[0].find(lost) != std::string::npos) << errors[0];
+    EXPECT_EQ(errors[3], "no error");  // the server has rolled the transaction back
+    for (std::size_t at : {1, 2, 4}) {
+        SCOPED_TRACE(errors[at]);
+        const std::size_t first = errors[at].find(lost);
+        ASSERT_NE(first, std::string::npos);
+        const std::string cause = errors[at].substr(first + lost.size());
+        EXPECT_EQ(cause.find(lost), std::string::npos);
+        EXPECT_EQ(cause.find("pipeline"), std::string::npos);  // libpq's words for its own state
+        // Said once: its beginning does not come again.
+        EXPECT_EQ(cause.find(cause.substr(0, 20), 1), std::string::npos);
+    }
+}
+
 }  // namespace

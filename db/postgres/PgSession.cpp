@@ -361,10 +361,10 @@ const NameCatalogue& PgSession::names()
     NameCatalogue catalogue;
     for (int row = 0; row < PQntuples(rows.get()); ++row) {
         const std::string name = PQgetvalue(rows.get(), row, 1);
-        if (PQgetvalue(rows.get(), row, 0)[0] == 'k') {
-            catalogue.addKeyword(name);
-        } else {
-            catalogue.addName(name);
+        switch (PQgetvalue(rows.get(), row, 0)[0]) {
+        case 'k': catalogue.addKeyword(name); break;
+        case 't': catalogue.addTable(name); break;
+        default: catalogue.addColumn(name, PQgetvalue(rows.get(), row, 2)); break;
         }
     }
     return FNames.emplace(std::move(catalogue));

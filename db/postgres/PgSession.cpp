@@ -1,9 +1,11 @@
 #include "db/postgres/PgSession.h"
 
 #include "db/AsciiText.h"
+#include "db/RepairLock.h"
 #include "db/postgres/PgColumnSwitch.h"
 #include "db/postgres/PgTypes.h"
 #include "db/postgres/ServerColumns.h"
+#include "db/postgres/ServerRepairLock.h"
 #include "db/sqlite/ColumnSwitch.h"
 
 #include <cstdlib>
@@ -368,6 +370,33 @@ const NameCatalogue& PgSession::names()
         }
     }
     return FNames.emplace(std::move(catalogue));
+}
+
+void PgSession::lockForRepair()
+{
+    refuseIfTransactionLost();
+    settleAhead();
+    bool taken = false;
+    try {
+        taken = TryServerRepairLock(FLink, fenced());
+    } catch (const DbError& error) {
+        followServerTransactionState(error);
+        throw;
+    }
+    if (!taken) throw DbError(RepairLockedMessage);
+}
+
+void PgSession::unlockForRepair() noexcept
+{
+    // A link that broke or a transaction the server ended: the lock goes
+    // with the session.
+    if (FLink.broken() || FLostTransaction) return;
+    try {
+        settleAhead();
+        ReleaseServerRepairLock(FLink, fenced());
+    } catch (const std::exception&) {
+        // Released when the session ends.
+    }
 }
 
 std::string PgSession::columnType(const std::string& table, const std::string& column)

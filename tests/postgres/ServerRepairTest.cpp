@@ -82,6 +82,7 @@ std::vector<std::string> ColumnNames(TDbConnection& connection, const std::strin
     TDbQuery query("ColumnNames", connection, {"Select * From " + table + " Where 1 = 0"});
     query.Open();
     std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(query.FieldCount()));
     for (int column = 0; column < query.FieldCount(); ++column) names.push_back(query.FieldName(column));
     return names;
 }

@@ -1,6 +1,7 @@
 // Two `tolvane-cli fix` runs on one practice, on either engine: while one run
 // repairs the practice, a second one ends at once with a message saying so
-// and changes nothing; the first goes on to its end.
+// and changes nothing; the first goes on to its end. A run killed in mid-run
+// leaves the practice to the next.
 //
 // A run is held in the middle of its work without any waiting on time: its
 // standard output is a pipe of one page that the test reads when it
@@ -26,6 +27,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <thread>
 
 extern char** environ;
 
@@ -81,6 +83,14 @@ public:
         if (got != 1) return false;
         out += byte;
         return true;
+    }
+
+    // Ends the run as kill -9 does and waits until it is gone.
+    void Kill()
+    {
+        kill(FPid, SIGKILL);
+        waitpid(FPid, nullptr, 0);
+        FPid = -1;
     }
 
     // Reads the rest of the output and waits for the run to end: its exit code.
@@ -236,6 +246,28 @@ TEST_P(RunLockCli, ASecondFixEndsAtOnceWhileTheFirstRepairsAndTheFirstGoesOn)
             EXPECT_EQ(line.substr(0, 2), "0 ") << line;
         }
     }
+    EXPECT_EQ(practice.Select("Select count(*) From MWCAS"), (Rows{{"400"}}));
+}
+
+TEST_P(RunLockCli, ARunKilledInMidRunLeavesThePracticeToTheNext)
+{
+    AddOrphans(400);
+    {
+        HeldRun killed(Fix({"--list"}), settings.path());
+        ASSERT_TRUE(killed.Started()) << killed.Finish() << killed.err;
+        killed.Kill();
+    }
+    // The system drops the lock with the process at once; the server with
+    // the session, as soon as it sees the link closed.
+    if (GetParam() == PracticeEngine::Server) {
+        const std::string heldHere = "Select count(*) From pg_locks Where locktype = 'advisory' And database = "
+                                     "(Select oid From pg_database Where datname = current_database())";
+        while (practice.Select(heldHere) != Rows{{"0"}}) {
+            std::this_thread::yield();
+        }
+    }
+    const ProcessOutcome next = RunFix({});
+    ASSERT_EQ(next.exitCode, 0) << next.err;
     EXPECT_EQ(practice.Select("Select count(*) From MWCAS"), (Rows{{"400"}}));
 }
 

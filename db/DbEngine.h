@@ -80,6 +80,13 @@ public:
 
     // The column's type as the engine names it: "Autoinc", "integer", "char(10)"...
     virtual std::string columnType(const std::string& table, const std::string& column) = 0;
+
+    // Takes the repair lock of the database (db/RepairLock.h), or fails with
+    // RepairLockedMessage when another session or program holds it. It is
+    // held until unlockForRepair, the end of the session or of the process.
+    virtual void lockForRepair() = 0;
+    // Releases it; never fails (a lock that cannot be released goes with the session).
+    virtual void unlockForRepair() noexcept = 0;
 };
 
 // The local server. A connect path ending in ".ADD" (any letter case) names a

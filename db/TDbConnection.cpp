@@ -2,6 +2,7 @@
 
 #include "db/ConnectPath.h"
 #include "db/DbError.h"
+#include "db/RepairLock.h"
 #include "db/TDbQuery.h"
 #include "db/postgres/RemoteServer.h"
 
@@ -84,7 +85,7 @@ void TDbConnection::Disconnect()
 {
     CloseResults();
     FConnected = false;
-    if (FSession && FSession->transactionDepth() == 0) FSession.reset();
+    if (!SessionHeld()) FSession.reset();
 }
 
 void TDbConnection::BeginTransaction() { Session().beginTransaction(); }
@@ -117,6 +118,21 @@ std::string TDbConnection::ColumnType(const std::string& table, const std::strin
     return Session().columnType(table, column);
 }
 
+void TDbConnection::LockForRepair()
+{
+    if (FRepairLocked) throw DbError(RepairLockedMessage);
+    Session().lockForRepair();
+    FRepairLocked = true;
+}
+
+void TDbConnection::UnlockForRepair() noexcept
+{
+    if (!FRepairLocked) return;
+    FRepairLocked = false;
+    if (FSession) FSession->unlockForRepair();
+    ReleaseSessionIfDisconnected();
+}
+
 DbSession& TDbConnection::Session()
 {
     Connect();
@@ -137,5 +153,7 @@ void TDbConnection::CloseResults()
 
 void TDbConnection::ReleaseSessionIfDisconnected()
 {
-    if (!FConnected && FSession && FSession->transactionDepth() == 0) FSession.reset();
+    if (!FConnected && !SessionHeld()) FSession.reset();
 }
+
+bool TDbConnection::SessionHeld() const { return FSession && (FSession->transactionDepth() > 0 || FRepairLocked); }

@@ -63,6 +63,14 @@ public:
     // The column's type as the engine names it; connects on demand.
     std::string ColumnType(const std::string& table, const std::string& column);
 
+    // The repair lock of the practice (db/RepairLock.h; DbRepairLock holds
+    // it for a scope). Connects on demand; fails with RepairLockedMessage
+    // when another connection, here or in another program, holds it, or this
+    // one already does. While it is held a Disconnect keeps the engine link,
+    // as for a transaction; UnlockForRepair then closes it.
+    void LockForRepair();
+    void UnlockForRepair() noexcept;
+
     // For the query objects: the live session, connecting on demand.
     DbSession& Session();
 
@@ -72,6 +80,9 @@ private:
     void Detach(TDbQuery* query);
     void CloseResults();
     void ReleaseSessionIfDisconnected();
+    // Whether the engine link carries something a Disconnect must not end:
+    // a transaction or the repair lock.
+    bool SessionHeld() const;
     std::unique_ptr<DbSession> OpenSession() const;
 
     std::string FName;
@@ -82,5 +93,6 @@ private:
     std::string FPassword;
     std::unique_ptr<DbSession> FSession;
     bool FConnected = false;  // false after Disconnect even while FSession carries a transaction
+    bool FRepairLocked = false;
     std::vector<TDbQuery*> FQueries;
 };

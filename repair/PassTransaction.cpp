@@ -7,15 +7,18 @@ RunTransaction::RunTransaction(TDbConnection& connection, RepairMode mode)
 
 void RunTransaction::Begin()
 {
+    if (!FRepairLock) FRepairLock.emplace(FConnection);
     if (!FDryRun || FRehearsal) return;
     FRehearsal.emplace(FConnection, TransactionKind::Rehearsal);
 }
 
 void RunTransaction::Finish()
 {
-    if (!FRehearsal) return;
-    FRehearsal->Rollback();
-    FRehearsal.reset();
+    if (FRehearsal) {
+        FRehearsal->Rollback();
+        FRehearsal.reset();
+    }
+    FRepairLock.reset();
 }
 
 PassTransaction::PassTransaction(RunTransaction& run, TDbConnection& connection) : FRun(run), FConnection(connection) {}

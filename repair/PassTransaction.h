@@ -2,18 +2,23 @@
 // committed when the pass completes and rolled back when any of its
 // statements fails. In a dry run, every pass runs inside one further
 // transaction around the whole run, which is rolled back at its end and
-// whose changes never reach the file.
+// whose changes never reach the file. Every run holds the practice's repair
+// lock (db/RepairLock.h) from its first pass to its end, so that a second
+// run on the practice ends at once, before it changes anything.
 #pragma once
 
 #include "db/DbTransaction.h"
+#include "db/RepairLock.h"
 #include "repair/RepairRun.h"
 
 #include <optional>
 
-// The transaction around the whole run; only a dry run has one.
+// What the whole run holds: the repair lock and, in a dry run, the
+// transaction around the run.
 class RunTransaction {
 public:
-    // A dry run left without Finish (after an error) is rolled back all the same.
+    // A dry run left without Finish (after an error) is rolled back all the
+    // same, and the lock is released however the run ends.
     RunTransaction(TDbConnection& connection, RepairMode mode);
 
     void Begin();  // begins once, on the first pass, so a run without passes touches nothing
@@ -22,6 +27,7 @@ public:
 private:
     TDbConnection& FConnection;
     bool FDryRun;
+    std::optional<DbRepairLock> FRepairLock;  // released after the rehearsal has ended
     std::optional<DbTransaction<TDbConnection>> FRehearsal;
 };
 

@@ -1,45 +1,73 @@
 #include "db/postgres/NameCatalogue.h"
 
 #include "db/AsciiText.h"
-#include "db/SqlLexer.h"
-
-#include <algorithm>
 
 const char* const NameCatalogueQuery =
-    "SELECT 'k', word FROM pg_get_keywords() "
+    "SELECT 'k', word, NULL FROM pg_get_keywords() "
     "UNION ALL "
-    "SELECT 'n', c.relname FROM pg_class c "
+    "SELECT 't', c.relname, NULL FROM pg_class c "
     "WHERE c.relnamespace = ANY (SELECT oid FROM pg_namespace WHERE nspname = ANY (current_schemas(false))) "
     "AND c.relkind IN ('r', 'p', 'v', 'm', 'f') "
     "UNION ALL "
-    "SELECT DISTINCT 'n', a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+    "SELECT 'c', c.relname, a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
     "WHERE c.relnamespace = ANY (SELECT oid FROM pg_namespace WHERE nspname = ANY (current_schemas(false))) "
     "AND c.relkind IN ('r', 'p', 'v', 'm', 'f') AND a.attnum > 0 AND NOT a.attisdropped";
 
-void NameCatalogue::addName(const std::string& name)
+void NameSpellings::add(const std::string& name)
 {
     if (!FNames.insert(name).second) return;
     FSpellings[AsciiLower(name)].push_back(name);
 }
 
-void NameCatalogue::addKeyword(const std::string& keyword) { FKeywords.insert(keyword); }
-
-std::optional<std::string> NameCatalogue::onlyOtherSpelling(const std::string& name) const
+std::optional<std::string> NameSpellings::onlyOtherSpelling(const std::string& name) const
 {
     auto found = FSpellings.find(AsciiLower(name));
     if (found == FSpellings.end() || found->second.size() != 1) return std::nullopt;
     return found->second.front();
 }
 
-std::optional<std::string> NameCatalogue::quotedName(const std::string& name) const
+std::optional<std::string> NameSpellings::found(const std::string& name, bool quoted) const
 {
-    if (FNames.count(name)) return std::nullopt;
+    const std::string asSent = quoted ? name : AsciiLower(name);
+    if (contains(asSent)) return asSent;
     return onlyOtherSpelling(name);
 }
 
-std::optional<std::string> NameCatalogue::bareName(const std::string& word) const
+std::optional<std::string> StatementNames::quotedName(const std::string& name) const
+{
+    if (FNames.contains(name)) return std::nullopt;
+    return FNames.onlyOtherSpelling(name);
+}
+
+std::optional<std::string> StatementNames::bareName(const std::string& word) const
 {
     const std::string folded = AsciiLower(word);
-    if (FKeywords.count(folded) || FNames.count(folded)) return std::nullopt;
-    return onlyOtherSpelling(word);
+    if (FKeywords.count(folded) || FNames.contains(folded)) return std::nullopt;
+    return FNames.onlyOtherSpelling(word);
+}
+
+void NameCatalogue::addTable(const std::string& table) { FTables.add(table); }
+
+void NameCatalogue::addColumn(const std::string& table, const std::string& column)
+{
+    FColumns[table].push_back(column);
+}
+
+void NameCatalogue::addKeyword(const std::string& keyword) { FKeywords.insert(keyword); }
+
+StatementNames NameCatalogue::namesFor(const std::vector<SqlToken>& tokens) const
+{
+    NameSpellings names = FTables;
+    std::unordered_set<std::string> named;
+    for (const SqlToken& token : tokens) {
+        if (!token.isName()) continue;
+        const bool quoted = token.kind == SqlToken::QuotedName;
+        if (!quoted && FKeywords.count(AsciiLower(token.value))) continue;
+        std::optional<std::string> table = FTables.found(token.value, quoted);
+        if (!table || !named.insert(*table).second) continue;
+        if (auto columns = FColumns.find(*table); columns != FColumns.end()) {
+            for (const std::string& column : columns->second) names.add(column);
+        }
+    }
+    return StatementNames(std::move(names), FKeywords);
 }

@@ -6,24 +6,48 @@
 // created as MWCAS is mwcas on the server, a column created as "Case Number"
 // keeps its spelling, and statements may write [case number] or the bare
 // Description for "Description". So a name that the server would not find as
-// written, while the catalogue holds exactly one spelling of it in another
-// letter case, is sent in that spelling. Names the server finds as written,
-// names it does not know at all (new tables, aliases) and the server's
-// keywords written bare are sent as they are.
+// written, while the names the statement may use hold exactly one spelling of
+// it in another letter case, is sent in that spelling. Names the server finds
+// as written, names it does not know at all (new tables, aliases) and the
+// server's keywords written bare are sent as they are.
+//
+// The names a statement may use are the tables of the catalogue and the
+// columns of the tables the statement names: a column is never spelled as a
+// column of another table (a new table's "InActive" stays "InActive" when
+// another table has "Inactive").
 #pragma once
+
+#include "db/SqlLexer.h"
 
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
-class NameCatalogue {
+// A set of names as the server stores them, looked up regardless of letter case.
+class NameSpellings {
 public:
-    // Adds a name of a table or column as the server stores it.
-    void addName(const std::string& name);
-    // Adds one of the server's keywords (in lower case).
-    void addKeyword(const std::string& keyword);
+    void add(const std::string& name);
+    bool contains(const std::string& name) const { return FNames.count(name) != 0; }
+    // The one spelling held of `name` in another letter case, if there is exactly one.
+    std::optional<std::string> onlyOtherSpelling(const std::string& name) const;
+    // The spelling the server finds for a name written quoted (`quoted`) or bare.
+    std::optional<std::string> found(const std::string& name, bool quoted) const;
+
+private:
+    std::unordered_set<std::string> FNames;
+    std::unordered_map<std::string, std::vector<std::string>> FSpellings;  // by lower case
+};
+
+// The names one statement may use.
+class StatementNames {
+public:
+    StatementNames(NameSpellings names, const std::unordered_set<std::string>& keywords)
+        : FNames(std::move(names)), FKeywords(keywords)
+    {
+    }
 
     // The spelling to send for a quoted name, nothing to keep it as written.
     std::optional<std::string> quotedName(const std::string& name) const;
@@ -31,13 +55,29 @@ public:
     std::optional<std::string> bareName(const std::string& word) const;
 
 private:
-    std::optional<std::string> onlyOtherSpelling(const std::string& name) const;
+    NameSpellings FNames;
+    const std::unordered_set<std::string>& FKeywords;
+};
 
-    std::unordered_set<std::string> FNames;
-    std::unordered_map<std::string, std::vector<std::string>> FSpellings;  // by lower case
+class NameCatalogue {
+public:
+    // Adds a table, or a column of a table, as the server stores its name.
+    void addTable(const std::string& table);
+    void addColumn(const std::string& table, const std::string& column);
+    // Adds one of the server's keywords (in lower case).
+    void addKeyword(const std::string& keyword);
+
+    // The names the statement written as `tokens` may use: every table, and
+    // the columns of the tables it names. Valid while the catalogue lives.
+    StatementNames namesFor(const std::vector<SqlToken>& tokens) const;
+
+private:
+    NameSpellings FTables;
+    std::unordered_map<std::string, std::vector<std::string>> FColumns;  // by table, as stored
     std::unordered_set<std::string> FKeywords;
 };
 
-// The query that lists the catalogue: rows of (kind, name), kind 'k' for a
-// keyword and 'n' for a table or column of the schemas on the search path.
+// The query that lists the catalogue: rows of (kind, table, column), kind
+// 'k' for a keyword (in the second column), 't' for a table and 'c' for a
+// column of a table, of the schemas on the search path.
 extern const char* const NameCatalogueQuery;

@@ -86,11 +86,19 @@ Replacement ColumnType(std::string_view sql, const std::vector<SqlToken>& tokens
     return {at, end, std::string(sql.substr(tokens[at].offset, last.offset + last.length - tokens[at].offset))};
 }
 
-// The column types of a CREATE TABLE statement.
-std::vector<Replacement> ColumnTypes(std::string_view sql, const std::vector<SqlToken>& tokens)
+// A column definition's name, sent as written: the server keeps a quoted
+// name's letter case and folds a bare one, whatever other tables hold.
+Replacement ColumnName(std::string_view sql, const SqlToken& token, std::size_t at)
 {
-    std::vector<Replacement> types;
-    if (!IsCreateTable(tokens)) return types;
+    if (token.kind == SqlToken::QuotedName) return {at, at + 1, QuoteName(token.value)};
+    return {at, at + 1, std::string(sql.substr(token.offset, token.length))};
+}
+
+// The column names and types of a CREATE TABLE statement.
+std::vector<Replacement> ColumnDefinitions(std::string_view sql, const std::vector<SqlToken>& tokens)
+{
+    std::vector<Replacement> definitions;
+    if (!IsCreateTable(tokens)) return definitions;
     std::size_t at = 0;
     while (at < tokens.size() && !tokens[at].isSymbol('(')) ++at;
     int depth = 0;
@@ -99,8 +107,9 @@ std::vector<Replacement> ColumnTypes(std::string_view sql, const std::vector<Sql
         const SqlToken& token = tokens[at];
         if (depth == 1 && definitionStarts && token.isName() && !StartsTableConstraint(token) &&
             at + 1 < tokens.size() && tokens[at + 1].kind == SqlToken::Word) {
-            types.push_back(ColumnType(sql, tokens, at + 1));
-            at = types.back().end - 1;
+            definitions.push_back(ColumnName(sql, token, at));
+            definitions.push_back(ColumnType(sql, tokens, at + 1));
+            at = definitions.back().end - 1;
             definitionStarts = false;
             continue;
         }
@@ -109,7 +118,7 @@ std::vector<Replacement> ColumnTypes(std::string_view sql, const std::vector<Sql
         if (token.isSymbol(')')) --depth;
         if (token.isSymbol(',') && depth == 1) definitionStarts = true;
     }
-    return types;
+    return definitions;
 }
 
 bool ChangesSchema(const std::vector<SqlToken>& tokens)
@@ -127,7 +136,7 @@ bool IsCast(std::string_view sql, const SqlToken& token)
     return token.kind == SqlToken::Parameter && token.offset > 0 && sql[token.offset - 1] == ':';
 }
 
-std::string ResolvedName(const SqlToken& token, const NameCatalogue& names)
+std::string ResolvedName(const SqlToken& token, const StatementNames& names)
 {
     if (token.kind == SqlToken::QuotedName) return names.quotedName(token.value).value_or(token.value);
     return names.bareName(token.value).value_or(AsciiLower(token.value));
@@ -138,7 +147,7 @@ std::string ResolvedName(const SqlToken& token, const NameCatalogue& names)
 //   Update T Set c1 = :p1, c2 = :p2... Where ...
 // Each pair of a column and a parameter standing alone as its value.
 std::vector<std::pair<std::string, ParamTarget>> WrittenColumns(const std::vector<SqlToken>& tokens,
-                                                                const NameCatalogue& names)
+                                                                const StatementNames& names)
 {
     std::vector<std::pair<std::string, ParamTarget>> written;
     const std::size_t count = tokens.size();
@@ -194,7 +203,7 @@ bool IsFunctionName(const std::vector<SqlToken>& tokens, std::size_t at)
 // Sends a token: parameters numbered, names resolved, the rest as written.
 class StatementWriter {
 public:
-    StatementWriter(std::string_view sql, const NameCatalogue& names, PgStatement& statement)
+    StatementWriter(std::string_view sql, const StatementNames& names, PgStatement& statement)
         : FSql(sql), FNames(names), FStatement(statement)
     {
     }
@@ -230,7 +239,7 @@ private:
     }
 
     std::string_view FSql;
-    const NameCatalogue& FNames;
+    const StatementNames& FNames;
     PgStatement& FStatement;
 };
 
@@ -240,18 +249,19 @@ PgStatement TranslateStatement(std::string_view sql, const std::vector<SqlToken>
 {
     PgStatement statement;
     statement.changesSchema = ChangesSchema(tokens);
-    const std::vector<Replacement> types = ColumnTypes(sql, tokens);
-    StatementWriter writer(sql, names, statement);
+    const std::vector<Replacement> replaced = ColumnDefinitions(sql, tokens);
+    const StatementNames scope = names.namesFor(tokens);
+    StatementWriter writer(sql, scope, statement);
     std::size_t written = 0;  // the end of what is sent so far, in `sql`
-    std::size_t nextType = 0;
+    std::size_t nextReplaced = 0;
     for (std::size_t at = 0; at < tokens.size(); ++at) {
         statement.text += sql.substr(written, tokens[at].offset - written);
-        if (nextType < types.size() && types[nextType].first == at) {
-            const Replacement& type = types[nextType++];
-            statement.text += type.text;
-            const SqlToken& last = tokens[type.end - 1];
+        if (nextReplaced < replaced.size() && replaced[nextReplaced].first == at) {
+            const Replacement& replacement = replaced[nextReplaced++];
+            statement.text += replacement.text;
+            const SqlToken& last = tokens[replacement.end - 1];
             written = last.offset + last.length;
-            at = type.end - 1;
+            at = replacement.end - 1;
             continue;
         }
         writer.write(tokens, at);
@@ -260,7 +270,7 @@ PgStatement TranslateStatement(std::string_view sql, const std::vector<SqlToken>
     statement.text += sql.substr(written);
 
     statement.targets.resize(statement.paramNames.size());
-    for (auto& [param, target] : WrittenColumns(tokens, names)) {
+    for (auto& [param, target] : WrittenColumns(tokens, scope)) {
         for (std::size_t i = 0; i < statement.paramNames.size(); ++i) {
             if (EqualsIgnoringCase(statement.paramNames[i], param) && !statement.targets[i])
                 statement.targets[i] = target;

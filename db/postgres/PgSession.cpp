@@ -2,9 +2,11 @@
 
 #include "db/AsciiText.h"
 #include "db/AutoincLimit.h"
+#include "db/RepairLock.h"
 #include "db/postgres/PgColumnSwitch.h"
 #include "db/postgres/PgTypes.h"
 #include "db/postgres/ServerColumns.h"
+#include "db/postgres/ServerRepairLock.h"
 #include "db/sqlite/ColumnSwitch.h"
 
 #include <cstdlib>
@@ -396,13 +398,40 @@ const NameCatalogue& PgSession::names()
     NameCatalogue catalogue;
     for (int row = 0; row < PQntuples(rows.get()); ++row) {
         const std::string name = PQgetvalue(rows.get(), row, 1);
-        if (PQgetvalue(rows.get(), row, 0)[0] == 'k') {
-            catalogue.addKeyword(name);
-        } else {
-            catalogue.addName(name);
+        switch (PQgetvalue(rows.get(), row, 0)[0]) {
+        case 'k': catalogue.addKeyword(name); break;
+        case 't': catalogue.addTable(name); break;
+        default: catalogue.addColumn(name, PQgetvalue(rows.get(), row, 2)); break;
         }
     }
     return FNames.emplace(std::move(catalogue));
+}
+
+void PgSession::lockForRepair()
+{
+    refuseIfTransactionLost();
+    settleAhead();
+    bool taken = false;
+    try {
+        taken = TryServerRepairLock(FLink, fenced());
+    } catch (const DbError& error) {
+        followServerTransactionState(error);
+        throw;
+    }
+    if (!taken) throw DbError(RepairLockedMessage);
+}
+
+void PgSession::unlockForRepair() noexcept
+{
+    // A link that broke or a transaction the server ended: the lock goes
+    // with the session.
+    if (FLink.broken() || FLostTransaction) return;
+    try {
+        settleAhead();
+        ReleaseServerRepairLock(FLink, fenced());
+    } catch (const std::exception&) {
+        // Released when the session ends.
+    }
 }
 
 std::string PgSession::columnType(const std::string& table, const std::string& column)

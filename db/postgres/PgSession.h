@@ -51,6 +51,10 @@ public:
 
     std::string columnType(const std::string& table, const std::string& column) override;
 
+    // An advisory lock of the session (ServerRepairLock.h).
+    void lockForRepair() override;
+    void unlockForRepair() noexcept override;
+
 private:
     // A statement prepared on the server under `name`.
     struct Prepared {

@@ -3,6 +3,7 @@
 #include "db/AsciiText.h"
 #include "db/DbError.h"
 #include "db/DbTransaction.h"
+#include "db/RepairLock.h"
 #include "db/sqlite/AutoincColumns.h"
 #include "db/sqlite/CharacterColumns.h"
 #include "db/sqlite/ColumnSwitch.h"
@@ -256,6 +257,15 @@ std::pair<std::string, std::string> SqliteSession::locateTable(const std::string
     if (!name) throw DbError("no such table: " + table);
     return {schema, *name};
 }
+
+void SqliteSession::lockForRepair()
+{
+    if (FTables) return;
+    if (FRepairLock) throw DbError(RepairLockedMessage);
+    FRepairLock.emplace(sqlite3_db_filename(FDb.get(), "main"));
+}
+
+void SqliteSession::unlockForRepair() noexcept { FRepairLock.reset(); }
 
 std::string SqliteSession::columnType(const std::string& table, const std::string& column)
 {

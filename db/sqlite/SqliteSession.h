@@ -9,6 +9,7 @@
 #include "db/SqlLexer.h"
 #include "db/sqlite/FreeTables.h"
 #include "db/sqlite/PageCache.h"
+#include "db/sqlite/RepairLockFile.h"
 #include "db/sqlite/SqliteHandle.h"
 
 #include <memory>
@@ -36,6 +37,11 @@ public:
     int transactionDepth() const override { return FDepth; }
 
     std::string columnType(const std::string& table, const std::string& column) override;
+
+    // On a dictionary, the lock on its file (RepairLockFile.h); a directory
+    // of free tables has none.
+    void lockForRepair() override;
+    void unlockForRepair() noexcept override;
 
     // Applies the settings every link gets: double-quoted names are names
     // only, and a database busy with another program is waited for.
@@ -75,4 +81,5 @@ private:
     bool FWrote = false;                      // whether a statement run since the flag was cleared may have written
     std::optional<DbError> FLostTransaction;  // why the engine ended our transaction by itself
     bool FRehearsal = false;                  // the outermost transaction keeps its changes off the file
+    std::optional<RepairLockFile> FRepairLock;
 };

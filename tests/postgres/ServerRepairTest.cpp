@@ -76,6 +76,22 @@ protected:
     TDbConnection local{"local"};
 };
 
+// The column names of a table in their order, as the engine stores them.
+std::vector<std::string> ColumnNames(TDbConnection& connection, const std::string& table)
+{
+    TDbQuery query("ColumnNames", connection, {"Select * From " + table + " Where 1 = 0"});
+    query.Open();
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(query.FieldCount()));
+    for (int column = 0; column < query.FieldCount(); ++column) names.push_back(query.FieldName(column));
+    return names;
+}
+
+TEST_F(ServerRepairTest, ThePracticeTablesKeepTheColumnNamesOfTheSchema)
+{
+    for (const char* table : kTables) EXPECT_EQ(ColumnNames(db, table), ColumnNames(local, table)) << table;
+}
+
 TEST_F(ServerRepairTest, AWholeRunGivesTheLinesAndRowsOfTheLocalServer)
 {
     ExpectSameTables();

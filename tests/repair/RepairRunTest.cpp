@@ -1,12 +1,15 @@
 #include "tests/repair/RepairFixture.h"
 
 #include "db/DbError.h"
+#include "db/RepairLock.h"
 #include "repair/ParentKeyCheck.h"
 #include "tests/support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 
 namespace {
 
@@ -263,6 +266,111 @@ TEST_P(WholeRun, ARejectedProcedureInsertIsDroppedAndNotCounted)
     EXPECT_EQ(run.lines.at(RepairStep::ProcedureCodes), "1 orphaned Procedures corrected.");
     EXPECT_EQ(run.lines.at(RepairStep::Providers), "1 orphaned Provider codes corrected.");
     EXPECT_EQ(practice.Select("Select \"Code 1\" From MWPRO"), (Rows{{"GOOD"}}));
+}
+
+// Whether the practice's repair lock is held now: another connection to
+// it is refused the lock, with the message a second run shows.
+bool RepairLockHeld(const std::string& dictionaryPath)
+{
+    TDbConnection other("other");
+    SetUpPracticeConnection(other, dictionaryPath);
+    try {
+        DbRepairLock lock(other);
+        return false;
+    } catch (const DbError& error) {
+        EXPECT_STREQ(error.what(), RepairLockedMessage);
+        return true;
+    }
+}
+
+// Looks, at every count line, whether the repair lock is held; fails the
+// run at the line of `failAt` when told to.
+class LockWatchingFrontEnd : public RecordingFrontEnd {
+public:
+    LockWatchingFrontEnd(std::string dictionaryPath, std::optional<RepairStep> failAt)
+        : RecordingFrontEnd(kEveryStep), FPath(std::move(dictionaryPath)), FFailAt(failAt)
+    {
+    }
+    void WriteStatusLine(RepairStep step, const std::string& text) override
+    {
+        RecordingFrontEnd::WriteStatusLine(step, text);
+        heldAtLines.push_back(RepairLockHeld(FPath));
+        if (FFailAt == step) throw std::runtime_error("the front end failed");
+    }
+    std::vector<bool> heldAtLines;
+
+private:
+    std::string FPath;
+    std::optional<RepairStep> FFailAt;
+};
+
+TEST_P(WholeRun, ARunHoldsTheRepairLockFromItsFirstPassToItsEnd)
+{
+    struct Case {
+        RepairMode mode;
+        std::optional<RepairStep> failAt;
+        std::size_t lines;
+    };
+    const Case cases[] = {
+        {RepairMode::Commit, std::nullopt, 5},
+        {RepairMode::DryRun, std::nullopt, 5},
+        {RepairMode::Commit, RepairStep::Claims, 3},  // the run ends with an error
+        {RepairMode::DryRun, RepairStep::Cases, 1},
+    };
+    PracticeDatabase practice(GetParam());
+    AddOneOrphanOfEachKind(practice);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "dry run " << (c.mode == RepairMode::DryRun) << ", failing at "
+                                        << testing::PrintToString(c.failAt));
+        TDbConnection datapath("datapath");
+        SetUpPracticeConnection(datapath, practice.DictionaryPath());
+        LockWatchingFrontEnd frontEnd(practice.DictionaryPath(), c.failAt);
+        try {
+            RepairRun(datapath).Execute(frontEnd, c.mode);
+            EXPECT_FALSE(c.failAt.has_value());
+        } catch (const std::runtime_error&) {
+            EXPECT_TRUE(c.failAt.has_value());
+        }
+        EXPECT_EQ(frontEnd.heldAtLines, std::vector<bool>(c.lines, true));
+        // Released as the run ends, though its connection stays open.
+        EXPECT_TRUE(datapath.Connected());
+        EXPECT_FALSE(RepairLockHeld(practice.DictionaryPath()));
+    }
+}
+
+TEST_P(WholeRun, ARunOnAPracticeAnotherRunIsRepairingEndsAtOnceAndChangesNothing)
+{
+    PracticeDatabase practice(GetParam());
+    AddOneOrphanOfEachKind(practice);
+    const Rows casesBefore = practice.Select("Select * From MWCAS" + practice.InInsertOrder());
+    practice.Connection().Disconnect();
+    const std::string bytes = FileBytes(practice.DictionaryPath());
+    {
+        TDbConnection firstRun("first run");
+        SetUpPracticeConnection(firstRun, practice.DictionaryPath());
+        DbRepairLock held(firstRun);
+        for (RepairMode mode : {RepairMode::Commit, RepairMode::DryRun}) {
+            TDbConnection datapath("datapath");
+            SetUpPracticeConnection(datapath, practice.DictionaryPath());
+            RecordingFrontEnd frontEnd(kEveryStep);
+            try {
+                RepairRun(datapath).Execute(frontEnd, mode);
+                ADD_FAILURE() << "the second run went on";
+            } catch (const DbError& error) {
+                EXPECT_STREQ(error.what(), RepairLockedMessage);
+            }
+            EXPECT_TRUE(frontEnd.lines.empty());
+            EXPECT_EQ(frontEnd.eventTurns, 0);
+        }
+        // The same connection cannot take it twice either.
+        EXPECT_THROW(firstRun.LockForRepair(), DbError);
+    }
+    EXPECT_EQ(FileBytes(practice.DictionaryPath()), bytes);
+    EXPECT_EQ(practice.Select("Select * From MWCAS" + practice.InInsertOrder()), casesBefore);
+
+    // Released, the practice is repaired as usual.
+    const auto run = RunRepair(practice.DictionaryPath(), kEveryStep);
+    EXPECT_EQ(run.lines.at(RepairStep::Cases), "1 orphaned cases and charts corrected.");
 }
 
 TEST_P(WholeRun, ADryRunShowsTheRealRunAndChangesNoRow)

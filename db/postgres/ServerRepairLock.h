@@ -1,0 +1,13 @@
+// The repair lock of a practice on the server (db/RepairLock.h): an advisory
+// lock held by the session. The server keeps advisory locks per database, so
+// the lock is the practice's; it ends with the session, also when the
+// program dies or the link breaks.
+#pragma once
+
+#include "db/postgres/PgLink.h"
+
+// Takes the lock; false when another session holds it. Throws the server's
+// error when the statement fails.
+bool TryServerRepairLock(PgLink& link, bool fenced);
+// Releases the lock this session holds.
+void ReleaseServerRepairLock(PgLink& link, bool fenced);

@@ -15,11 +15,11 @@
 namespace {
 
 // Some of the server's keywords, as the catalogue lists them (lower case).
-const char* const Keywords[] = {"all",    "and",   "as",     "by",      "case",   "check",   "create", "default",
-                                "delete", "desc",  "from",   "group",   "in",     "insert", "into",   "is",
-                                "join",   "left",  "not",    "null",    "on",     "or",     "order",  "primary",
-                                "select", "set",   "table",  "true",    "false",  "union",  "update", "user",
-                                "values", "where", "with",   "references", "unique", "limit", "distinct", "end"};
+const char* const Keywords[] = {"all",    "and",   "as",    "by",         "case",   "check",  "create",   "default",
+                                "delete", "desc",  "from",  "group",      "in",     "insert", "into",     "is",
+                                "join",   "left",  "not",   "null",       "on",     "or",     "order",    "primary",
+                                "select", "set",   "table", "true",       "false",  "union",  "update",   "user",
+                                "values", "where", "with",  "references", "unique", "limit",  "distinct", "end"};
 
 NameCatalogue CatalogueOf(std::string_view names)
 {
@@ -112,7 +112,8 @@ void CheckTranslation(std::string_view sql, const std::vector<SqlToken>& tokens,
     if (create) return;
     if (Placeholders(tokens).empty()) {  // a $n written in the statement itself is sent as written
         for (std::size_t number : Placeholders(sent))
-            Expect(number >= 1 && number <= statement.paramNames.size(), "a $n beyond the parameters: " + statement.text);
+            Expect(number >= 1 && number <= statement.paramNames.size(),
+                   "a $n beyond the parameters: " + statement.text);
     }
     for (const SqlToken& token : sent)
         Expect(token.kind != SqlToken::Parameter || IsCast(statement.text, token), "a :name left in " + statement.text);

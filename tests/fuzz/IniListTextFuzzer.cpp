@@ -30,7 +30,8 @@ QString FreshFileName()
 
 bool IsPlain(std::string_view value)
 {
-    return std::all_of(value.begin(), value.end(), [](char c) { return c >= ' ' && c <= '~' && !QByteArrayView("\"\\;@").contains(c); });
+    return std::all_of(value.begin(), value.end(),
+                       [](char c) { return c >= ' ' && c <= '~' && !QByteArrayView("\"\\;@").contains(c); });
 }
 
 std::string_view WithoutOuterBlanks(std::string_view value)

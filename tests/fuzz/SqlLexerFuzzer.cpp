@@ -38,7 +38,8 @@ void CheckQuotedRoundTrip(std::string_view sql, const SqlToken& token)
     if (token.kind == SqlToken::Text) quoted = QuoteText(token.value);
     if (token.kind == SqlToken::QuotedName && written.front() == '"') quoted = QuoteName(token.value);
     if (quoted.empty()) return;
-    const bool unclosedAtEnd = token.offset + token.length == sql.size() && written == quoted.substr(0, quoted.size() - 1);
+    const bool unclosedAtEnd =
+        token.offset + token.length == sql.size() && written == quoted.substr(0, quoted.size() - 1);
     Expect(written == quoted || unclosedAtEnd, "a quoted text or name read otherwise than written");
 }
 

@@ -64,52 +64,82 @@ std::vector<DbValue> WrittenValues(std::string_view value)
     return {std::string(value), whole, real};
 }
 
+// One link for every input, as a session configures it.
+sqlite3* Link()
+{
+    static const SqlitePtr link = [] {
+        SqlitePtr db = OpenSqlite(":memory:", true);
+        SqliteSession::Configure(db.get());
+        return db;
+    }();
+    return link.get();
+}
+
+// A table with a column of each type, dropped with its checks when done.
 class TypedTable {
 public:
-    explicit TypedTable(std::string name) : FLink(OpenSqlite(":memory:", true)), FName(std::move(name))
+    explicit TypedTable(std::string name) : FName(std::move(name))
     {
-        SqliteSession::Configure(FLink.get());
         std::string columns;
         for (const TypedColumn& column : Columns)
-            columns += (columns.empty() ? "" : ", ") + column.name(FName) + " " + column.declaredType;
-        ExecSql(FLink.get(), "CREATE TABLE " + QuoteName(FName) + " (" + columns + ")");
+            columns += (columns.empty() ? "" : ", ") + QuoteName(column.name(FName)) + " " + column.declaredType;
+        ExecSql(FLink, "CREATE TABLE " + QuoteName(FName) + " (" + columns + ")");
     }
+    ~TypedTable() { sqlite3_exec(FLink, ("DROP TABLE " + QuoteName(FName)).c_str(), nullptr, nullptr, nullptr); }
+    TypedTable(const TypedTable&) = delete;
+    TypedTable& operator=(const TypedTable&) = delete;
 
     void installChecks()
     {
         try {
-            InstallTypeChecks(FLink.get(), "main", FName);
+            InstallTypeChecks(FLink, "main", FName);
         } catch (const DbError& error) {
             Finding(std::string("the checks of a table the engine created cannot be installed: ") + error.what());
         }
     }
 
-    // Writes the value (inserting when `insert`, else updating every row)
-    // and checks what is stored, or the refusal.
-    void write(const TypedColumn& column, const DbValue& value, bool insert)
+    // Writes each value into the column, by an insert and by an update of
+    // every row, and checks what is stored after each write that is not refused.
+    void write(const TypedColumn& column, const std::vector<DbValue>& values)
     {
         const std::string name = QuoteName(column.name(FName));
         const std::string table = QuoteName(FName);
+        Statement insert(FLink, "INSERT INTO " + table + " (" + name + ") VALUES (:v)");
+        Statement update(FLink, "UPDATE " + table + " SET " + name + " = :v");
+        Statement stored(FLink, "SELECT " + name + " FROM " + table);
+        for (const DbValue& value : values) {
+            for (Statement* statement : {&insert, &update}) {
+                if (written(*statement, value)) checkStored(column, stored);
+            }
+        }
+    }
+
+private:
+    static bool written(Statement& statement, const DbValue& value)
+    {
+        statement.bind(1, value);
         try {
-            Statement statement(FLink.get(), insert ? "INSERT INTO " + table + " (" + name + ") VALUES (:v)"
-                                                    : "UPDATE " + table + " SET " + name + " = :v");
-            statement.bind(1, value);
             statement.step();
         } catch (const DbError& error) {
             Expect(std::string_view(error.what()).find(" is refused: ") != std::string_view::npos,
                    std::string("a write failed otherwise than refused: ") + error.what());
-            return;
+            return false;
         }
-        Statement stored(FLink.get(), "SELECT " + name + " FROM " + table);
+        statement.reset();
+        return true;
+    }
+
+    static void checkStored(const TypedColumn& column, Statement& stored)
+    {
         while (stored.step()) {
             const DbValue read = stored.column(0);
             Expect(std::holds_alternative<std::monostate>(read) || column.holds(read),
                    std::string("a value not of the type stored in a ") + column.declaredType + " column");
         }
+        stored.reset();
     }
 
-private:
-    SqlitePtr FLink;
+    sqlite3* const FLink = Link();
     std::string FName;
 };
 
@@ -125,11 +155,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;  // a name the engine does not take for a table
     }
     table->installChecks();
-    for (const TypedColumn& column : Columns) {
-        for (const DbValue& written : WrittenValues(value)) {
-            table->write(column, written, true);
-            table->write(column, written, false);
-        }
-    }
+    for (const TypedColumn& column : Columns) table->write(column, WrittenValues(value));
     return 0;
 }

@@ -1,9 +1,13 @@
 // The server dictionary reader on any text, and on any text after the
-// dictionary's first line. A dictionary it reads, written out again, reads
-// back as the same dictionary.
+// dictionary's first line. A file it reads as a dictionary is known for one
+// by its first line (so that the practice is looked for on a server), and
+// the dictionary, written out again, reads back as itself.
 #include "db/DbError.h"
 #include "db/postgres/ServerDictionary.h"
 #include "tests/fuzz/FuzzInput.h"
+#include "tests/support/TempDir.h"
+
+#include <fstream>
 
 namespace {
 
@@ -22,6 +26,11 @@ void ReadAndWriteBack(std::string_view text)
     } catch (const DbConnectError&) {
         return;  // refused with a message: what a malformed file gets
     }
+    static const TempDir directory;
+    const std::string file = directory.file("MWDDF.ADD");
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(text.data(), static_cast<std::streamsize>(text.size()));
+    Expect(IsServerDictionaryFile(file), "a file read as a server dictionary is not known for one");
     const std::string written = ServerDictionaryText(read);
     try {
         Expect(Same(ParseServerDictionary(written, ShownPath), read), "written back, the dictionary reads otherwise");

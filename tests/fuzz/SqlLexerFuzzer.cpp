@@ -102,20 +102,15 @@ std::optional<std::vector<std::string>> EngineParameters(std::string_view sql)
 
 // The engine also reads a parameter's name on over "::" and into "(...)"
 // (its Tcl variables): a syntax of its own that the dialect does not have.
-bool EngineReadsLongerName(std::string_view sql, const std::vector<SqlToken>& tokens)
+bool IsEngineOwnSyntax(const std::string& name)
 {
-    for (const SqlToken& token : tokens) {
-        const std::string_view after = sql.substr(token.offset + token.length);
-        if (token.kind == SqlToken::Parameter && (after.starts_with("::") || after.starts_with("("))) return true;
-    }
-    return false;
+    return name.find("::") != std::string::npos || name.find('(') != std::string::npos;
 }
 
 void CheckEngineParameters(std::string_view sql, const std::vector<SqlToken>& tokens)
 {
-    if (EngineReadsLongerName(sql, tokens)) return;
     const std::optional<std::vector<std::string>> engineNames = EngineParameters(sql);
-    if (!engineNames) return;
+    if (!engineNames || std::any_of(engineNames->begin(), engineNames->end(), IsEngineOwnSyntax)) return;
     const std::vector<std::string> lexerNames = LexerParameters(tokens);
     for (const std::string& name : *engineNames)
         Expect(Contains(lexerNames, name), "the engine binds a parameter the lexer does not find: " + name);

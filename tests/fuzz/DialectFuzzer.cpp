@@ -4,6 +4,9 @@
 //   - the quoted texts, each as written and in the same order;
 //   - one $n for each parameter name (letter case ignored), numbered from 1,
 //     a target slot for each, and no :name left but the "::type" casts.
+// In a CREATE statement a column type the server names otherwise is sent
+// without the width written after it, and whatever that held: there the
+// texts and parameters sent need only be the written ones, in order.
 #include "db/AsciiText.h"
 #include "db/SqlLexer.h"
 #include "db/postgres/PgDialect.h"

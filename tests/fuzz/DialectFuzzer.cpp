@@ -6,7 +6,8 @@
 //     a target slot for each, and no :name left but the "::type" casts.
 // In a CREATE statement a column type the server names otherwise is sent
 // without the width written after it, and whatever that held: there the
-// texts and parameters sent need only be the written ones, in order.
+// texts sent need only be written ones, in order, and the parameters
+// numbered written ones, each once.
 #include "db/AsciiText.h"
 #include "db/SqlLexer.h"
 #include "db/postgres/PgDialect.h"
@@ -93,6 +94,16 @@ bool Kept(const std::vector<std::string>& sent, const std::vector<std::string>& 
     return create ? IsKeptInOrder(sent, written) : sent == written;
 }
 
+// Whether each of `names` is one of `among`, and none comes twice.
+bool IsEachOnceAmong(const std::vector<std::string>& names, const std::vector<std::string>& among)
+{
+    for (auto at = names.begin(); at != names.end(); ++at) {
+        if (std::find(among.begin(), among.end(), *at) == among.end() || std::find(names.begin(), at, *at) != at)
+            return false;
+    }
+    return true;
+}
+
 std::vector<std::string> Lowered(const std::vector<std::string>& names)
 {
     std::vector<std::string> lowered;
@@ -107,7 +118,8 @@ void CheckTranslation(std::string_view sql, const std::vector<SqlToken>& tokens,
     Expect(Kept(Texts(sent), Texts(tokens), create), "the quoted texts changed: " + statement.text);
 
     const std::vector<std::string> names = ParameterNames(sql, tokens);
-    Expect(Kept(Lowered(statement.paramNames), names, create), "parameters numbered otherwise than named");
+    const std::vector<std::string> numbered = Lowered(statement.paramNames);
+    Expect(create ? IsEachOnceAmong(numbered, names) : numbered == names, "parameters numbered otherwise than named");
     Expect(statement.targets.size() == statement.paramNames.size(), "a parameter without its target slot");
     // A CREATE statement's column types are sent as the server names them or
     // as written, parameters in their widths too: the parameters of one cannot

@@ -27,9 +27,22 @@ std::string_view Trimmed(std::string_view text)
     return text.substr(first, last - first + 1);
 }
 
+const std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
 std::string_view WithoutByteOrderMark(std::string_view text)
 {
-    return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
+    return text.starts_with(ByteOrderMark) ? text.substr(ByteOrderMark.size()) : text;
+}
+
+bool IsBlank(int c) { return c > 0 && std::strchr(Blanks, c) != nullptr; }  // c as a stream hands it over
+
+// Reads up to `count` characters, fewer at the end of the stream.
+std::string ReadUpTo(std::istream& in, std::size_t count)
+{
+    std::string text(count, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(count));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return text;
 }
 
 std::string_view FirstLine(std::string_view text) { return text.substr(0, text.find('\n')); }
@@ -162,11 +175,15 @@ void CheckValues(const ServerDictionary& dictionary, const std::string& shownPat
 
 bool IsServerDictionaryFile(const std::string& file)
 {
+    // The mark after a byte order mark and any number of blanks, where a
+    // read of the whole file finds it; the rest of the file is not read.
     std::ifstream in(file, std::ios::binary);
-    std::string start(ServerDictionaryMark.size() + 3, '\0');
-    in.read(start.data(), static_cast<std::streamsize>(start.size()));
-    start.resize(static_cast<std::size_t>(in.gcount()));
-    return Trimmed(WithoutByteOrderMark(start)).starts_with(ServerDictionaryMark);
+    if (ReadUpTo(in, ByteOrderMark.size()) != ByteOrderMark) {
+        in.clear();
+        in.seekg(0);
+    }
+    while (IsBlank(in.peek())) in.get();
+    return ReadUpTo(in, ServerDictionaryMark.size()) == ServerDictionaryMark;
 }
 
 ServerDictionary ReadServerDictionary(const std::string& file, const std::string& shownPath)

@@ -2,6 +2,7 @@
 // separator, any letter case; a missing or ambiguous path is an error and
 // nothing is created.
 #include "tests/db/DbFixture.h"
+#include "tests/support/WorkingDirectory.h"
 
 #include <algorithm>
 
@@ -163,18 +164,6 @@ TEST_F(PathTest, DictionaryPathMustNameAFileAndDirectoryPathADirectory)
     EXPECT_EQ(ErrorOf([&] { connection.Connect(); }),
               "Not a directory of free tables: " + root + "/data/practice1/mwddf.add/");
 }
-
-// Runs in another working directory and returns to the one before.
-class WorkingDirectory {
-public:
-    explicit WorkingDirectory(const fs::path& directory) : FBefore(fs::current_path()) { fs::current_path(directory); }
-    ~WorkingDirectory() { fs::current_path(FBefore); }
-    WorkingDirectory(const WorkingDirectory&) = delete;
-    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
-
-private:
-    fs::path FBefore;
-};
 
 // Dictionaries at places that a path read component by component on its text
 // would mix up with one another:

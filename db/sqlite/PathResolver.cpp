@@ -113,6 +113,10 @@ fs::path ResolveNewPath(const std::string& path)
     if (name.empty() || IsDotOrDotDot(name)) throw DbError("Not a name for a new database: " + path);
     fs::path parent = written.parent_path();
     fs::path resolved = ResolveWritten(parent, parent.string());
+    std::error_code error;
+    if (!fs::is_directory(resolved, error)) {
+        throw DbError("Cannot create " + path + ": " + parent.string() + " is a file, not a folder");
+    }
     fs::path target = resolved / name;
     if (Exists(target) || !EntriesIgnoringCase(resolved, name.string()).empty()) {
         throw DbError("Already exists: " + path);

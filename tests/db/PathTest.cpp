@@ -258,6 +258,8 @@ TEST_F(PathResolutionTest, ANewDatabaseGoesWhereTheSystemReadsItsPath)
         CreateLocalDatabase("NEW2.ADD");
         EXPECT_EQ(ErrorOf([] { CreateLocalDatabase("../PRACTICE1"); }), "Already exists: ../PRACTICE1");
         EXPECT_EQ(ErrorOf([] { CreateLocalDatabase("practice1/.."); }), "Not a name for a new database: practice1/..");
+        EXPECT_EQ(ErrorOf([] { CreateLocalDatabase("../practice1/mwddf.add/NEW.ADD"); }),
+                  "Cannot create ../practice1/mwddf.add/NEW.ADD: ../practice1/mwddf.add is a file, not a folder");
     }
     CreateLocalDatabase(root + "/DATA/LINK/../NEW3.ADD");
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "data" / "NEW1.ADD"));

@@ -1,6 +1,7 @@
 // The translation for the server, with the catalogue given as data: the
 // input's first line holds the names the server stores (separated by
-// blanks), the rest is the statement. The translation must keep:
+// blanks: a table as `table`, a column as `table.column`), the rest is the
+// statement. The translation must keep:
 //   - the quoted texts, each as written and in the same order;
 //   - one $n for each parameter name (letter case ignored), numbered from 1,
 //     a target slot for each, and no :name left but the "::type" casts.
@@ -25,13 +26,24 @@ const char* const Keywords[] = {"all",    "and",   "as",    "by",         "case"
                                 "select", "set",   "table", "true",       "false",  "union",  "update",   "user",
                                 "values", "where", "with",  "references", "unique", "limit",  "distinct", "end"};
 
+void AddName(NameCatalogue& catalogue, std::string_view name)
+{
+    const std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos) {
+        catalogue.addTable(std::string(name));
+        return;
+    }
+    catalogue.addTable(std::string(name.substr(0, dot)));
+    catalogue.addColumn(std::string(name.substr(0, dot)), std::string(name.substr(dot + 1)));
+}
+
 NameCatalogue CatalogueOf(std::string_view names)
 {
     NameCatalogue catalogue;
     for (const char* keyword : Keywords) catalogue.addKeyword(keyword);
     for (std::size_t start = 0; start < names.size();) {
         std::size_t end = std::min(names.find(' ', start), names.size());
-        if (end > start) catalogue.addName(std::string(names.substr(start, end - start)));
+        if (end > start) AddName(catalogue, names.substr(start, end - start));
         start = end + 1;
     }
     return catalogue;

@@ -80,6 +80,13 @@ struct Finalizer {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
 
+// The engine also reads a parameter's name on over "::" and into "(...)"
+// (its Tcl variables): a syntax of its own that the dialect does not have.
+bool IsEngineOwnSyntax(const std::string& name)
+{
+    return name.find("::") != std::string::npos || name.find('(') != std::string::npos;
+}
+
 // The :name parameters of a statement the engine prepares (its $, @ and ?
 // parameters are not the dialect's), nothing when it does not prepare it.
 std::optional<std::vector<std::string>> EngineParameters(std::string_view sql)
@@ -95,22 +102,16 @@ std::optional<std::vector<std::string>> EngineParameters(std::string_view sql)
     std::vector<std::string> names;
     for (int index = 1; index <= sqlite3_bind_parameter_count(raw); ++index) {
         const char* name = sqlite3_bind_parameter_name(raw, index);
+        if (name && IsEngineOwnSyntax(name)) return std::nullopt;  // e.g. $a::t
         if (name && name[0] == ':') names.push_back(AsciiLower(name + 1));
     }
     return names;
 }
 
-// The engine also reads a parameter's name on over "::" and into "(...)"
-// (its Tcl variables): a syntax of its own that the dialect does not have.
-bool IsEngineOwnSyntax(const std::string& name)
-{
-    return name.find("::") != std::string::npos || name.find('(') != std::string::npos;
-}
-
 void CheckEngineParameters(std::string_view sql, const std::vector<SqlToken>& tokens)
 {
     const std::optional<std::vector<std::string>> engineNames = EngineParameters(sql);
-    if (!engineNames || std::any_of(engineNames->begin(), engineNames->end(), IsEngineOwnSyntax)) return;
+    if (!engineNames) return;
     const std::vector<std::string> lexerNames = LexerParameters(tokens);
     for (const std::string& name : *engineNames)
         Expect(Contains(lexerNames, name), "the engine binds a parameter the lexer does not find: " + name);

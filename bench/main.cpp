@@ -1,7 +1,7 @@
 // tolvane-bench: times the repair run against the same repairs written as
 // set-based SQL, on demo practices of growing size, and checks that both
-// leave the same rows. Run it through scripts/bench; see the README's
-// Performance section for what it prints and what it is held to.
+// leave the same rows. Run it through scripts/bench; see docs/performance.md
+// for what it prints and what it is held to.
 #include "bench/BenchOptions.h"
 #include "bench/BenchPractices.h"
 #include "bench/BenchReport.h"

@@ -77,8 +77,8 @@ const CommandSyntax& BenchSyntax()
             {"--ten-million", "",
              "also the demo practice of 10,000,000 transactions and,\n"
              "unless --no-bare, its copy with every parent table emptied\n"
-             "(made once and kept; the README tells the time and disk\n"
-             "they take)"},
+             "(made once and kept; docs/performance.md tells the time and\n"
+             "disk they take)"},
             {"--repeats", "N",
              "runs of each way per practice, alternating (default " + std::to_string(kDefaults.repeats) + ")"},
             {"--bare-repeats", "N",

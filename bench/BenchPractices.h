@@ -7,25 +7,26 @@
 // the copy out does not land inside the run's first commit.
 #pragma once
 
+#include "bench/PracticeSource.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
 
-class BenchPractices {
+class BenchPractices : public PracticeSource {
 public:
     BenchPractices(std::filesystem::path workDir, std::uint64_t seed);
 
     // The data dictionary of the first demo practice of that size.
-    std::filesystem::path Demo(int transactions);
-    // The same practice with every table the passes insert into emptied, so
-    // that every transaction and every case is an orphan several times over.
-    std::filesystem::path Bare(int transactions);
+    std::filesystem::path Demo(int transactions) override;
+    // The same practice with every table the passes insert into emptied.
+    std::filesystem::path Bare(int transactions) override;
 
     // Copies the practice over the working copy and returns the copy's path.
-    std::filesystem::path FreshCopy(const std::filesystem::path& practice);
+    std::filesystem::path FreshCopy(const std::filesystem::path& practice) override;
     // Removes the working copy.
-    void RemoveCopy();
+    void RemoveCopy() override;
 
 private:
     std::filesystem::path Kept(const std::string& kind, int transactions) const;

@@ -180,13 +180,13 @@ void PrintSummary(std::ostream& out, const std::vector<PracticeFigures>& demos,
             << " bytes per orphan beyond it)\n";
     }
 
-    PrintReadmeRows(out, demos, bares);
+    PrintPerformanceTableRows(out, demos, bares);
 }
 
-void PrintReadmeRows(std::ostream& out, const std::vector<PracticeFigures>& demos,
-                     const std::vector<PracticeFigures>& bares)
+void PrintPerformanceTableRows(std::ostream& out, const std::vector<PracticeFigures>& demos,
+                               const std::vector<PracticeFigures>& bares)
 {
-    out << "\nFor the README (practice size, run, set-based, ratio, peak memory (growth, page cache)):\n";
+    out << "\nFor docs/performance.md (practice size, run, set-based, ratio, peak memory (growth, page cache)):\n";
     std::vector<const PracticeFigures*> all;
     all.reserve(demos.size() + bares.size());
     for (const PracticeFigures& figures : demos) all.push_back(&figures);
@@ -210,5 +210,5 @@ void PrintServerSummary(std::ostream& out, const std::vector<PracticeFigures>& d
         out << "  run within " << Format("%.2fx", kMaxServerBareRatio) << " the set-based SQL at " << bare.label << ": "
             << Format("%.2fx", bare.Ratio()) << ": " << Verdict(bare.Ratio() <= kMaxServerBareRatio) << "\n";
     }
-    PrintReadmeRows(out, demos, bares);
+    PrintPerformanceTableRows(out, demos, bares);
 }

@@ -1,7 +1,7 @@
 // The figures of one invocation and how they are printed: per practice the
 // medians of each way, the ratio of the run to the set-based SQL, the cost
 // of the event processing and the peak memory; then how time grows with the
-// practice, the targets, and the table rows for the README.
+// practice, the targets, and the table rows for docs/performance.md.
 #pragma once
 
 #include "bench/ChildRun.h"
@@ -35,12 +35,12 @@ std::string WithThousands(long long number);
 
 void PrintPractice(std::ostream& out, const PracticeFigures& figures);
 // How time grows from each demo practice to the next, the targets, the
-// memory per orphan with every parent missing, and the README rows.
+// memory per orphan with every parent missing, and the performance table rows.
 void PrintSummary(std::ostream& out, const std::vector<PracticeFigures>& demos,
                   const std::vector<PracticeFigures>& bares);
-// The same on the PostgreSQL server: the ratios against the server's targets, and the README rows.
+// The same on the PostgreSQL server: the ratios against the server's targets, and the table rows.
 void PrintServerSummary(std::ostream& out, const std::vector<PracticeFigures>& demos,
                         const std::vector<PracticeFigures>& bares);
-// The README's table rows: practice, run, set-based SQL, ratio, peak memory (growth, page cache).
-void PrintReadmeRows(std::ostream& out, const std::vector<PracticeFigures>& demos,
-                     const std::vector<PracticeFigures>& bares);
+// The rows of the tables in docs/performance.md: practice, run, set-based SQL, ratio, peak memory (growth, page cache).
+void PrintPerformanceTableRows(std::ostream& out, const std::vector<PracticeFigures>& demos,
+                               const std::vector<PracticeFigures>& bares);

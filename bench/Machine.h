@@ -1,4 +1,4 @@
-// The machine the figures were measured on, as the README gives it.
+// The machine the figures were measured on, as docs/performance.md gives it.
 #pragma once
 
 #include <string>

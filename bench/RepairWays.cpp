@@ -4,7 +4,7 @@
 #include "db/TDbConnection.h"
 #include "practice/PracticeLogin.h"
 #include "repair/RepairRun.h"
-#include "ui/PendingEvents.h"
+#include "repair/PendingEvents.h"
 
 #include <chrono>
 #include <stdexcept>
@@ -22,7 +22,7 @@ const struct {
 };
 
 // Every option ticked; the count lines kept as numbers; pending events
-// processed after every row the way the window does (ui/PendingEvents.h),
+// processed after every row the way the window does (repair/PendingEvents.h),
 // and the time that takes summed up, or not processed at all.
 class BenchFrontEnd : public RepairFrontEnd {
 public:

@@ -17,6 +17,7 @@
 // copies its files, about a second for a million transactions.
 #pragma once
 
+#include "bench/PracticeSource.h"
 #include "support/cluster/ThrowawayCluster.h"
 
 #include <cstdint>
@@ -24,23 +25,23 @@
 #include <map>
 #include <string>
 
-class ServerPractices {
+class ServerPractices : public PracticeSource {
 public:
     ServerPractices(std::filesystem::path workDir, std::uint64_t seed);
-    ~ServerPractices();
+    ~ServerPractices() override;
     ServerPractices(const ServerPractices&) = delete;
     ServerPractices& operator=(const ServerPractices&) = delete;
 
     // The dump of the first demo practice of that size.
-    std::filesystem::path Demo(int transactions);
+    std::filesystem::path Demo(int transactions) override;
     // The dump of the same practice with every table the passes insert into emptied.
-    std::filesystem::path Bare(int transactions);
+    std::filesystem::path Bare(int transactions) override;
 
     // Makes a fresh database from the practice's dump (through its template
     // database) and returns the path of a server dictionary naming it.
-    std::filesystem::path FreshCopy(const std::filesystem::path& practice);
+    std::filesystem::path FreshCopy(const std::filesystem::path& practice) override;
     // Drops that database and removes its dictionary.
-    void RemoveCopy();
+    void RemoveCopy() override;
 
 private:
     std::filesystem::path Kept(const std::string& kind, int transactions) const;

@@ -1,13 +1,14 @@
 // tolvane-bench: times the repair run against the same repairs written as
 // set-based SQL, on demo practices of growing size, and checks that both
-// leave the same rows. Run it through scripts/bench; see the README's
-// Performance section for what it prints and what it is held to.
+// leave the same rows. Run it through scripts/bench; see docs/performance.md
+// for what it prints and what it is held to.
 #include "bench/BenchOptions.h"
 #include "bench/BenchPractices.h"
 #include "bench/BenchReport.h"
 #include "bench/ChildRun.h"
 #include "bench/Machine.h"
 #include "bench/PlaceholderDigest.h"
+#include "bench/PracticeSource.h"
 #include "bench/ServerPractices.h"
 #include "cmdline/CommandLine.h"
 #include "cmdline/ProgramAnswers.h"
@@ -52,10 +53,8 @@ struct Measurement {
 };
 
 // Runs every way once on fresh copies of the practice, in the order of the
-// ways, reversed every other round. `Practices` is BenchPractices or
-// ServerPractices.
-template <typename Practices>
-void MeasureRound(Practices& practices, Measurement& measurement, int round, int repeats)
+// ways, reversed every other round.
+void MeasureRound(PracticeSource& practices, Measurement& measurement, int round, int repeats)
 {
     PracticeFigures& figures = measurement.figures;
     const int wayCount = static_cast<int>(std::size(kWays));
@@ -81,8 +80,7 @@ void MeasureRound(Practices& practices, Measurement& measurement, int round, int
 // Runs every way `repeats` times on each practice, on fresh copies. Each
 // round runs every way on every practice in turn, so that a slow spell of the
 // machine falls on all of them alike, not on one way or one practice.
-template <typename Practices>
-std::vector<PracticeFigures> Measure(Practices& practices, std::vector<Measurement> measurements, int repeats)
+std::vector<PracticeFigures> Measure(PracticeSource& practices, std::vector<Measurement> measurements, int repeats)
 {
     for (const Measurement& measurement : measurements)
         std::cout << "\n" << measurement.figures.label << ": " << measurement.practice.string() << std::endl;
@@ -102,8 +100,7 @@ struct EngineFigures {
 // Every practice the options ask for, on one engine's practices. The
 // practice with every parent emptied is made from the largest size asked
 // for, and from ten million transactions when those are asked for too.
-template <typename Practices>
-EngineFigures MeasureEngine(Practices& practices, const BenchOptions& options)
+EngineFigures MeasureEngine(PracticeSource& practices, const BenchOptions& options)
 {
     std::vector<int> sizes = options.sizes;
     std::vector<int> bareSizes;

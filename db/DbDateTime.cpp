@@ -1,6 +1,6 @@
 // Date and time stamps: local time from the clock, and the ISO 8601 text
 // "YYYY-MM-DD HH:MM:SS" in which they are stored.
-#include "db/DbValue.h"
+#include "db/DbDateTime.h"
 
 #include <charconv>
 #include <cstdio>

@@ -1,14 +1,15 @@
 // The engine boundary: what the connection and query objects need from a
-// database engine. Everything engine-specific (SQLite, the Autoinc type, the
-// column switch statement, the dictionary login, path resolution) lives behind
-// it, in db/sqlite/.
+// database engine. Each engine lives behind it in a folder of its own, the
+// local server on SQLite in db/sqlite/ and the remote server on PostgreSQL in
+// db/postgres/; neither includes the other. What both use (the column switch
+// statement, path resolution, the transaction rules) lives in db/, and both
+// engines' sessions are opened through db/EngineSessions.h.
 #pragma once
 
 #include "db/DbResult.h"
 #include "db/DbValue.h"
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,36 +66,30 @@ public:
         execute(sql, params);
     }
 
+    // The operations a connection has as well are spelled as it spells them.
     // Transactions nest: the outermost is a real transaction that takes the
-    // write lock at once, inner ones are savepoints.
-    virtual void beginTransaction() = 0;
+    // write lock at once, inner ones are savepoints (TransactionLevels.h).
+    virtual void BeginTransaction() = 0;
     // Begins an outermost transaction that is only ever rolled back: its
     // changes stay in memory until it ends, however many there are, so the
     // file is never written. (Changes that outgrow the cache would otherwise
     // go to the file and be undone on rollback, which restores the data but
     // not every byte, and needs a working disk.)
-    virtual void beginRehearsal() = 0;
-    virtual void commit() = 0;
-    virtual void rollback() = 0;
+    virtual void BeginRehearsal() = 0;
+    virtual void Commit() = 0;
+    virtual void Rollback() = 0;
     virtual int transactionDepth() const = 0;
 
     // The column's type as the engine names it: "Autoinc", "integer", "char(10)"...
-    virtual std::string columnType(const std::string& table, const std::string& column) = 0;
+    virtual std::string ColumnType(const std::string& table, const std::string& column) = 0;
 
     // Takes the repair lock of the database (db/RepairLock.h), or fails with
     // RepairLockedMessage when another session or program holds it. It is
-    // held until unlockForRepair, the end of the session or of the process.
-    virtual void lockForRepair() = 0;
+    // held until UnlockForRepair, the end of the session or of the process.
+    virtual void LockForRepair() = 0;
     // Releases it; never fails (a lock that cannot be released goes with the session).
-    virtual void unlockForRepair() noexcept = 0;
+    virtual void UnlockForRepair() noexcept = 0;
 };
-
-// The local server. A connect path ending in ".ADD" (any letter case) names a
-// data dictionary: one database file holding all tables of a practice. Any
-// other path names a directory of free tables, one file per table. Paths may
-// use '\' or '/' and match existing entries regardless of letter case. Nothing
-// is created on connect: a missing path is an error.
-std::unique_ptr<DbSession> OpenLocalSession(const std::string& connectPath, const DbLogin& login);
 
 // Changes whenever the local server makes new tables differently (version 2:
 // character columns ignore trailing blanks), so that files kept for reuse,
@@ -112,10 +107,3 @@ inline constexpr int kLargePageCacheKiB = 256 * 1024;
 // The most the page cache of a link held in this program so far, in KiB (as
 // a transaction ended): how much of the program's memory it accounts for.
 long long PageCachePeakKiB();
-
-// Creates an empty data dictionary file or free-table directory; the path must not exist yet.
-void CreateLocalDatabase(const std::string& connectPath);
-
-// Adds a login to a data dictionary (or changes its password). Once a
-// dictionary has users, every connection must present one of them.
-void AddDictionaryUser(const std::string& dictionaryPath, const std::string& userName, const std::string& password);

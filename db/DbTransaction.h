@@ -8,32 +8,28 @@
 // above the layer, and a DbSession, for work the engine does on its own.
 #pragma once
 
-#include "db/DbEngine.h"
-#include "db/TDbConnection.h"
-
-#include <type_traits>
-
 enum class TransactionKind {
     Work,       // committed, or rolled back
-    Rehearsal,  // only ever rolled back: its changes never reach the file (see DbSession::beginRehearsal)
+    Rehearsal,  // only ever rolled back: its changes never reach the file (see DbSession::BeginRehearsal)
 };
 
+// `Link` is TDbConnection or a DbSession: both spell the operations alike.
 template <typename Link>
 class DbTransaction {
 public:
     explicit DbTransaction(Link& link, TransactionKind kind = TransactionKind::Work) : FLink(link)
     {
         if (kind == TransactionKind::Rehearsal) {
-            Call(&TDbConnection::BeginRehearsal, &DbSession::beginRehearsal);
+            FLink.BeginRehearsal();
         } else {
-            Call(&TDbConnection::BeginTransaction, &DbSession::beginTransaction);
+            FLink.BeginTransaction();
         }
     }
     ~DbTransaction()
     {
         if (!FOpen) return;
         try {
-            Call(&TDbConnection::Rollback, &DbSession::rollback);
+            FLink.Rollback();
         } catch (...) {
             // The error on its way is the one to report.
         }
@@ -44,27 +40,17 @@ public:
     // A commit the engine refuses leaves the transaction open, for the guard to roll back.
     void Commit()
     {
-        Call(&TDbConnection::Commit, &DbSession::commit);
+        FLink.Commit();
         FOpen = false;
     }
     // Ends the transaction whether or not the rollback succeeds; a failed one raises its error.
     void Rollback()
     {
         FOpen = false;
-        Call(&TDbConnection::Rollback, &DbSession::rollback);
+        FLink.Rollback();
     }
 
 private:
-    // The connection and the session name their operations differently.
-    void Call(void (TDbConnection::*onConnection)(), void (DbSession::*onSession)())
-    {
-        if constexpr (std::is_base_of_v<DbSession, Link>) {
-            (FLink.*onSession)();
-        } else {
-            (FLink.*onConnection)();
-        }
-    }
-
     Link& FLink;
     bool FOpen = true;
 };

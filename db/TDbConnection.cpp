@@ -2,6 +2,7 @@
 
 #include "db/ConnectPath.h"
 #include "db/DbError.h"
+#include "db/EngineSessions.h"
 #include "db/RepairLock.h"
 #include "db/TDbQuery.h"
 #include "db/postgres/RemoteServer.h"
@@ -36,7 +37,7 @@ TDbConnection::~TDbConnection()
     for (TDbQuery* query : FQueries) query->FConnectionGone = true;
     if (!FSession) return;
     try {
-        while (FSession->transactionDepth() > 0) FSession->rollback();
+        while (FSession->transactionDepth() > 0) FSession->Rollback();
     } catch (const DbError&) {
         // Closing the session below ends whatever could not be rolled back.
     }
@@ -88,14 +89,14 @@ void TDbConnection::Disconnect()
     if (!SessionHeld()) FSession.reset();
 }
 
-void TDbConnection::BeginTransaction() { Session().beginTransaction(); }
+void TDbConnection::BeginTransaction() { Session().BeginTransaction(); }
 
-void TDbConnection::BeginRehearsal() { Session().beginRehearsal(); }
+void TDbConnection::BeginRehearsal() { Session().BeginRehearsal(); }
 
 void TDbConnection::Commit()
 {
     if (!FSession) throw DbError(FName + ": There is no transaction to commit");
-    FSession->commit();
+    FSession->Commit();
     ReleaseSessionIfDisconnected();
 }
 
@@ -103,7 +104,7 @@ void TDbConnection::Rollback()
 {
     if (!FSession) throw DbError(FName + ": There is no transaction to roll back");
     try {
-        FSession->rollback();
+        FSession->Rollback();
     } catch (const DbError&) {
         ReleaseSessionIfDisconnected();
         throw;
@@ -115,13 +116,13 @@ bool TDbConnection::InTransaction() const { return FSession && FSession->transac
 
 std::string TDbConnection::ColumnType(const std::string& table, const std::string& column)
 {
-    return Session().columnType(table, column);
+    return Session().ColumnType(table, column);
 }
 
 void TDbConnection::LockForRepair()
 {
     if (FRepairLocked) throw DbError(RepairLockedMessage);
-    Session().lockForRepair();
+    Session().LockForRepair();
     FRepairLocked = true;
 }
 
@@ -129,7 +130,7 @@ void TDbConnection::UnlockForRepair() noexcept
 {
     if (!FRepairLocked) return;
     FRepairLocked = false;
-    if (FSession) FSession->unlockForRepair();
+    if (FSession) FSession->UnlockForRepair();
     ReleaseSessionIfDisconnected();
 }
 

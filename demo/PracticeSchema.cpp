@@ -1,9 +1,9 @@
 #include "demo/PracticeSchema.h"
 
-#include "db/DbEngine.h"
 #include "db/DbTransaction.h"
 #include "db/SqlLexer.h"
 #include "db/TDbConnection.h"
+#include "db/sqlite/LocalServer.h"
 #include "demo/RowInserter.h"
 #include "demo/SqlScript.h"
 

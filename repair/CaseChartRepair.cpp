@@ -34,7 +34,7 @@ int CaseChartRepair::RunCases(RepairFrontEnd& frontEnd)
         qryAddCase.SetParam("chart", chart);
         qryAddCase.SetParam("cas", cas);
         qryAddCase.ExecSQL();
-        ReportPlaceholder(frontEnd, "MWCAS", {cas, chart});
+        ReportPlaceholder(frontEnd, kCaseTable.table, {cas, chart});
         return true;
     };
     return RunWithNumbersWritable(RepairStep::Cases, qryAlterCaseNumber1,
@@ -48,7 +48,7 @@ void CaseChartRepair::RunCharts(RepairFrontEnd& frontEnd)
         const std::string chart = row.FieldAsText(kOrphanChartKey);
         qryAddChart.SetParam("chart", chart);
         qryAddChart.ExecSQL();
-        ReportPlaceholder(frontEnd, "MWPAT", {chart});
+        ReportPlaceholder(frontEnd, kChartTable.table, {chart});
         return true;
     };
     RequireParentKey(qryNullChartNumber, kChartNumberKey);

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "db/TDbQuery.h"
-#include "repair/RepairRun.h"
+#include "repair/RepairFrontEnd.h"
 
 class TDbConnection;
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "repair/ParentKey.h"
+#include "repair/PlaceholderTables.h"
 
 #include <string>
 #include <vector>
@@ -19,7 +20,7 @@ inline const std::vector<std::string> kAlterCaseNumber2 = {
 };
 
 // The key the cases search reads, and the check that runs before the pass.
-inline const ParentKey kCaseNumberKey = {"MWCAS", "Case Number", "MWTRN"};
+inline const ParentKey kCaseNumberKey = {kCaseTable.table, kCaseTable.key, "MWTRN"};
 inline const std::vector<std::string> kNullCaseNumber = NullKeyCount(kCaseNumberKey);
 
 inline const std::vector<std::string> kOrphanCase = {
@@ -45,7 +46,7 @@ inline const std::vector<std::string> kAddCase = {
 };
 
 // The key both charts searches read, and the check that runs before each.
-inline const ParentKey kChartNumberKey = {"MWPAT", "Chart Number", "MWTRN and MWCAS"};
+inline const ParentKey kChartNumberKey = {kChartTable.table, kChartTable.key, "MWTRN and MWCAS"};
 inline const std::vector<std::string> kNullChartNumber = NullKeyCount(kChartNumberKey);
 
 inline const std::vector<std::string> kOrphanChart = {

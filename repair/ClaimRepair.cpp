@@ -92,7 +92,7 @@ int ClaimRepair::Run(RepairFrontEnd& frontEnd)
         qryAddClaim.SetParam("ins2", (*carriers)[1]);
         qryAddClaim.SetParam("ins3", (*carriers)[2]);
         qryAddClaim.ExecSQL();
-        ReportPlaceholder(frontEnd, "MWCLA", {claim, chart, cas});
+        ReportPlaceholder(frontEnd, kClaimTable.table, {claim, chart, cas});
         return true;
     };
     return RunWithNumbersWritable(RepairStep::Claims, qryAlterClaimNumber1,

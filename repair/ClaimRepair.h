@@ -9,7 +9,7 @@
 #include "db/TDbQuery.h"
 #include "repair/CaseCarriers.h"
 #include "repair/NumberChoice.h"
-#include "repair/RepairRun.h"
+#include "repair/RepairFrontEnd.h"
 
 #include <cstdint>
 

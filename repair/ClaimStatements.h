@@ -4,6 +4,7 @@
 #pragma once
 
 #include "repair/ParentKey.h"
+#include "repair/PlaceholderTables.h"
 
 #include <string>
 #include <vector>
@@ -19,7 +20,7 @@ inline const std::vector<std::string> kAlterClaimNumber2 = {
 };
 
 // The key the claims search reads, and the check that runs before the pass.
-inline const ParentKey kClaimNumberKey = {"MWCLA", "Claim Number", "MWTRN"};
+inline const ParentKey kClaimNumberKey = {kClaimTable.table, kClaimTable.key, "MWTRN"};
 inline const std::vector<std::string> kNullClaimNumber = NullKeyCount(kClaimNumberKey);
 
 inline const std::vector<std::string> kOrphanClaim = {

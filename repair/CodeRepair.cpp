@@ -35,7 +35,7 @@ int CodeRepair::RunProcedures(RepairFrontEnd& frontEnd)
             if (error.kind() != DbErrorKind::Constraint) throw;  // a full disk, an I/O error...: the pass cannot go on
             return false;  // refused, e.g. the code was just inserted under another type
         }
-        ReportPlaceholder(frontEnd, "MWPRO", {code});
+        ReportPlaceholder(frontEnd, kProcedureTable.table, {code});
         return true;
     });
 }
@@ -46,7 +46,7 @@ int CodeRepair::RunInsurance(RepairFrontEnd& frontEnd, const std::function<void(
         const std::string code = row.FieldAsText(kOrphanInsKey);
         qryAddIns.SetParam("cod", code);
         qryAddIns.ExecSQL();
-        ReportPlaceholder(frontEnd, "MWINS", {code});
+        ReportPlaceholder(frontEnd, kCarrierTable.table, {code});
         return true;
     };
     int count = 0;
@@ -67,7 +67,7 @@ int CodeRepair::RunProviders(RepairFrontEnd& frontEnd)
         qryAddProv.SetParam("cod", code);
         qryAddProv.SetParam("dat", DbDateTime::now());
         qryAddProv.ExecSQL();
-        ReportPlaceholder(frontEnd, "MWPHY", {code});
+        ReportPlaceholder(frontEnd, kProviderTable.table, {code});
         return true;
     });
 }

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "db/TDbQuery.h"
-#include "repair/RepairRun.h"
+#include "repair/RepairFrontEnd.h"
 
 #include <functional>
 

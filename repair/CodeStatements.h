@@ -4,12 +4,13 @@
 #pragma once
 
 #include "repair/ParentKey.h"
+#include "repair/PlaceholderTables.h"
 
 #include <string>
 #include <vector>
 
 // The key the procedure-code search reads, and the check that runs before the pass.
-inline const ParentKey kProcCodeKey = {"MWPRO", "Code 1", "MWTRN"};
+inline const ParentKey kProcCodeKey = {kProcedureTable.table, kProcedureTable.key, "MWTRN"};
 inline const std::vector<std::string> kNullProcCode = NullKeyCount(kProcCodeKey);
 
 inline const std::vector<std::string> kOrphanProc = {
@@ -30,7 +31,7 @@ inline const std::vector<std::string> kAddProc = {
 
 // The key the three carrier searches read, and the check that runs before
 // each of them that runs.
-inline const ParentKey kInsCodeKey = {"MWINS", "Code", "MWCAS"};
+inline const ParentKey kInsCodeKey = {kCarrierTable.table, kCarrierTable.key, "MWCAS"};
 inline const std::vector<std::string> kNullInsCode = NullKeyCount(kInsCodeKey);
 
 // The three carrier searches differ only in the carrier column they read.
@@ -69,7 +70,7 @@ inline const std::vector<std::string> kAddIns = {
 };
 
 // The key the provider search reads, and the check that runs before the pass.
-inline const ParentKey kProvCodeKey = {"MWPHY", "Code", "MWTRN"};
+inline const ParentKey kProvCodeKey = {kProviderTable.table, kProviderTable.key, "MWTRN"};
 inline const std::vector<std::string> kNullProvCode = NullKeyCount(kProvCodeKey);
 
 inline const std::vector<std::string> kOrphanProv = {

@@ -4,7 +4,7 @@
 // (and show how far the pass has come, if it shows that), and close the search.
 #pragma once
 
-#include "repair/RepairRun.h"
+#include "repair/RepairFrontEnd.h"
 
 #include <functional>
 #include <initializer_list>

@@ -9,7 +9,7 @@
 
 #include "db/DbTransaction.h"
 #include "db/RepairLock.h"
-#include "repair/RepairRun.h"
+#include "repair/RepairFrontEnd.h"
 
 #include <optional>
 

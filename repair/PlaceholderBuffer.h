@@ -7,7 +7,7 @@
 // never need copying as the buffer grows.
 #pragma once
 
-#include "repair/RepairRun.h"
+#include "repair/RepairFrontEnd.h"
 
 #include <cstddef>
 #include <deque>

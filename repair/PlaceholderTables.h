@@ -9,7 +9,15 @@ struct PlaceholderTable {
     const char* key;
 };
 
+// Each pass's table, named where the pass reads its parent key and reports
+// its placeholders.
+inline constexpr PlaceholderTable kCaseTable = {"MWCAS", "Case Number"};
+inline constexpr PlaceholderTable kChartTable = {"MWPAT", "Chart Number"};
+inline constexpr PlaceholderTable kProcedureTable = {"MWPRO", "Code 1"};
+inline constexpr PlaceholderTable kClaimTable = {"MWCLA", "Claim Number"};
+inline constexpr PlaceholderTable kCarrierTable = {"MWINS", "Code"};
+inline constexpr PlaceholderTable kProviderTable = {"MWPHY", "Code"};
+
 inline constexpr PlaceholderTable kPlaceholderTables[] = {
-    {"MWCAS", "Case Number"},  {"MWPAT", "Chart Number"}, {"MWPRO", "Code 1"},
-    {"MWCLA", "Claim Number"}, {"MWINS", "Code"},         {"MWPHY", "Code"},
+    kCaseTable, kChartTable, kProcedureTable, kClaimTable, kCarrierTable, kProviderTable,
 };

@@ -1,7 +1,7 @@
 #include "ui/MessageBoxes.h"
 
 #include "ui/DesignLayout.h"
-#include "ui/ErrorText.h"
+#include "repair/ErrorText.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

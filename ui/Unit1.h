@@ -6,7 +6,7 @@
 
 #include "db/TDbConnection.h"
 #include "repair/RepairRun.h"
-#include "ui/PendingEvents.h"
+#include "repair/PendingEvents.h"
 
 #include <QWidget>
 

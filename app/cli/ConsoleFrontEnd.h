@@ -8,7 +8,7 @@
 #pragma once
 
 #include "app/cli/ProgressLine.h"
-#include "repair/RepairRun.h"
+#include "repair/RepairFrontEnd.h"
 
 #include <ostream>
 #include <set>

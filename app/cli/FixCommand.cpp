@@ -9,6 +9,7 @@
 #include "db/TDbConnection.h"
 #include "practice/PracticeLogin.h"
 #include "practice/RootDataPath.h"
+#include "repair/RepairRun.h"
 #include "repair/RepairTexts.h"
 
 #include <cstdio>

@@ -7,7 +7,7 @@
 // program writes anything else, and when it goes.
 #pragma once
 
-#include "repair/RepairRun.h"
+#include "repair/RepairFrontEnd.h"
 
 #include <chrono>
 #include <functional>

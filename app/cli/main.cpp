@@ -7,7 +7,7 @@
 #include "app/cli/SqlCommand.h"
 #include "cmdline/CommandLine.h"
 #include "cmdline/ProgramAnswers.h"
-#include "ui/ErrorText.h"
+#include "repair/ErrorText.h"
 
 #include <QCoreApplication>
 

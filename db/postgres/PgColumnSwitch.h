@@ -16,7 +16,7 @@
 // so it takes effect whole or not at all.
 #pragma once
 
+#include "db/ColumnSwitchStatement.h"
 #include "db/postgres/PgLink.h"
-#include "db/sqlite/ColumnSwitch.h"
 
 void RunServerColumnSwitch(PgLink& link, const ColumnSwitch& change);

@@ -2,12 +2,12 @@
 
 #include "db/AsciiText.h"
 #include "db/AutoincLimit.h"
+#include "db/ColumnSwitchStatement.h"
 #include "db/RepairLock.h"
 #include "db/postgres/PgColumnSwitch.h"
 #include "db/postgres/PgTypes.h"
 #include "db/postgres/ServerColumns.h"
 #include "db/postgres/ServerRepairLock.h"
-#include "db/sqlite/ColumnSwitch.h"
 
 #include <cstdlib>
 
@@ -17,8 +17,6 @@ const std::size_t StatementCacheSize = 64;
 // Statements sent ahead before their answers are read all the same: their
 // answers must fit in the link's buffers while none is read.
 const std::size_t MostSentAhead = 1000;
-
-std::string SavepointName(int depth) { return "nested_" + std::to_string(depth); }
 
 // Parameters match by name regardless of letter case; a name given no value binds NULL.
 const DbValue& ValueOf(const std::vector<DbNamedValue>& params, const std::string& name)
@@ -127,7 +125,7 @@ PgSession::~PgSession()
     } catch (const std::exception&) {
         // Rolled back below, or gone with the link.
     }
-    if (FDepth > 0 && !FLink.broken()) PQclear(PQexec(FLink.get(), "ROLLBACK"));
+    if (FLevels.open() && !FLink.broken()) PQclear(PQexec(FLink.get(), "ROLLBACK"));
 }
 
 DbResult PgSession::query(const std::string& sql, const std::vector<DbNamedValue>& params)
@@ -145,7 +143,7 @@ void PgSession::executePipelined(const std::string& sql, const std::vector<DbNam
                                  const std::string& queryName)
 {
     auto found = FStatements.find(sql);
-    if (FDepth == 0 || found == FStatements.end()) {
+    if (!FLevels.open() || found == FStatements.end()) {
         run(sql, params, nullptr);
         return;
     }
@@ -205,8 +203,7 @@ DbError PgSession::aheadFailure(const PgAheadFailure& failure)
         failure.state() == PgState::LockTimeout ? LockMessage(failure.what(), "") : std::string(failure.what());
     const std::string queryName = failure.index() < FAheadQueries.size() ? FAheadQueries[failure.index()] : "";
     FAheadQueries.clear();
-    FLostTransaction = DbError::OfStatement(queryName, message);
-    return *FLostTransaction;
+    return FLevels.lose(DbError::OfStatement(queryName, message));
 }
 
 // An Autoinc column's sequence that has given out its largest number fails
@@ -369,18 +366,18 @@ void PgSession::runSchemaChange(const PgStatement& statement, const std::vector<
 void PgSession::runColumnSwitch(const ColumnSwitch& change)
 {
     forgetSchema();
-    beginTransaction();
+    BeginTransaction();
     try {
         RunServerColumnSwitch(FLink, change);
     } catch (const DbError&) {
         try {
-            rollback();
+            Rollback();
         } catch (const DbError&) {
             // The switch's own error is the one to report.
         }
         throw;
     }
-    commit();
+    Commit();
 }
 
 void PgSession::forgetSchema()
@@ -407,7 +404,7 @@ const NameCatalogue& PgSession::names()
     return FNames.emplace(std::move(catalogue));
 }
 
-void PgSession::lockForRepair()
+void PgSession::LockForRepair()
 {
     refuseIfTransactionLost();
     settleAhead();
@@ -421,11 +418,11 @@ void PgSession::lockForRepair()
     if (!taken) throw DbError(RepairLockedMessage);
 }
 
-void PgSession::unlockForRepair() noexcept
+void PgSession::UnlockForRepair() noexcept
 {
     // A link that broke or a transaction the server ended: the lock goes
     // with the session.
-    if (FLink.broken() || FLostTransaction) return;
+    if (FLink.broken() || FLevels.lost()) return;
     try {
         settleAhead();
         ReleaseServerRepairLock(FLink, fenced());
@@ -434,7 +431,7 @@ void PgSession::unlockForRepair() noexcept
     }
 }
 
-std::string PgSession::columnType(const std::string& table, const std::string& column)
+std::string PgSession::ColumnType(const std::string& table, const std::string& column)
 {
     refuseIfTransactionLost();
     settleAhead();
@@ -446,41 +443,40 @@ std::string PgSession::columnType(const std::string& table, const std::string& c
     }
 }
 
-void PgSession::beginTransaction()
+void PgSession::BeginTransaction()
 {
     refuseIfTransactionLost();
     settleAhead();
-    FLink.run(FDepth == 0 ? std::string("BEGIN") : "SAVEPOINT " + SavepointName(FDepth));
-    ++FDepth;
+    FLink.run(FLevels.beginStatement("BEGIN"));
+    FLevels.entered();
 }
 
 // A transaction that is always rolled back never reaches the server's data.
-void PgSession::beginRehearsal()
+void PgSession::BeginRehearsal()
 {
-    if (FDepth > 0) throw DbError("A rehearsal must be the outermost transaction");
-    beginTransaction();
+    FLevels.checkCanRehearse();
+    BeginTransaction();
 }
 
 // A COMMIT of a transaction the server has aborted succeeds with the status
 // ROLLBACK: that is an error, and the caller rolls back.
-void PgSession::commit()
+void PgSession::Commit()
 {
-    if (FDepth == 0) throw DbError("There is no transaction to commit");
+    FLevels.checkCanCommit();
     refuseIfTransactionLost();
     settleAhead();
     std::string status;
     try {
-        status = FLink.run(FDepth == 1 ? std::string("COMMIT") : "RELEASE SAVEPOINT " + SavepointName(FDepth - 1));
+        status = FLink.run(FLevels.commitStatement());
     } catch (const DbError& error) {
         followServerTransactionState(error);
         refuseIfTransactionLost();
         throw;
     }
-    if (FDepth == 1 && status != "COMMIT") {
-        FLostTransaction.emplace("The server rolled the transaction back instead of committing it");
-        throw *FLostTransaction;
+    if (FLevels.depth() == 1 && status != "COMMIT") {
+        throw FLevels.lose(DbError("The server rolled the transaction back instead of committing it"));
     }
-    leaveTransactionLevel();
+    FLevels.left();
 }
 
 // Once the server has ended our transaction (or the link is gone, and the
@@ -488,9 +484,9 @@ void PgSession::commit()
 // level ends the lost state. A transaction the server has only aborted
 // (after a statement sent ahead failed) is rolled back on the server, and
 // once its level is undone the levels around it go on.
-void PgSession::rollback()
+void PgSession::Rollback()
 {
-    if (FDepth == 0) throw DbError("There is no transaction to roll back");
+    FLevels.checkCanRollBack();
     try {
         settleAhead();
     } catch (const DbError&) {
@@ -498,39 +494,32 @@ void PgSession::rollback()
     }
     const PGTransactionStatusType server = FLink.broken() ? PQTRANS_UNKNOWN : PQtransactionStatus(FLink.get());
     const bool aborted = server == PQTRANS_INERROR;
-    if (!FLostTransaction || aborted) {
-        std::string name = SavepointName(FDepth - 1);
+    if (!FLevels.lost() || aborted) {
         try {
-            FLink.run(FDepth == 1 ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT " + name + "; RELEASE SAVEPOINT " + name);
+            FLink.run(FLevels.rollbackStatement());
         } catch (const DbError& error) {
             if (!FLink.broken()) {
                 followServerTransactionState(error);
-                if (FLostTransaction) leaveTransactionLevel();  // ended all the same
+                if (FLevels.lost()) FLevels.left();  // ended all the same
                 throw;
             }
         }
-        if (aborted) FLostTransaction.reset();
+        if (aborted) FLevels.recover();
     }
-    leaveTransactionLevel();
+    FLevels.left();
 }
 
-void PgSession::leaveTransactionLevel()
-{
-    if (--FDepth > 0) return;
-    FLostTransaction.reset();
-}
-
+// Outside a transaction nothing is lost: a broken link fails every later
+// statement by itself.
 void PgSession::followServerTransactionState(const DbError& error)
 {
-    if (FLostTransaction) return;
-    if (FDepth == 0) return;  // a broken link fails every later statement by itself
-    if (FLink.broken() || PQtransactionStatus(FLink.get()) != PQTRANS_INTRANS) {
-        FLostTransaction.emplace(error.what(), DbErrorKind::Other);
-    }
+    FLevels.followEngine(error, [this] {
+        return FLink.broken() || PQtransactionStatus(FLink.get()) != PQTRANS_INTRANS;
+    });
 }
 
 void PgSession::refuseIfTransactionLost() const
 {
-    if (FLostTransaction) throw *FLostTransaction;
+    FLevels.refuseIfLost();
     if (FLink.broken()) throw DbError(LostLinkMessage(LinkMessage(FLink.get())));
 }

@@ -19,6 +19,7 @@
 
 #include "db/DbEngine.h"
 #include "db/DbError.h"
+#include "db/TransactionLevels.h"
 #include "db/postgres/NameCatalogue.h"
 #include "db/postgres/PgDialect.h"
 #include "db/postgres/PgLink.h"
@@ -43,17 +44,17 @@ public:
     void executePipelined(const std::string& sql, const std::vector<DbNamedValue>& params,
                           const std::string& queryName) override;
 
-    void beginTransaction() override;
-    void beginRehearsal() override;
-    void commit() override;
-    void rollback() override;
-    int transactionDepth() const override { return FDepth; }
+    void BeginTransaction() override;
+    void BeginRehearsal() override;
+    void Commit() override;
+    void Rollback() override;
+    int transactionDepth() const override { return FLevels.depth(); }
 
-    std::string columnType(const std::string& table, const std::string& column) override;
+    std::string ColumnType(const std::string& table, const std::string& column) override;
 
     // An advisory lock of the session (ServerRepairLock.h).
-    void lockForRepair() override;
-    void unlockForRepair() noexcept override;
+    void LockForRepair() override;
+    void UnlockForRepair() noexcept override;
 
 private:
     // A statement prepared on the server under `name`.
@@ -89,18 +90,17 @@ private:
     // and the statements prepared.
     void forgetSchema();
     const NameCatalogue& names();
-    bool fenced() const { return FDepth > 0; }
+    bool fenced() const { return FLevels.open(); }
     // After an error: a broken link or a transaction the server aborted
     // makes `error` the reason every later statement fails.
     void followServerTransactionState(const DbError& error);
+    // Raises the kept error, or the broken link's.
     void refuseIfTransactionLost() const;
-    void leaveTransactionLevel();
 
     PgLink FLink;
     std::optional<NameCatalogue> FNames;
     std::unordered_map<std::string, std::unique_ptr<Prepared>> FStatements;  // by statement text
     int FNextStatement = 0;
-    int FDepth = 0;
-    std::optional<DbError> FLostTransaction;
+    TransactionLevels FLevels;
     std::vector<std::string> FAheadQueries;  // the query of each statement sent ahead, in order
 };

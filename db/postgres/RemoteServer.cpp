@@ -2,11 +2,12 @@
 
 #include "db/ConnectPath.h"
 #include "db/DbError.h"
+#include "db/EngineSessions.h"
+#include "db/PathResolver.h"
 #include "db/PrintableText.h"
 #include "db/postgres/ConnectEnvironment.h"
 #include "db/postgres/PgSession.h"
 #include "db/postgres/ServerDictionary.h"
-#include "db/sqlite/PathResolver.h"
 
 #include <filesystem>
 #include <utility>

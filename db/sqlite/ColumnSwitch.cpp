@@ -8,8 +8,6 @@
 
 namespace {
 
-const char* const SwitchForm = "Alter Column expects: Alter Table <table> Alter Column <old name> <new name> <type>";
-
 // Letter case and white space do not tell types apart: "Char (10)" is "char(10)".
 std::string NormalType(std::string_view type)
 {
@@ -29,23 +27,6 @@ bool IsInteger(const std::string& type)
 }
 
 }  // namespace
-
-std::optional<ColumnSwitch> ParseColumnSwitch(std::string_view sql, const std::vector<SqlToken>& tokens)
-{
-    std::size_t count = tokens.size();
-    while (count > 0 && tokens[count - 1].isSymbol(';')) --count;
-    bool isSwitch = count >= 4 && tokens[0].isKeyword("alter") && tokens[1].isKeyword("table") && tokens[2].isName() &&
-                    tokens[3].isKeyword("alter");
-    if (!isSwitch) return std::nullopt;
-    if (count < 8 || !tokens[4].isKeyword("column") || !tokens[5].isName() || !tokens[6].isName()) {
-        throw DbError(SwitchForm);
-    }
-    const SqlToken& firstType = tokens[7];
-    const SqlToken& lastType = tokens[count - 1];
-    std::size_t typeEnd = lastType.offset + lastType.length;
-    return ColumnSwitch{tokens[2].value, tokens[5].value, tokens[6].value,
-                        std::string(sql.substr(firstType.offset, typeEnd - firstType.offset))};
-}
 
 void RunColumnSwitch(sqlite3* db, const std::string& schema, const std::string& table, const ColumnSwitch& change)
 {

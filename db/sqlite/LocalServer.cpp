@@ -1,11 +1,11 @@
-// The local server's entry points: opening a session on a connect path,
-// creating an empty database, and adding a dictionary login.
+#include "db/sqlite/LocalServer.h"
+
 #include "db/ConnectPath.h"
-#include "db/DbEngine.h"
 #include "db/DbError.h"
+#include "db/EngineSessions.h"
+#include "db/PathResolver.h"
 #include "db/sqlite/DictionaryLogin.h"
 #include "db/sqlite/FreeTables.h"
-#include "db/sqlite/PathResolver.h"
 #include "db/sqlite/SqliteSession.h"
 
 namespace fs = std::filesystem;

@@ -16,8 +16,6 @@ namespace {
 const int BusyTimeoutMs = 5000;
 const std::size_t StatementCacheSize = 64;
 
-std::string SavepointName(int depth) { return "nested_" + std::to_string(depth); }
-
 // Leaves a cached statement ready for its next use, however a run ends.
 class ResetOnExit {
 public:
@@ -68,7 +66,7 @@ SqliteSession::SqliteSession(SqlitePtr db, std::optional<FreeTableDirectory> tab
 SqliteSession::~SqliteSession()
 {
     FStatements.clear();
-    if (FDepth > 0) sqlite3_exec(FDb.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (FLevels.open()) sqlite3_exec(FDb.get(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void SqliteSession::Configure(sqlite3* db)
@@ -93,8 +91,8 @@ void SqliteSession::execute(const std::string& sql, const std::vector<DbNamedVal
 
 void SqliteSession::run(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result)
 {
-    refuseIfTransactionLost();
-    if (FDepth == 0 && !FCharactersUpgraded) {
+    FLevels.refuseIfLost();
+    if (!FLevels.open() && !FCharactersUpgraded) {
         runUpgradingCharacters(sql, params, result);
         return;
     }
@@ -134,7 +132,7 @@ void SqliteSession::runAsWritten(const std::string& sql, const std::vector<DbNam
         }
     } catch (const DbError& error) {
         followEngineTransactionState(error);
-        refuseIfTransactionLost();  // not a refused row only: the whole transaction is gone
+        FLevels.refuseIfLost();  // not a refused row only: the whole transaction is gone
         throw;
     }
 }
@@ -192,7 +190,7 @@ void SqliteSession::runStatement(Statement& statement, const std::vector<DbNamed
     if (!statement.readOnly()) FWrote = true;
     if (!result) {
         while (statement.step()) {}
-        if (FDepth > 0 && FPageCache) FPageCache->StatementRan();
+        if (FLevels.open() && FPageCache) FPageCache->StatementRan();
         return;
     }
     // The columns are read after the first step: a statement the engine had
@@ -204,7 +202,7 @@ void SqliteSession::runStatement(Statement& statement, const std::vector<DbNamed
         for (int column = 0; column < columns; ++column) statement.appendColumn(column, *result);
         result->endRow();
     }
-    if (FDepth > 0 && FPageCache) FPageCache->StatementRan();
+    if (FLevels.open() && FPageCache) FPageCache->StatementRan();
 }
 
 Statement& SqliteSession::prepared(const std::string& sql)
@@ -258,18 +256,18 @@ std::pair<std::string, std::string> SqliteSession::locateTable(const std::string
     return {schema, *name};
 }
 
-void SqliteSession::lockForRepair()
+void SqliteSession::LockForRepair()
 {
     if (FTables) return;
     if (FRepairLock) throw DbError(RepairLockedMessage);
     FRepairLock.emplace(sqlite3_db_filename(FDb.get(), "main"));
 }
 
-void SqliteSession::unlockForRepair() noexcept { FRepairLock.reset(); }
+void SqliteSession::UnlockForRepair() noexcept { FRepairLock.reset(); }
 
-std::string SqliteSession::columnType(const std::string& table, const std::string& column)
+std::string SqliteSession::ColumnType(const std::string& table, const std::string& column)
 {
-    refuseIfTransactionLost();
+    FLevels.refuseIfLost();
     try {
         auto [schema, name] = locateTable(table);
         TableColumn found = FindColumn(ReadTableColumns(FDb.get(), schema, name), column);
@@ -280,16 +278,13 @@ std::string SqliteSession::columnType(const std::string& table, const std::strin
     }
 }
 
-void SqliteSession::beginTransaction()
+void SqliteSession::BeginTransaction()
 {
-    refuseIfTransactionLost();
-    if (FDepth > 0) {
-        ExecSql(FDb.get(), "SAVEPOINT " + SavepointName(FDepth));
-        ++FDepth;
-        return;
-    }
-    ExecSql(FDb.get(), "BEGIN IMMEDIATE");
-    FDepth = 1;
+    FLevels.refuseIfLost();
+    const bool outermost = !FLevels.open();
+    ExecSql(FDb.get(), FLevels.beginStatement("BEGIN IMMEDIATE"));
+    FLevels.entered();
+    if (!outermost) return;
     if (FPageCache) FPageCache->TransactionBegan();
     if (FCharactersUpgraded) return;
     try {
@@ -302,13 +297,13 @@ void SqliteSession::beginTransaction()
     FCharactersUpgradeOpen = true;
 }
 
-void SqliteSession::beginRehearsal()
+void SqliteSession::BeginRehearsal()
 {
-    if (FDepth > 0) throw DbError("A rehearsal must be the outermost transaction");
+    FLevels.checkCanRehearse();
     ExecSql(FDb.get(), "PRAGMA cache_spill = 0");  // no dirty page goes to the file before the end
     FRehearsal = true;
     try {
-        beginTransaction();
+        BeginTransaction();
     } catch (const DbError&) {
         leaveRehearsal();
         throw;
@@ -324,33 +319,32 @@ void SqliteSession::leaveRehearsal()
 
 // A commit the engine refuses leaves the transaction (or what the engine kept
 // of it) to be rolled back by the caller.
-void SqliteSession::commit()
+void SqliteSession::Commit()
 {
-    if (FDepth == 0) throw DbError("There is no transaction to commit");
-    refuseIfTransactionLost();
+    FLevels.checkCanCommit();
+    FLevels.refuseIfLost();
     try {
-        ExecSql(FDb.get(), FDepth == 1 ? std::string("COMMIT") : "RELEASE " + SavepointName(FDepth - 1));
+        ExecSql(FDb.get(), FLevels.commitStatement());
     } catch (const DbError& error) {
         followEngineTransactionState(error);
-        refuseIfTransactionLost();
+        FLevels.refuseIfLost();
         throw;
     }
-    if (FDepth == 1 && FCharactersUpgradeOpen) FCharactersUpgraded = true;
+    if (FLevels.depth() == 1 && FCharactersUpgradeOpen) FCharactersUpgraded = true;
     leaveTransactionLevel();
 }
 
 // Once the engine has rolled our transaction back, rolling back a level only
 // counts it off; the last level ends the lost state.
-void SqliteSession::rollback()
+void SqliteSession::Rollback()
 {
-    if (FDepth == 0) throw DbError("There is no transaction to roll back");
-    if (!FLostTransaction) {
-        std::string name = SavepointName(FDepth - 1);
+    FLevels.checkCanRollBack();
+    if (!FLevels.lost()) {
         try {
-            ExecSql(FDb.get(), FDepth == 1 ? "ROLLBACK" : "ROLLBACK TO " + name + "; RELEASE " + name);
+            ExecSql(FDb.get(), FLevels.rollbackStatement());
         } catch (const DbError& error) {
             followEngineTransactionState(error);
-            if (FLostTransaction) leaveTransactionLevel();  // ended all the same
+            if (FLevels.lost()) leaveTransactionLevel();  // ended all the same
             throw;
         }
     }
@@ -359,21 +353,15 @@ void SqliteSession::rollback()
 
 void SqliteSession::leaveTransactionLevel()
 {
-    if (--FDepth > 0) return;
+    if (!FLevels.left()) return;
     if (FPageCache) FPageCache->TransactionEnded();
-    FLostTransaction.reset();
     FCharactersUpgradeOpen = false;
     leaveRehearsal();
 }
 
+// The engine has rolled our transaction back when it is back to running each
+// statement on its own.
 void SqliteSession::followEngineTransactionState(const DbError& error)
 {
-    if (FDepth > 0 && !FLostTransaction && sqlite3_get_autocommit(FDb.get())) {
-        FLostTransaction.emplace(error.what(), DbErrorKind::Other);
-    }
-}
-
-void SqliteSession::refuseIfTransactionLost() const
-{
-    if (FLostTransaction) throw *FLostTransaction;
+    FLevels.followEngine(error, [this] { return sqlite3_get_autocommit(FDb.get()) != 0; });
 }

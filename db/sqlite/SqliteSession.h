@@ -7,6 +7,7 @@
 #include "db/DbEngine.h"
 #include "db/DbError.h"
 #include "db/SqlLexer.h"
+#include "db/TransactionLevels.h"
 #include "db/sqlite/FreeTables.h"
 #include "db/sqlite/PageCache.h"
 #include "db/sqlite/RepairLockFile.h"
@@ -30,18 +31,18 @@ public:
     DbResult query(const std::string& sql, const std::vector<DbNamedValue>& params) override;
     void execute(const std::string& sql, const std::vector<DbNamedValue>& params) override;
 
-    void beginTransaction() override;
-    void beginRehearsal() override;
-    void commit() override;
-    void rollback() override;
-    int transactionDepth() const override { return FDepth; }
+    void BeginTransaction() override;
+    void BeginRehearsal() override;
+    void Commit() override;
+    void Rollback() override;
+    int transactionDepth() const override { return FLevels.depth(); }
 
-    std::string columnType(const std::string& table, const std::string& column) override;
+    std::string ColumnType(const std::string& table, const std::string& column) override;
 
     // On a dictionary, the lock on its file (RepairLockFile.h); a directory
     // of free tables has none.
-    void lockForRepair() override;
-    void unlockForRepair() noexcept override;
+    void LockForRepair() override;
+    void UnlockForRepair() noexcept override;
 
     // Applies the settings every link gets: double-quoted names are names
     // only, and a database busy with another program is waited for.
@@ -60,11 +61,9 @@ private:
     std::pair<std::string, std::string> locateTable(const std::string& table);
     // After an error: the engine may have rolled our transaction back by
     // itself (a full disk, an I/O error...). Then `error` is kept as the
-    // reason every later statement fails, until our transaction is rolled back.
+    // reason every later statement fails, until our transaction is rolled
+    // back (TransactionLevels).
     void followEngineTransactionState(const DbError& error);
-    // Raises the kept error while the engine's rollback stands: a statement
-    // meant for our transaction must not run on its own and be kept.
-    void refuseIfTransactionLost() const;
     void leaveTransactionLevel();
     void leaveRehearsal();
 
@@ -72,14 +71,13 @@ private:
     std::optional<PageCache> FPageCache;  // of a dictionary
     std::unordered_map<std::string, std::unique_ptr<Statement>> FStatements;  // by statement text
     std::optional<FreeTableDirectory> FTables;
-    int FDepth = 0;
+    TransactionLevels FLevels;
     // Whether the dictionary's character columns ignore trailing blanks
     // (always so for free tables, whose tables get it when created), and
     // whether the transaction under way has upgraded them.
     bool FCharactersUpgraded = true;
     bool FCharactersUpgradeOpen = false;
     bool FWrote = false;                      // whether a statement run since the flag was cleared may have written
-    std::optional<DbError> FLostTransaction;  // why the engine ended our transaction by itself
     bool FRehearsal = false;                  // the outermost transaction keeps its changes off the file
     std::optional<RepairLockFile> FRepairLock;
 };

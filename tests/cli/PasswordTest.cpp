@@ -1,6 +1,6 @@
 // tolvane-cli set-password against a real secret store: the password it
 // stores is the one the dictionary login then presents, and it is never printed.
-#include "db/DbEngine.h"
+#include "db/sqlite/LocalServer.h"
 #include "demo/PracticeSchema.h"
 #include "tests/cli/CliRunner.h"
 

@@ -5,6 +5,7 @@
 #include "db/DbError.h"
 #include "db/TDbConnection.h"
 #include "db/TDbQuery.h"
+#include "db/sqlite/LocalServer.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

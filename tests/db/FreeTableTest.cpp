@@ -1,6 +1,7 @@
 // A directory of free tables: one file per table, every table reachable by
 // its name, as the practice chooser reads its list.
 #include "db/ColumnSwitchStatement.h"
+#include "db/sqlite/LocalServer.h"
 #include "tests/db/DbFixture.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,5 @@
 // The dictionary login: asked only when the dictionary defines users.
+#include "db/sqlite/LocalServer.h"
 #include "tests/db/DbFixture.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // Connect paths written the way the practice list stores them: either
 // separator, any letter case; a missing or ambiguous path is an error and
 // nothing is created.
+#include "db/sqlite/LocalServer.h"
 #include "tests/db/DbFixture.h"
 #include "tests/support/WorkingDirectory.h"
 

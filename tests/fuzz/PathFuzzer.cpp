@@ -8,7 +8,7 @@
 //   - a path resolved as new does not exist, and its folder does;
 //   - nothing but the layer's own errors is thrown.
 #include "db/DbError.h"
-#include "db/sqlite/PathResolver.h"
+#include "db/PathResolver.h"
 #include "practice/DictionaryFileName.h"
 #include "practice/RootDataPath.h"
 #include "tests/fuzz/FuzzInput.h"

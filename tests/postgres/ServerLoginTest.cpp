@@ -4,6 +4,7 @@
 #include "db/PrintableText.h"
 #include "db/TDbQuery.h"
 #include "db/postgres/ServerDictionary.h"
+#include "db/sqlite/LocalServer.h"
 #include "tests/db/DbFixture.h"
 #include "tests/postgres/ServerFixture.h"
 

@@ -1,8 +1,8 @@
 #include "practice/DictionaryPassword.h"
 
-#include "db/DbEngine.h"
 #include "db/DbError.h"
 #include "db/TDbConnection.h"
+#include "db/sqlite/LocalServer.h"
 #include "practice/PracticeLogin.h"
 #include "tests/support/TempDir.h"
 

@@ -1,7 +1,7 @@
 #include "tests/ui/PracticeRoot.h"
 
-#include "db/DbEngine.h"
 #include "db/TDbConnection.h"
+#include "db/sqlite/LocalServer.h"
 #include "demo/PracticeSchema.h"
 #include "practice/DictionaryFileName.h"
 #include "tests/support/PracticeFixture.h"

@@ -2,7 +2,7 @@
 #include "tests/ui/ChooserErrors.h"
 #include "tests/ui/PickWays.h"
 #include "tests/ui/Program.h"
-#include "ui/ErrorText.h"
+#include "repair/ErrorText.h"
 #include "ui/TDataSource.h"
 
 #include "db/TDbQuery.h"

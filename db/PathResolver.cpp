@@ -1,4 +1,4 @@
-#include "db/sqlite/PathResolver.h"
+#include "db/PathResolver.h"
 
 #include "db/AsciiText.h"
 #include "db/DbError.h"

@@ -1,4 +1,4 @@
-#include "ui/PendingEvents.h"
+#include "repair/PendingEvents.h"
 
 #include <QCoreApplication>
 

@@ -1,0 +1,58 @@
+// What a front end of the repair run (the main window, tolvane-cli) supplies
+// and is told: the steps and their options, the status lines, pending events
+// between rows, and, for a front end that asks for them, the placeholders
+// and how far each pass has come. The passes report through it; only the
+// run (RepairRun.h) knows the passes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+enum class RepairStep { Cases, Charts, ProcedureCodes, Claims, Insurance, Providers };
+
+// A placeholder record a pass inserted (or, in a dry run, would insert):
+// its table and the key values that name it.
+struct Placeholder {
+    std::string table;
+    std::vector<std::string> keys;
+};
+
+// How far the search of a step has come: while it is being made, then the
+// rows it found and how many of them the pass has processed.
+struct PassProgress {
+    RepairStep step;
+    bool searching = false;  // the search is being made; rows are not known yet
+    std::size_t done = 0;    // rows processed
+    std::size_t found = 0;   // rows the search found
+};
+
+class RepairFrontEnd {
+public:
+    virtual ~RepairFrontEnd() = default;
+    // Read when the run reaches the step (the insurance step asks before each of its searches).
+    virtual bool IsTicked(RepairStep step) = 0;
+    // The count line of a step, e.g. "12 orphaned cases and charts corrected.";
+    // never called for the charts step.
+    virtual void WriteStatusLine(RepairStep step, const std::string& text) = 0;
+    // Called after every row a pass processes.
+    virtual void ProcessPendingMessages() = 0;
+    // Whether this front end lists the placeholders. Only then does the run
+    // build them, hold them back until their pass commits and report them:
+    // on a large run they take megabytes.
+    virtual bool ListsPlaceholders() { return false; }
+    // Each placeholder of a pass, reported once the pass has committed (in a
+    // dry run: once it has completed), just before the pass's count line;
+    // a pass that fails reports none. Called only when ListsPlaceholders().
+    virtual void PlaceholderInserted(const Placeholder&) {}
+    // Whether this front end shows how far a pass has come. Only then does
+    // the run report it: when each search begins and after every row
+    // (after ProcessPendingMessages).
+    virtual bool ShowsProgress() { return false; }
+    virtual void PassProgressed(const PassProgress&) {}
+};
+
+enum class RepairMode {
+    Commit,  // each pass commits when it completes, or leaves no trace when it fails
+    DryRun,  // the same run, rolled back at its end: nothing changes
+};

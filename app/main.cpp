@@ -3,6 +3,7 @@
 // main window asks for a practice when it first shows.
 #include "cmdline/ProgramAnswers.h"
 #include "cmdline/ProgramIdentity.h"
+#include "cmdline/ProgramWords.h"
 #include "ui/TolvaneApplication.h"
 #include "ui/Unit1.h"
 #include "ui/frmChoosePracticefrm.h"
@@ -27,8 +28,6 @@ const CommandSyntax& WindowSyntax()
     return syntax;
 }
 
-std::vector<std::string> Words(int argc, char** argv) { return {argv + 1, argv + argc}; }
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -36,13 +35,13 @@ int main(int argc, char** argv)
     // --help and --version are answered before the window system is reached,
     // so that they work without a display too. Any other word is read once
     // Qt has taken its own options out of argv.
-    if (AsksForHelpOrVersion(WindowSyntax(), Words(argc, argv)))
-        return *AnswerCommandLine(WindowSyntax(), Words(argc, argv));
+    if (AsksForHelpOrVersion(WindowSyntax(), ProgramWords(argc, argv)))
+        return *AnswerCommandLine(WindowSyntax(), ProgramWords(argc, argv));
     TolvaneApplication application(argc, argv);  // also sets the title "Tolvane"
     // The desktop shows the windows with the menu entry's name and icon.
     QGuiApplication::setDesktopFileName(kTolvaneDesktopId);
     QGuiApplication::setWindowIcon(QIcon::fromTheme(kTolvaneDesktopId));
-    if (const auto answered = AnswerCommandLine(WindowSyntax(), Words(argc, argv))) return *answered;
+    if (const auto answered = AnswerCommandLine(WindowSyntax(), ProgramWords(argc, argv))) return *answered;
 
     TForm1 Form1;
     TfrmChoosePractice frmChoosePractice;

@@ -1,6 +1,7 @@
-// The platform's secret store reached through QtKeychain: the Secret Service
-// on Linux, the credential store on Windows, the keychain on macOS. Secrets
-// are never written in the clear: the insecure fallback stays off.
+// The platform's secret store: on Linux the Secret Service, reached through
+// QtKeychain (KeychainSecretStore.cpp; its insecure fallback stays off), on
+// Windows the user's Credential Manager (KeychainSecretStoreWindows.cpp).
+// Secrets are never written in the clear.
 #pragma once
 
 #include "practice/SecretStore.h"

@@ -16,21 +16,40 @@
 namespace {
 
 #ifdef _WIN32
-// Turns the console's echo off for as long as it lives.
+// The console's input mode from before echo was turned off, for the Ctrl-C
+// handler to put back.
+HANDLE gConsoleInput = INVALID_HANDLE_VALUE;
+DWORD gConsoleModeBefore = 0;
+
+// Puts the console's echo back and ends the prompt's line; returning FALSE
+// lets the default handler end the program as Ctrl-C does.
+BOOL WINAPI RestoreConsoleAndEnd(DWORD)
+{
+    SetConsoleMode(gConsoleInput, gConsoleModeBefore);
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), "\n", 1, &written, nullptr);
+    return FALSE;
+}
+
+// Turns the console's echo off for as long as it lives, and puts it back
+// however the prompt ends: a line, the end of input, an error, or Ctrl-C or
+// Ctrl-Break, which end the program.
 class EchoOff {
 public:
-    EchoOff() : FInput(GetStdHandle(STD_INPUT_HANDLE))
+    EchoOff()
     {
-        GetConsoleMode(FInput, &FSaved);
-        SetConsoleMode(FInput, FSaved & ~ENABLE_ECHO_INPUT);
+        gConsoleInput = GetStdHandle(STD_INPUT_HANDLE);
+        GetConsoleMode(gConsoleInput, &gConsoleModeBefore);
+        SetConsoleCtrlHandler(RestoreConsoleAndEnd, TRUE);
+        SetConsoleMode(gConsoleInput, gConsoleModeBefore & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
     }
-    ~EchoOff() { SetConsoleMode(FInput, FSaved); }
+    ~EchoOff()
+    {
+        SetConsoleMode(gConsoleInput, gConsoleModeBefore);
+        SetConsoleCtrlHandler(RestoreConsoleAndEnd, FALSE);
+    }
     EchoOff(const EchoOff&) = delete;
     EchoOff& operator=(const EchoOff&) = delete;
-
-private:
-    HANDLE FInput;
-    DWORD FSaved = 0;
 };
 #else
 // The signals that end a program at a prompt: Ctrl-C, Ctrl-\, a closed

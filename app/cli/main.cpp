@@ -5,8 +5,10 @@
 #include "app/cli/PasswordCommand.h"
 #include "app/cli/ServerDictionaryCommand.h"
 #include "app/cli/SqlCommand.h"
+#include "app/cli/Terminal.h"
 #include "cmdline/CommandLine.h"
 #include "cmdline/ProgramAnswers.h"
+#include "cmdline/ProgramWords.h"
 #include "repair/ErrorText.h"
 
 #include <QCoreApplication>
@@ -102,9 +104,10 @@ int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName("Tolvane");
+    UseUtf8Console();
 
     try {
-        return Dispatch({argv + 1, argv + argc});
+        return Dispatch(ProgramWords(argc, argv));
     } catch (const std::exception& error) {
         std::cout.flush();
         std::cerr << WithFullStop(error.what()) << std::endl;

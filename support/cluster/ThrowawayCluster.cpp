@@ -2,121 +2,28 @@
 
 #include <libpq-fe.h>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <pwd.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
-#include <vector>
-
-extern char** environ;
-
-namespace fs = std::filesystem;
 
 namespace {
 
-const char* const DefaultServerPrograms = "/usr/lib/postgresql/15/bin";
-const char* const ServerAccount = "postgres";
-
-std::string ServerProgram(const std::string& name)
-{
-    const char* folder = std::getenv("TOLVANE_PG_BINDIR");
-    return std::string(folder && *folder ? folder : DefaultServerPrograms) + "/" + name;
-}
-
-bool RunningAsRoot() { return geteuid() == 0; }
-
-// The command as the account that runs the server: as root, through runuser.
-std::vector<std::string> AsServerAccount(std::vector<std::string> command)
-{
-    if (!RunningAsRoot()) return command;
-    std::vector<std::string> wrapped = {"/usr/sbin/runuser", "-u", ServerAccount, "--"};
-    wrapped.insert(wrapped.end(), command.begin(), command.end());
-    return wrapped;
-}
-
-// Starts `command` with its input from `input` (or /dev/null) and its output
-// appended to `log`; returns its process id.
-pid_t Spawn(const std::vector<std::string>& command, const std::string& log, int input = -1)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (input >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, input, 0);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    }
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::vector<char*> argv;
-    argv.reserve(command.size() + 1);
-    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed) throw std::runtime_error("Cannot start " + command[0]);
-    return pid;
-}
-
-std::string FileText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void Run(const std::vector<std::string>& command, const std::string& log)
-{
-    pid_t pid = Spawn(command, log);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::string line;
-        for (const std::string& word : command) line += word + " ";
-        throw std::runtime_error("Failed: " + line + "\n" + FileText(log));
-    }
-}
-
-void Append(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::app);
-    out << text;
-}
-
-void Replace(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::trunc);
-    out << text;
-}
-
-void GiveToServerAccount(const fs::path& path)
-{
-    if (!RunningAsRoot()) return;
-    const passwd* account = getpwnam(ServerAccount);
-    if (!account || chown(path.c_str(), account->pw_uid, account->pw_gid) != 0) {
-        throw std::runtime_error("Cannot give " + path.string() + " to the postgres user");
-    }
-}
-
+// As the superuser: over the unix socket, which trusts every local role, on
+// Linux; over TCP with the superuser's password where there are no unix
+// sockets (a Windows program using a cluster started on Linux).
 void RunAsSuperuser(const ClusterAddress& address, const std::string& sql, const std::string& database)
 {
     const std::string port = std::to_string(address.port);
+#ifdef _WIN32
+    const char* keys[] = {"host", "port", "dbname", "user", "password", "sslmode", "options", nullptr};
+    const char* values[] = {"127.0.0.1", port.c_str(), database.c_str(), "postgres", address.superuserPassword.c_str(),
+                            "require", "-c client_min_messages=warning", nullptr};
+#else
     const char* keys[] = {"host", "port", "dbname", "user", "options", nullptr};
     const char* values[] = {address.socketFolder.c_str(),     port.c_str(), database.c_str(), "postgres",
                             "-c client_min_messages=warning", nullptr};
+#endif
     std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdbParams(keys, values, 0), &PQfinish);
     if (PQstatus(conn.get()) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(conn.get()));
     std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(conn.get(), sql.c_str()), &PQclear);
@@ -128,73 +35,17 @@ void RunAsSuperuser(const ClusterAddress& address, const std::string& sql, const
 
 }  // namespace
 
-int FreeLocalPort()
+std::string ClusterFileText(const std::string& path)
 {
-    int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t size = sizeof address;
-    if (probe < 0 || bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-        if (probe >= 0) close(probe);
-        throw std::runtime_error("No free port on 127.0.0.1");
-    }
-    close(probe);
-    return ntohs(address.sin_port);
-}
-
-ClusterAddress StartCluster(const std::string& folder, const std::string& settings)
-{
-    const fs::path root = folder;
-    GiveToServerAccount(root);
-    ClusterAddress address{root.string(), (root / "data").string(), FreeLocalPort()};
-    const std::string log = (root / "setup.log").string();
-    const std::string& data = address.dataFolder;
-
-    Run(AsServerAccount({ServerProgram("initdb"), "-D", data, "-U", "postgres", "-A", "trust", "-E", "UTF8",
-                         "--locale=C", "--no-sync", "--no-instructions"}),
-        log);
-    Run(AsServerAccount({"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
-                         "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj", "/CN=localhost", "-keyout",
-                         data + "/server.key", "-out", data + "/server.crt"}),
-        log);
-    chmod((data + "/server.key").c_str(), 0600);
-    Replace(data + "/pg_hba.conf", "local all all trust\n"
-                                   "host all all 127.0.0.1/32 scram-sha-256\n");
-    Append(data + "/postgresql.conf", "listen_addresses = '127.0.0.1'\n"
-                                      "port = " +
-                                          std::to_string(address.port) +
-                                          "\n"
-                                          "unix_socket_directories = '" +
-                                          address.socketFolder +
-                                          "'\n"
-                                          "ssl = on\n"
-                                          "fsync = off\n"
-                                          "synchronous_commit = off\n"
-                                          "full_page_writes = off\n"
-                                          "max_connections = 60\n" +
-                                          settings);
-    Run(AsServerAccount(
-            {ServerProgram("pg_ctl"), "-D", data, "-l", (root / "server.log").string(), "-w", "-t", "60", "start"}),
-        log);
-    RunAsSuperuser(address,
-                   std::string("CREATE ROLE \"") + ThrowawayCluster::UserName + "\" LOGIN PASSWORD '" +
-                       ThrowawayCluster::UserPassword + "'",
-                   "postgres");
-    return address;
-}
-
-void StopCluster(const ClusterAddress& address)
-{
-    Run(AsServerAccount({ServerProgram("pg_ctl"), "-D", address.dataFolder, "-m", "immediate", "-w", "stop"}),
-        address.socketFolder + "/stop.log");
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 std::string ClusterAddressText(const ClusterAddress& address)
 {
-    return std::to_string(address.port) + " " + address.socketFolder + "\n";
+    return std::to_string(address.port) + " " + address.socketFolder + "\n" + address.superuserPassword + "\n";
 }
 
 ClusterAddress ClusterAddressFromText(const std::string& text)
@@ -203,61 +54,29 @@ ClusterAddress ClusterAddressFromText(const std::string& text)
     ClusterAddress address;
     in >> address.port >> std::ws;
     std::getline(in, address.socketFolder);
-    if (!in && !in.eof()) throw std::runtime_error("Not a cluster address: " + text);
+    std::getline(in, address.superuserPassword);
     if (address.port <= 0 || address.socketFolder.empty()) throw std::runtime_error("Not a cluster address: " + text);
     address.dataFolder = address.socketFolder + "/data";
     return address;
 }
 
-std::string MakeClusterFolder()
-{
-    std::string folder = (fs::temp_directory_path() / "tolvane-cluster-XXXXXX").string();
-    if (!mkdtemp(folder.data())) throw std::runtime_error("Cannot make a folder for the cluster");
-    return folder;
-}
-
-ClusterAddress ReadClusterAddress(const std::string& file) { return ClusterAddressFromText(FileText(file)); }
-
-ThrowawayCluster::ThrowawayCluster(const std::string& settings)
-{
-    const std::string folder = MakeClusterFolder();
-    try {
-        FAddress = StartCluster(folder, settings);
-    } catch (...) {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-        throw;
-    }
-
-    // From here on the watchdog stops the cluster when this program's end of
-    // the pipe closes: in the destructor, or when the program dies.
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("No pipe for the cluster's watchdog");
-    std::string stop = "read ignored; ";
-    for (const std::string& word :
-         AsServerAccount({ServerProgram("pg_ctl"), "-D", FAddress.dataFolder, "-m", "immediate", "-w", "stop"})) {
-        stop += "'" + word + "' ";
-    }
-    stop += "; rm -rf '" + FAddress.socketFolder + "'";
-    FWatchdog = Spawn({"/bin/sh", "-c", stop}, FAddress.socketFolder + "/watchdog.log", ends[0]);
-    close(ends[0]);
-    FWatchdogPipe = ends[1];
-}
+ClusterAddress ReadClusterAddress(const std::string& file) { return ClusterAddressFromText(ClusterFileText(file)); }
 
 ThrowawayCluster::ThrowawayCluster(ClusterAddress running) : FAddress(std::move(running)) {}
 
-ThrowawayCluster::~ThrowawayCluster()
+const std::string& ThrowawayCluster::ClientHost() const
 {
-    if (FWatchdogPipe >= 0) {
-        close(FWatchdogPipe);
-        int status = 0;
-        waitpid(FWatchdog, &status, 0);
-    }
+#ifdef _WIN32
+    static const std::string loopback = "127.0.0.1";
+    return loopback;
+#else
+    return FAddress.socketFolder;
+#endif
 }
 
 std::string ThrowawayCluster::CreateDatabase()
 {
-    std::string name = "practice_" + std::to_string(getpid()) + "_" + std::to_string(++FDatabases);
+    std::string name = "practice_" + ProgramTag() + "_" + std::to_string(++FDatabases);
     RunAsSuperuser("CREATE DATABASE " + name + " OWNER \"" + UserName + "\" STRATEGY FILE_COPY");
     return name;
 }
@@ -267,12 +86,4 @@ void ThrowawayCluster::RunAsSuperuser(const std::string& sql, const std::string&
     ::RunAsSuperuser(FAddress, sql, database);
 }
 
-void ThrowawayCluster::RunClientProgram(const std::string& program, const std::vector<std::string>& arguments) const
-{
-    std::vector<std::string> command = {
-        ServerProgram(program), "-h", FAddress.socketFolder, "-p", std::to_string(FAddress.port), "-U", "postgres"};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    Run(command, FAddress.socketFolder + "/" + program + ".log");
-}
-
-std::string ThrowawayCluster::Log() const { return FileText(FAddress.socketFolder + "/server.log"); }
+std::string ThrowawayCluster::Log() const { return ClusterFileText(FAddress.socketFolder + "/server.log"); }

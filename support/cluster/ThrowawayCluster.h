@@ -24,6 +24,7 @@ struct ClusterAddress {
     std::string socketFolder;
     std::string dataFolder;
     int port = 0;
+    std::string superuserPassword;  // for the superuser over TCP
 };
 
 class ThrowawayCluster {
@@ -39,6 +40,10 @@ public:
 
     // Where to reach the server: the socket's folder (a host name to libpq) and the port.
     const std::string& SocketFolder() const { return FAddress.socketFolder; }
+    // The host a client program names: the socket's folder on Linux (where
+    // every role is trusted), 127.0.0.1 on Windows (where the password is
+    // checked: connect as UserName with UserPassword).
+    const std::string& ClientHost() const;
     int Port() const { return FAddress.port; }
     const ClusterAddress& Address() const { return FAddress; }
 
@@ -59,6 +64,9 @@ public:
     std::string Log() const;
 
 private:
+    // Tells apart the databases of programs that share a cluster.
+    static std::string ProgramTag();
+
     ClusterAddress FAddress;
     int FWatchdogPipe = -1;  // the program's end; the watchdog stops the cluster when it closes
     int FWatchdog = 0;       // its process id
@@ -81,6 +89,9 @@ std::string ClusterAddressText(const ClusterAddress& address);
 ClusterAddress ClusterAddressFromText(const std::string& text);
 // Reads the address from a file holding ClusterAddressText.
 ClusterAddress ReadClusterAddress(const std::string& file);
+
+// The whole of a file, or the empty text.
+std::string ClusterFileText(const std::string& path);
 
 // A port on 127.0.0.1 that nothing listens on at the moment of asking.
 int FreeLocalPort();

@@ -141,11 +141,13 @@ TEST(ProgramCommandLines, HelpVersionAndWordsNotUnderstood)
     } cases[] = {
         {TOLVANE_WINDOW, {"--version"}, 0, std::string("tolvane ") + TOLVANE_VERSION + "\n", ""},
         {TOLVANE_WINDOW, {"--help"}, 0, "usage: tolvane\n", ""},
+#ifdef TOLVANE_BENCH  // the benchmark is built on Linux only
         {TOLVANE_BENCH, {"--version"}, 0, std::string("tolvane-bench ") + TOLVANE_VERSION + "\n", ""},
         {TOLVANE_BENCH, {"-h"}, 0, "usage: tolvane-bench ", ""},
         {TOLVANE_BENCH, {"--repeats=0"}, 2, "", "tolvane-bench: --repeats takes a positive whole number, not '0'\n"},
         {TOLVANE_BENCH, {"--sizes", "20,10"}, 2, "", "tolvane-bench: --sizes: give the sizes in ascending order\n"},
         {TOLVANE_BENCH, {"--size", "10"}, 2, "", "tolvane-bench: unknown option --size\nusage: tolvane-bench "},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.arguments.join(' ').toStdString());

@@ -12,15 +12,11 @@
 #include "db/RepairLock.h"
 #include "demo/RowInserter.h"
 #include "tests/cli/CliRunner.h"
+#include "tests/cli/HeldRun.h"
 #include "tests/support/PracticeFixture.h"
 #include "tests/support/TestCluster.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,104 +25,7 @@
 #include <memory>
 #include <thread>
 
-extern char** environ;
-
 namespace {
-
-// tolvane-cli started with its output into a pipe of one page, read only when asked.
-class HeldRun {
-public:
-    HeldRun(const std::vector<std::string>& arguments, const std::filesystem::path& settings)
-        : FErrPath(settings / "held-run.err")
-    {
-        int ends[2];
-        if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
-        FOutput = ends[0];
-        fcntl(ends[1], F_SETPIPE_SZ, 4096);
-        capacity = static_cast<std::size_t>(fcntl(ends[1], F_GETPIPE_SZ));
-
-        std::vector<std::string> words = {TOLVANE_CLI};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        std::vector<std::string> environment = {"XDG_CONFIG_HOME=" + settings.string(), "TOLVANE_DICTIONARY_PASSWORD="};
-        for (char** entry = environ; *entry; ++entry) {
-            const std::string variable = *entry;
-            if (variable.rfind("XDG_CONFIG_HOME=", 0) != 0 && variable.rfind("TOLVANE_DICTIONARY_PASSWORD=", 0) != 0)
-                environment.push_back(variable);
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, FErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int spawned =
-            posix_spawn(&FPid, TOLVANE_CLI, &actions, nullptr, Pointers(words).data(), Pointers(environment).data());
-        posix_spawn_file_actions_destroy(&actions);
-        close(ends[1]);
-        if (spawned != 0) throw std::runtime_error("tolvane-cli did not start");
-    }
-    ~HeldRun()
-    {
-        if (FPid > 0) {
-            kill(FPid, SIGKILL);
-            waitpid(FPid, nullptr, 0);
-        }
-        close(FOutput);
-    }
-    HeldRun(const HeldRun&) = delete;
-    HeldRun& operator=(const HeldRun&) = delete;
-
-    // Waits for the first byte of the output; false when the run ended without any.
-    bool Started()
-    {
-        char byte = 0;
-        ssize_t got = 0;
-        while ((got = read(FOutput, &byte, 1)) < 0 && errno == EINTR) {}
-        if (got != 1) return false;
-        out += byte;
-        return true;
-    }
-
-    // Ends the run as kill -9 does and waits until it is gone.
-    void Kill()
-    {
-        kill(FPid, SIGKILL);
-        waitpid(FPid, nullptr, 0);
-        FPid = -1;
-    }
-
-    // Reads the rest of the output and waits for the run to end: its exit code.
-    int Finish()
-    {
-        char buffer[4096];
-        for (ssize_t got; (got = read(FOutput, buffer, sizeof buffer)) != 0;) {
-            if (got > 0) out.append(buffer, static_cast<std::size_t>(got));
-            if (got < 0 && errno != EINTR) break;
-        }
-        int status = 0;
-        waitpid(FPid, &status, 0);
-        FPid = -1;
-        std::ifstream errors(FErrPath);
-        err.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    std::size_t capacity = 0;  // of the pipe
-    std::string out;
-    std::string err;
-
-private:
-    static std::vector<char*> Pointers(std::vector<std::string>& words)
-    {
-        std::vector<char*> pointers;
-        pointers.reserve(words.size() + 1);
-        for (std::string& word : words) pointers.push_back(word.data());
-        pointers.push_back(nullptr);
-        return pointers;
-    }
-
-    std::filesystem::path FErrPath;
-    int FOutput = -1;
-    pid_t FPid = -1;
-};
 
 class RunLockCli : public ::testing::TestWithParam<PracticeEngine> {
 protected:
@@ -180,6 +79,7 @@ protected:
         auto connection = std::make_unique<TDbConnection>("other");
         connection->SetConnectPath(practice.DictionaryPath());
         connection->SetUserName(ThrowawayCluster::UserName);
+        connection->SetPassword(ThrowawayCluster::UserPassword);  // over TCP, where there is no socket
         return connection;
     }
 

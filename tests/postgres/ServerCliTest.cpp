@@ -28,7 +28,7 @@ protected:
 
     QStringList ServerOptions() const
     {
-        return {"--host", QString::fromStdString(TestCluster().SocketFolder()), "--port",
+        return {"--host", QString::fromStdString(TestCluster().ClientHost()), "--port",
                 QString::number(TestCluster().Port())};
     }
 

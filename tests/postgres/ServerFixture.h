@@ -26,7 +26,7 @@ enum class Reach { Socket, Tcp };
 inline ServerDictionary DictionaryFor(const std::string& database, Reach reach = Reach::Socket)
 {
     ServerDictionary dictionary;
-    dictionary.host = reach == Reach::Socket ? TestCluster().SocketFolder() : "127.0.0.1";
+    dictionary.host = reach == Reach::Socket ? TestCluster().ClientHost() : "127.0.0.1";
     dictionary.port = std::to_string(TestCluster().Port());
     dictionary.database = database;
     return dictionary;

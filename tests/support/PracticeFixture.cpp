@@ -52,12 +52,13 @@ PracticeFixture::PracticeFixture(PracticeEngine engine)
     }
     FDatabase = TestCluster().CreateDatabase();
     ServerDictionary dictionary;
-    dictionary.host = TestCluster().SocketFolder();
+    dictionary.host = TestCluster().ClientHost();
     dictionary.port = std::to_string(TestCluster().Port());
     dictionary.database = FDatabase;
     std::ofstream(FDictionaryPath, std::ios::binary) << ServerDictionaryText(dictionary);
     FConnection.SetConnectPath(FDictionaryPath);
     FConnection.SetUserName(ThrowawayCluster::UserName);
+    FConnection.SetPassword(ThrowawayCluster::UserPassword);  // over TCP, where there is no socket
     CreatePracticeTables(FConnection);
 }
 

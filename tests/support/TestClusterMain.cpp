@@ -39,6 +39,8 @@ void Start(const std::string& file)
     try {
         const ClusterAddress address = StartCluster(folder);
         std::ofstream(file) << ClusterAddressText(address);
+        // It holds the superuser's password: for this user's eyes only.
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
         std::cout << "Cluster on port " << address.port << " in " << folder << "\n";
     } catch (...) {
         std::error_code ignored;

@@ -42,7 +42,7 @@ std::optional<DemoServer> DemoOn(PracticeEngine engine)
 {
     if (engine == PracticeEngine::Local) return std::nullopt;
     DemoServer demo;
-    demo.server.host = TestCluster().SocketFolder();
+    demo.server.host = TestCluster().ClientHost();
     demo.server.port = std::to_string(TestCluster().Port());
     demo.databasePrefix = "window" + std::to_string(getpid()) + "_";
     for (const char* folder : {"aldergrove", "birchwood"})

@@ -23,6 +23,8 @@ void FreeTableDirectory::rescan()
         if (key == "main" || key == "temp" || FFiles.count(key)) continue;
         FFiles[key] = TableFile{stem, file};
     }
+    // A folder that cannot be read is named, rather than taken for one without tables.
+    if (error) throw DbConnectError("Cannot read the folder " + FDirectory.string() + ": " + error.message());
 }
 
 bool FreeTableDirectory::isAttached(const std::string& key) const

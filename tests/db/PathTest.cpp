@@ -77,6 +77,9 @@ TEST_F(PathTest, MissingPathIsNamedAndNotCreated)
 // symbolic links that lead round in a loop.
 TEST_F(PathTest, APathThatCannotBeFollowedSaysWhy)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Making symbolic links takes an administrator on Windows.";
+#endif
     fs::create_directory_symlink(dir.path() / "data" / "loop", dir.path() / "data" / "loop");
     const std::string file = (dir.path() / "data" / "practice1" / "mwddf.add").string();
     const struct {
@@ -99,7 +102,12 @@ TEST(LongPaths, TheLongestPathOpensAndOneMoreByteIsRefusedByName)
 {
     TempDir dir;
     const fs::path base = fs::canonical(dir.path());
-    const std::size_t longest = 504;  // the unix layer's 512 bytes, less the "-journal" suffix
+    // The file system layer's longest path (512 bytes on unix, 1040 on
+    // Windows), less the "-journal" suffix.
+    const std::size_t longest = static_cast<std::size_t>(sqlite3_vfs_find(nullptr)->mxPathname) - 8;
+#ifndef _WIN32
+    ASSERT_EQ(longest, 504u);
+#endif
     // A path of `length` bytes under `folder` that ends in `name`, made of folders of at most 200 bytes.
     const auto pathOfLength = [](fs::path folder, std::size_t length, const std::string& name) {
         std::size_t rest = length - folder.string().size() - 1 - name.size();
@@ -128,13 +136,22 @@ TEST(LongPaths, TheLongestPathOpensAndOneMoreByteIsRefusedByName)
             TDbConnection connection("datapath");
             connection.SetConnectPath(tableAt(file, connectPath));
             const std::string error = ErrorOf([&] { Column(connection, {"Select * From MWCAS"}, "n"); });
+#ifdef _WIN32
+            // The C runtime lists folders of at most 260 characters: a longer
+            // folder of free tables is named as one that cannot be read.
+            if (connectPath != dictionary.string()) {
+                EXPECT_EQ(error.rfind("Cannot read the folder " + connectPath + ": ", 0), 0u) << error;
+                continue;
+            }
+#endif
             if (length == longest) {
                 EXPECT_EQ(error, "no error") << file;
             } else {
                 EXPECT_NE(error.find("Cannot open " + file.string().substr(0, 60)), std::string::npos) << error;
                 EXPECT_NE(error.find(file.string().substr(length - 100)), std::string::npos) << error;
-                EXPECT_NE(error.find("its path is 505 bytes long, and the local server opens paths of at most 504 "
-                                     "bytes"),
+                EXPECT_NE(error.find("its path is " + std::to_string(longest + 1) +
+                                     " bytes long, and the local server opens paths of at most " +
+                                     std::to_string(longest) + " bytes"),
                           std::string::npos)
                     << error;
             }
@@ -144,6 +161,9 @@ TEST(LongPaths, TheLongestPathOpensAndOneMoreByteIsRefusedByName)
 
 TEST_F(PathTest, EntriesDifferingOnlyInCaseAreAmbiguous)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "A Windows folder cannot hold two names that differ only in case.";
+#endif
     fs::create_directories(dir.path() / "DATA" / "practice1");
     std::string path = root + "/Data/PRACTICE1/MWDDF.ADD";
     std::string error = connectError(path);

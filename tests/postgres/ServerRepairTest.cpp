@@ -10,9 +10,11 @@
 #include "tests/postgres/ServerFixture.h"
 #include "tests/repair/RepairFixture.h"
 
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 
@@ -146,6 +148,7 @@ TEST_F(ServerRepairTest, ATableLockedElsewhereEndsItsStepAfterTheWaitWithNothing
     EXPECT_EQ(db.ColumnType("MWCLA", "Claim Number"), "Autoinc");
 }
 
+#ifndef _WIN32  // a client killed from inside: fork(); the same on Windows is two runs of tolvane-cli (RunLockCli)
 // A front end that kills its own process when the cases step has handled its
 // first orphan: the step's column switch and one insert are then done, and
 // nothing is committed.
@@ -178,6 +181,7 @@ TEST_F(ServerRepairTest, AClientKilledInTheMiddleOfAStepLeavesThePracticeAsBefor
     EXPECT_EQ(onServer.lines, RunRepair(localPath, kAllSteps).lines);
     ExpectSameTables();
 }
+#endif
 
 // A front end on a workstation where, while the run goes on, another
 // workstation keeps recording transactions: one for a case that does not

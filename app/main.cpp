@@ -4,6 +4,7 @@
 #include "cmdline/ProgramAnswers.h"
 #include "cmdline/ProgramIdentity.h"
 #include "cmdline/ProgramWords.h"
+#include "cmdline/StandardStreams.h"
 #include "ui/TolvaneApplication.h"
 #include "ui/Unit1.h"
 #include "ui/frmChoosePracticefrm.h"
@@ -32,6 +33,7 @@ const CommandSyntax& WindowSyntax()
 
 int main(int argc, char** argv)
 {
+    PrepareStandardStreams();
     // --help and --version are answered before the window system is reached,
     // so that they work without a display too. Any other word is read once
     // Qt has taken its own options out of argv.

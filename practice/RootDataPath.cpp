@@ -26,8 +26,14 @@ constexpr bool kNativeFormatIsIniFile = true;
 
 std::string GetRootDataPath()
 {
-    // Read access is enough: the value is never written.
+    // Read access is enough: the value is never written. In the registry the
+    // value stands in the organization's key itself, where Qt's settings for
+    // an organization without an application name would not look.
+#ifdef Q_OS_WIN
+    QSettings settings(QString("HKEY_CURRENT_USER\\Software\\") + kOrganization, QSettings::NativeFormat);
+#else
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganization);
+#endif
     const QVariant value = settings.value(kRootDataPathValue);
     if (!value.isValid()) return {};
     if (value.typeId() == QMetaType::QString) return value.toString().toStdString();

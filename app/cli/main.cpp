@@ -5,10 +5,10 @@
 #include "app/cli/PasswordCommand.h"
 #include "app/cli/ServerDictionaryCommand.h"
 #include "app/cli/SqlCommand.h"
-#include "app/cli/Terminal.h"
 #include "cmdline/CommandLine.h"
 #include "cmdline/ProgramAnswers.h"
 #include "cmdline/ProgramWords.h"
+#include "cmdline/StandardStreams.h"
 #include "repair/ErrorText.h"
 
 #include <QCoreApplication>
@@ -102,9 +102,9 @@ int Dispatch(const std::vector<std::string>& words)
 
 int main(int argc, char* argv[])
 {
+    PrepareStandardStreams();
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName("Tolvane");
-    UseUtf8Console();
 
     try {
         return Dispatch(ProgramWords(argc, argv));

@@ -6,6 +6,7 @@
 
 #include "tests/support/ProcessRunner.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestCluster.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,15 +20,16 @@ inline QString Q(const std::filesystem::path& path) { return QString::fromStdStr
 
 class Cli {
 public:
-    // Without a password setting, the empty dictionary password is given, so
-    // that no test reaches into the user's secret store.
+    // Without a password setting, the tests' dictionary password is given
+    // (TestDictionaryPassword), so that no test reaches into the user's
+    // secret store.
     explicit Cli(bool useSecretStore = false) : FRunner(TOLVANE_CLI)
     {
         FRunner.SetEnvironment("XDG_CONFIG_HOME", Q(FSettings.path()));
         if (useSecretStore)
             FRunner.RemoveEnvironment("TOLVANE_DICTIONARY_PASSWORD");
         else
-            FRunner.SetEnvironment("TOLVANE_DICTIONARY_PASSWORD", "");
+            FRunner.SetEnvironment("TOLVANE_DICTIONARY_PASSWORD", TestDictionaryPassword());
     }
 
     // The user's settings file of the practice-management system, as the

@@ -1,5 +1,7 @@
 #include "tests/cli/HeldRun.h"
 
+#include "tests/support/TestCluster.h"
+
 #include <cerrno>
 #include <fstream>
 #include <iterator>
@@ -51,8 +53,8 @@ HeldRun::HeldRun(const std::vector<std::string>& arguments, const std::filesyste
 
     std::wstring commandLine = Quoted(Wide(TOLVANE_CLI));
     for (const std::string& word : arguments) commandLine += L" " + Quoted(Wide(word));
-    // The run's own environment: this one's, with the empty dictionary password.
-    SetEnvironmentVariableW(L"TOLVANE_DICTIONARY_PASSWORD", L"");
+    // The run's own environment: this one's, with the tests' dictionary password.
+    SetEnvironmentVariableW(L"TOLVANE_DICTIONARY_PASSWORD", Wide(TestDictionaryPassword()).c_str());
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;

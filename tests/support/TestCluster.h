@@ -9,3 +9,17 @@
 #include "support/cluster/ThrowawayCluster.h"
 
 ThrowawayCluster& TestCluster();
+
+// The dictionary password the tests' programs present. On Linux the empty
+// one: the tests' practices reach the server over its unix socket, which
+// trusts them, and their local dictionaries have no users and take any
+// password. A Windows program reaches the server over TCP, where the
+// password is checked: there it is the cluster user's.
+inline const char* TestDictionaryPassword()
+{
+#ifdef _WIN32
+    return ThrowawayCluster::UserPassword;
+#else
+    return "";
+#endif
+}

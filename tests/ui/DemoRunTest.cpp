@@ -27,7 +27,7 @@ namespace {
 std::vector<std::string> DryRunLines(const std::string& dictionaryPath)
 {
     ProcessRunner cli(TOLVANE_CLI);
-    cli.SetEnvironment("TOLVANE_DICTIONARY_PASSWORD", "");
+    cli.SetEnvironment("TOLVANE_DICTIONARY_PASSWORD", TestDictionaryPassword());
     const ProcessOutcome dryRun =
         cli.Run({"fix", "--dictionary", QString::fromStdString(dictionaryPath), "--all", "--dry-run"});
     EXPECT_EQ(dryRun.exitCode, 0) << dryRun.err;

@@ -1,5 +1,6 @@
 // The window tests run the real windows under the program's own application
 // object, so errors reach the error box as they do in the program.
+#include "tests/support/TestCluster.h"
 #include "ui/TolvaneApplication.h"
 
 #include <QtGlobal>
@@ -22,9 +23,9 @@ void FailOnCriticalMessages(QtMsgType type, const QMessageLogContext& context, c
 
 int main(int argc, char** argv)
 {
-    // The tests' practices have no dictionary users: the empty password,
-    // without asking any secret store.
-    qputenv("TOLVANE_DICTIONARY_PASSWORD", "");
+    // The tests' practices have no dictionary users: the tests' password
+    // (tests/support/TestCluster.h), without asking any secret store.
+    qputenv("TOLVANE_DICTIONARY_PASSWORD", TestDictionaryPassword());
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tolvane-test-bus");
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     TolvaneApplication application(argc, argv);

@@ -21,6 +21,24 @@ PracticeRoot::PracticeRoot()
 
 std::string PracticeRoot::RootPath() const { return FDir.file("root"); }
 
+#ifdef Q_OS_WIN
+// On Windows the value lives in the registry of the test's Wine prefix (the
+// window tests take turns at it: RESOURCE_LOCK registry).
+namespace {
+const char* const kRegistryKey = "HKEY_CURRENT_USER\\Software\\PracticeManager";
+}
+
+void PracticeRoot::NameRoot(const std::string& path)
+{
+    QSettings(kRegistryKey, QSettings::NativeFormat).setValue("Root Data Path", QString::fromStdString(path));
+    FNamedInRegistry = true;
+}
+
+PracticeRoot::~PracticeRoot()
+{
+    if (FNamedInRegistry) QSettings(kRegistryKey, QSettings::NativeFormat).remove("Root Data Path");
+}
+#else
 void PracticeRoot::NameRoot(const std::string& path)
 {
     // Written as an installer would write it; the INI format doubles backslashes.
@@ -29,6 +47,9 @@ void PracticeRoot::NameRoot(const std::string& path)
     std::ofstream(FDir.file("settings/PracticeManager.conf"), std::ios::binary)
         << "[General]\nRoot%20Data%20Path=" << escaped << "\n";
 }
+
+PracticeRoot::~PracticeRoot() = default;
+#endif
 
 void PracticeRoot::CreateList(const std::vector<std::pair<std::string, std::string>>& practices)
 {

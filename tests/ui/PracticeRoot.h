@@ -12,6 +12,9 @@ class PracticeRoot {
 public:
     // Settings without a "Root Data Path" value.
     PracticeRoot();
+    ~PracticeRoot();
+    PracticeRoot(const PracticeRoot&) = delete;
+    PracticeRoot& operator=(const PracticeRoot&) = delete;
 
     // The root data directory, named in the settings.
     std::string RootPath() const;
@@ -34,4 +37,5 @@ public:
 
 private:
     TempDir FDir;
+    bool FNamedInRegistry = false;  // Windows: the registry holds the name
 };

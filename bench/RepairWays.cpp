@@ -3,8 +3,8 @@
 #include "bench/SetBasedRepair.h"
 #include "db/TDbConnection.h"
 #include "practice/PracticeLogin.h"
-#include "repair/RepairRun.h"
 #include "repair/PendingEvents.h"
+#include "repair/RepairRun.h"
 
 #include <chrono>
 #include <stdexcept>

@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <memory>
 

@@ -3,8 +3,8 @@
 // this machine (it does not roam). The secret is stored as UTF-8 bytes.
 #include "practice/KeychainSecretStore.h"
 
-#include <windows.h>
 #include <wincred.h>
+#include <windows.h>
 
 #include <memory>
 #include <stdexcept>
@@ -25,9 +25,9 @@ std::wstring Wide(const std::string& text)
 std::string SystemMessage(DWORD code)
 {
     char* buffer = nullptr;
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                            FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+    const DWORD length =
+        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
     std::string message = length ? std::string(buffer, length) : "Windows error " + std::to_string(code);
     LocalFree(buffer);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))

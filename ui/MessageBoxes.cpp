@@ -1,7 +1,7 @@
 #include "ui/MessageBoxes.h"
 
-#include "ui/DesignLayout.h"
 #include "repair/ErrorText.h"
+#include "ui/DesignLayout.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

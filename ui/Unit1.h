@@ -5,8 +5,8 @@
 #pragma once
 
 #include "db/TDbConnection.h"
-#include "repair/RepairRun.h"
 #include "repair/PendingEvents.h"
+#include "repair/RepairRun.h"
 
 #include <QWidget>
 

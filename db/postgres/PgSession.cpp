@@ -513,9 +513,8 @@ void PgSession::Rollback()
 // statement by itself.
 void PgSession::followServerTransactionState(const DbError& error)
 {
-    FLevels.followEngine(error, [this] {
-        return FLink.broken() || PQtransactionStatus(FLink.get()) != PQTRANS_INTRANS;
-    });
+    FLevels.followEngine(error,
+                         [this] { return FLink.broken() || PQtransactionStatus(FLink.get()) != PQTRANS_INTRANS; });
 }
 
 void PgSession::refuseIfTransactionLost() const

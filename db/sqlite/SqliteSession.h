@@ -77,7 +77,7 @@ private:
     // whether the transaction under way has upgraded them.
     bool FCharactersUpgraded = true;
     bool FCharactersUpgradeOpen = false;
-    bool FWrote = false;                      // whether a statement run since the flag was cleared may have written
-    bool FRehearsal = false;                  // the outermost transaction keeps its changes off the file
+    bool FWrote = false;      // whether a statement run since the flag was cleared may have written
+    bool FRehearsal = false;  // the outermost transaction keeps its changes off the file
     std::optional<RepairLockFile> FRepairLock;
 };

@@ -17,8 +17,14 @@ void RunAsSuperuser(const ClusterAddress& address, const std::string& sql, const
     const std::string port = std::to_string(address.port);
 #ifdef _WIN32
     const char* keys[] = {"host", "port", "dbname", "user", "password", "sslmode", "options", nullptr};
-    const char* values[] = {"127.0.0.1", port.c_str(), database.c_str(), "postgres", address.superuserPassword.c_str(),
-                            "require", "-c client_min_messages=warning", nullptr};
+    const char* values[] = {"127.0.0.1",
+                            port.c_str(),
+                            database.c_str(),
+                            "postgres",
+                            address.superuserPassword.c_str(),
+                            "require",
+                            "-c client_min_messages=warning",
+                            nullptr};
 #else
     const char* keys[] = {"host", "port", "dbname", "user", "options", nullptr};
     const char* values[] = {address.socketFolder.c_str(),     port.c_str(), database.c_str(), "postgres",

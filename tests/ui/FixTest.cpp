@@ -1,7 +1,7 @@
 // Fix: the repair run driven from the main window.
+#include "repair/ErrorText.h"
 #include "tests/support/PracticeFixture.h"
 #include "tests/ui/Program.h"
-#include "repair/ErrorText.h"
 #include "ui/TDbGrid.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 // Start-up: the main window asks the chooser for a practice at its first show.
+#include "repair/ErrorText.h"
 #include "tests/ui/ChooserErrors.h"
 #include "tests/ui/PickWays.h"
 #include "tests/ui/Program.h"
-#include "repair/ErrorText.h"
 #include "ui/TDataSource.h"
 
 #include "db/TDbQuery.h"

@@ -26,13 +26,11 @@ void Reg(const QStringList& arguments)
     QProcess reg;
     reg.start("reg", arguments);
     ASSERT_TRUE(reg.waitForFinished(60000)) << "reg.exe did not finish";
-    ASSERT_EQ(reg.exitCode(), 0) << reg.readAllStandardError().toStdString() << reg.readAllStandardOutput().toStdString();
+    ASSERT_EQ(reg.exitCode(), 0) << reg.readAllStandardError().toStdString()
+                                 << reg.readAllStandardOutput().toStdString();
 }
 
-void RegAdd(const char* type, const QString& data)
-{
-    Reg({"add", kKey, "/v", kValue, "/t", type, "/d", data, "/f"});
-}
+void RegAdd(const char* type, const QString& data) { Reg({"add", kKey, "/v", kValue, "/t", type, "/d", data, "/f"}); }
 
 // Keeps the user's own value, if there is one, and puts it back.
 class RootDataPathInRegistry : public ::testing::Test {

@@ -78,8 +78,8 @@ TEST_F(WindowsPath, ADriveLetterPathOpensWithEitherSeparatorInAnyCase)
     ASSERT_EQ(root.substr(1, 2), ":\\") << "the temporary folder is on a drive: " << root;
     MakePractice("practice1");
     const std::string written = root + "\\data\\practice1\\MWDDF.ADD";
-    for (const std::string& path : {written, UpperCase(written), LowerCase(written), WithSlashes(written),
-                                    root + "/DATA\\practice1/mwddf.add"})
+    for (const std::string& path :
+         {written, UpperCase(written), LowerCase(written), WithSlashes(written), root + "/DATA\\practice1/mwddf.add"})
         EXPECT_EQ(ReadThrough(path), "7") << path;
 }
 

@@ -4,8 +4,9 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <memory>
 

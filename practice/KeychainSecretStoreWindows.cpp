@@ -3,8 +3,9 @@
 // this machine (it does not roam). The secret is stored as UTF-8 bytes.
 #include "practice/KeychainSecretStore.h"
 
-#include <wincred.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <wincred.h>
 
 #include <memory>
 #include <stdexcept>

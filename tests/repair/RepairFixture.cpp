@@ -4,6 +4,7 @@
 #include "db/ColumnSwitchStatement.h"
 #include "db/TDbQuery.h"
 #include "practice/PracticeLogin.h"
+#include "tests/support/TestCluster.h"
 
 #include <regex>
 
@@ -83,6 +84,7 @@ std::string EngineName(const ::testing::TestParamInfo<PracticeEngine>& info)
 void SetUpPracticeConnection(TDbConnection& connection, const std::string& dictionaryPath)
 {
     SetUpPracticeLogin(connection);
+    connection.SetPassword(TestDictionaryPassword());
     connection.SetConnectPath(dictionaryPath);
 }
 

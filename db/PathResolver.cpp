@@ -2,6 +2,7 @@
 
 #include "db/AsciiText.h"
 #include "db/DbError.h"
+#include "db/FilePaths.h"
 
 #include <vector>
 
@@ -16,7 +17,7 @@ fs::path AsNativePath(const std::string& path)
     for (char& c : native) {
         if (c == '\\' || c == '/') c = static_cast<char>(fs::path::preferred_separator);
     }
-    return fs::path(native);
+    return PathFromUtf8(native);
 }
 
 // Where resolution starts: the path's root, or the working directory for a
@@ -45,11 +46,11 @@ void RequireReachable(const fs::path& path, const std::string& wholePath)
     std::error_code error;
     [[maybe_unused]] const fs::file_status found = fs::status(path, error);
     if (error == std::errc::too_many_symbolic_link_levels) {
-        throw DbConnectError("Cannot open " + wholePath + ": the symbolic links at " + path.string() +
+        throw DbConnectError("Cannot open " + wholePath + ": the symbolic links at " + Utf8FromPath(path) +
                              " lead round in a loop");
     }
     if (error == std::errc::not_a_directory) {
-        throw DbConnectError("Cannot open " + wholePath + ": " + path.parent_path().string() +
+        throw DbConnectError("Cannot open " + wholePath + ": " + Utf8FromPath(path.parent_path()) +
                              " is a file, not a folder");
     }
 }
@@ -62,7 +63,7 @@ std::vector<fs::path> EntriesIgnoringCase(const fs::path& directory, const std::
     std::vector<fs::path> found;
     std::error_code error;
     for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
-        if (EqualsIgnoringCase(it->path().filename().string(), name))
+        if (EqualsIgnoringCase(Utf8FromPath(it->path().filename()), name))
             found.push_back(directory / it->path().filename());
     }
     return found;
@@ -76,11 +77,11 @@ fs::path Descend(const fs::path& directory, const fs::path& name, const std::str
     if (Exists(exact)) return exact;
     RequireReachable(exact, wholePath);
     if (IsDotOrDotDot(name)) throw DbConnectError("Path not found: " + wholePath);  // no entry to look up
-    std::vector<fs::path> found = EntriesIgnoringCase(directory, name.string());
+    std::vector<fs::path> found = EntriesIgnoringCase(directory, Utf8FromPath(name));
     if (found.empty()) throw DbConnectError("Path not found: " + wholePath);
     if (found.size() > 1) {
-        throw DbConnectError("Ambiguous path " + wholePath + ": " + found[0].string() + " and " + found[1].string() +
-                             " differ only in letter case");
+        throw DbConnectError("Ambiguous path " + wholePath + ": " + Utf8FromPath(found[0]) + " and " +
+                             Utf8FromPath(found[1]) + " differ only in letter case");
     }
     return found[0];
 }
@@ -112,13 +113,13 @@ fs::path ResolveNewPath(const std::string& path)
     fs::path name = written.filename();
     if (name.empty() || IsDotOrDotDot(name)) throw DbError("Not a name for a new database: " + path);
     fs::path parent = written.parent_path();
-    fs::path resolved = ResolveWritten(parent, parent.string());
+    fs::path resolved = ResolveWritten(parent, Utf8FromPath(parent));
     std::error_code error;
     if (!fs::is_directory(resolved, error)) {
-        throw DbError("Cannot create " + path + ": " + parent.string() + " is a file, not a folder");
+        throw DbError("Cannot create " + path + ": " + Utf8FromPath(parent) + " is a file, not a folder");
     }
     fs::path target = resolved / name;
-    if (Exists(target) || !EntriesIgnoringCase(resolved, name.string()).empty()) {
+    if (Exists(target) || !EntriesIgnoringCase(resolved, Utf8FromPath(name)).empty()) {
         throw DbError("Already exists: " + path);
     }
     return target;

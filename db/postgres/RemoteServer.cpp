@@ -67,7 +67,7 @@ bool NamesServerDictionary(const std::string& connectPath)
     try {
         fs::path file = ResolveExistingPath(connectPath);
         std::error_code error;
-        return fs::is_regular_file(file, error) && IsServerDictionaryFile(file.string());
+        return fs::is_regular_file(file, error) && IsServerDictionaryFile(file);
     } catch (const DbError&) {
         return false;
     }
@@ -76,7 +76,7 @@ bool NamesServerDictionary(const std::string& connectPath)
 std::unique_ptr<DbSession> OpenRemoteSession(const std::string& dictionaryPath, const DbLogin& login)
 {
     const ServerDictionary dictionary =
-        ReadServerDictionary(ResolveExistingPath(dictionaryPath).string(), dictionaryPath);
+        ReadServerDictionary(ResolveExistingPath(dictionaryPath), dictionaryPath);
     if (login.userName.empty()) throw DbConnectError("Cannot connect to " + ServerPlace(dictionary) + ": no user name");
     const std::string options = SessionOptions();
     const std::string connectWait = std::to_string(ServerConnectWaitSeconds);

@@ -2,6 +2,7 @@
 
 #include "db/AsciiText.h"
 #include "db/DbError.h"
+#include "db/FilePaths.h"
 #include "db/PrintableText.h"
 
 #include <algorithm>
@@ -173,7 +174,7 @@ void CheckValues(const ServerDictionary& dictionary, const std::string& shownPat
 
 }  // namespace
 
-bool IsServerDictionaryFile(const std::string& file)
+bool IsServerDictionaryFile(const std::filesystem::path& file)
 {
     // The mark after a byte order mark and any number of blanks, where a
     // read of the whole file finds it; the rest of the file is not read.
@@ -186,7 +187,7 @@ bool IsServerDictionaryFile(const std::string& file)
     return ReadUpTo(in, ServerDictionaryMark.size()) == ServerDictionaryMark;
 }
 
-ServerDictionary ReadServerDictionary(const std::string& file, const std::string& shownPath)
+ServerDictionary ReadServerDictionary(const std::filesystem::path& file, const std::string& shownPath)
 {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw DbConnectError("Cannot read the server dictionary " + shownPath);
@@ -235,14 +236,19 @@ void WriteServerDictionary(const std::string& path, const ServerDictionary& dict
     CheckValues(dictionary, path);
     const std::string text = ServerDictionaryText(dictionary);
     ParseServerDictionary(text, path);
-    std::FILE* file = std::fopen(path.c_str(), "wx");  // x: fails when the file exists
+    const std::filesystem::path target = PathFromUtf8(path);
+    std::FILE* file = CreateNewFile(target);
     if (!file) {
-        throw DbError(std::filesystem::exists(path) ? path + " already exists; a server dictionary never replaces it"
-                                                    : "Cannot create " + path + ": " + std::strerror(errno));
+        const int reason = errno;
+        std::error_code error;
+        throw DbError(std::filesystem::exists(target, error)
+                          ? path + " already exists; a server dictionary never replaces it"
+                          : "Cannot create " + path + ": " + std::strerror(reason));
     }
     const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     if (std::fclose(file) != 0 || !written) {
-        std::remove(path.c_str());
+        std::error_code error;
+        std::filesystem::remove(target, error);
         throw DbError("Cannot write " + path + ": " + std::strerror(errno));
     }
 }

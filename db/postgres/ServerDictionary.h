@@ -20,6 +20,7 @@
 // takes (it would cut the name and reach whichever database bears the rest).
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -37,11 +38,11 @@ struct ServerDictionary {
 
 // Whether the file at `file` (an existing file, its path resolved) starts
 // with the mark of a server dictionary.
-bool IsServerDictionaryFile(const std::string& file);
+bool IsServerDictionaryFile(const std::filesystem::path& file);
 
 // Reads a server dictionary. Throws DbConnectError naming `shownPath` and the
 // line for a file that is not a well-formed server dictionary.
-ServerDictionary ReadServerDictionary(const std::string& file, const std::string& shownPath);
+ServerDictionary ReadServerDictionary(const std::filesystem::path& file, const std::string& shownPath);
 ServerDictionary ParseServerDictionary(std::string_view text, const std::string& shownPath);
 
 // The file's text for `dictionary`, as ReadServerDictionary reads it back.

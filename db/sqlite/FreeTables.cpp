@@ -2,6 +2,7 @@
 
 #include "db/AsciiText.h"
 #include "db/DbError.h"
+#include "db/FilePaths.h"
 #include "db/sqlite/PathLength.h"
 #include "db/sqlite/SqliteHandle.h"
 #include "db/sqlite/TypedColumns.h"
@@ -17,14 +18,14 @@ void FreeTableDirectory::rescan()
     std::error_code error;
     for (fs::directory_iterator it(FDirectory, error), end; !error && it != end; it.increment(error)) {
         const fs::path& file = it->path();
-        if (!EqualsIgnoringCase(file.extension().string(), FileSuffix)) continue;
-        std::string stem = file.stem().string();
+        if (!EqualsIgnoringCase(Utf8FromPath(file.extension()), FileSuffix)) continue;
+        std::string stem = Utf8FromPath(file.stem());
         std::string key = AsciiLower(stem);
         if (key == "main" || key == "temp" || FFiles.count(key)) continue;
         FFiles[key] = TableFile{stem, file};
     }
     // A folder that cannot be read is named, rather than taken for one without tables.
-    if (error) throw DbConnectError("Cannot read the folder " + FDirectory.string() + ": " + error.message());
+    if (error) throw DbConnectError("Cannot read the folder " + Utf8FromPath(FDirectory) + ": " + error.message());
 }
 
 bool FreeTableDirectory::isAttached(const std::string& key) const

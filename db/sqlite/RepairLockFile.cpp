@@ -9,9 +9,9 @@
 #include <mutex>
 
 #ifdef _WIN32
-#include <windows.h>
+#include "db/FilePaths.h"
 
-#include <filesystem>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -86,7 +86,7 @@ OVERLAPPED LockedByte()
 
 RepairLockHandle::RepairLockHandle(const std::string& path) : FPath(path)
 {
-    const std::wstring wide = std::filesystem::path(std::u8string(path.begin(), path.end())).wstring();
+    const std::wstring wide = PathFromUtf8(path).wstring();
     FHandle = OpenForLock(wide, GENERIC_READ | GENERIC_WRITE);
     if (FHandle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
         FWritable = false;

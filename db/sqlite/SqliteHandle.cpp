@@ -1,6 +1,7 @@
 #include "db/sqlite/SqliteHandle.h"
 
 #include "db/DbError.h"
+#include "db/FilePaths.h"
 #include "db/SqlLexer.h"
 #include "db/sqlite/PathLength.h"
 
@@ -17,11 +18,7 @@ bool NothingMoreToRun(std::string_view rest)
 
 }  // namespace
 
-std::string SqliteFileName(const std::filesystem::path& file)
-{
-    auto name = file.u8string();
-    return std::string(name.begin(), name.end());
-}
+std::string SqliteFileName(const std::filesystem::path& file) { return Utf8FromPath(file); }
 
 namespace {
 

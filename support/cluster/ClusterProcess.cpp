@@ -6,12 +6,9 @@
 
 #include <libpq-fe.h>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <pwd.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -123,23 +120,6 @@ void GiveToServerAccount(const fs::path& path)
 }
 
 }  // namespace
-
-int FreeLocalPort()
-{
-    int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t size = sizeof address;
-    if (probe < 0 || bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-        if (probe >= 0) close(probe);
-        throw std::runtime_error("No free port on 127.0.0.1");
-    }
-    close(probe);
-    return ntohs(address.sin_port);
-}
 
 ClusterAddress StartCluster(const std::string& folder, const std::string& settings)
 {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <random>
 #include <stdexcept>
 
 namespace {
@@ -21,7 +22,15 @@ ThrowawayCluster::ThrowawayCluster(const std::string&) { LinuxOnly("Starting a P
 
 ThrowawayCluster::~ThrowawayCluster() = default;
 
-std::string ThrowawayCluster::ProgramTag() { return "w" + std::to_string(GetCurrentProcessId()); }
+// Wine hands out the same few process ids again and again, and the shared
+// cluster keeps its databases for the whole test run: a random part keeps
+// the names of two programs apart.
+std::string ThrowawayCluster::ProgramTag()
+{
+    static const std::string tag =
+        "w" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(std::random_device{}() % 1000000);
+    return tag;
+}
 
 void ThrowawayCluster::RunClientProgram(const std::string&, const std::vector<std::string>&) const
 {
@@ -31,4 +40,3 @@ void ThrowawayCluster::RunClientProgram(const std::string&, const std::vector<st
 std::string MakeClusterFolder() { LinuxOnly("A cluster's folder"); }
 ClusterAddress StartCluster(const std::string&, const std::string&) { LinuxOnly("Starting a PostgreSQL cluster"); }
 void StopCluster(const ClusterAddress&) { LinuxOnly("Stopping a PostgreSQL cluster"); }
-int FreeLocalPort() { LinuxOnly("A free port"); }

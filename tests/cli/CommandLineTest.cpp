@@ -87,6 +87,10 @@ TEST_F(CommandLineTest, WhatUsersWriteIsUnderstood)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
+#ifdef _WIN32
+        // There the settings are the registry's (RegistryTest), not a file of the test's own.
+        if (*c.settings) continue;
+#endif
         cli.WriteSettings(c.settings);
         const ProcessOutcome outcome = cli.Run(c.arguments);
         EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.err;

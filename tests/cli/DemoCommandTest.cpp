@@ -44,6 +44,9 @@ TEST(DemoCommandTest, ASizeBeyondTheLimitIsRefusedBeforeAnythingIsMade)
 
 TEST(DemoCommandTest, ADemoThatFailsPartWayLeavesTheDiskAsItWas)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Fails the demo with a file size limit (ulimit), which Windows does not have.";
+#endif
     struct Case {
         const char* name;
         std::filesystem::path folder;  // under the test's folder

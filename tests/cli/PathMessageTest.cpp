@@ -14,7 +14,9 @@ TEST(PathMessages, APathThatNamesNoPracticeSaysWhatIsWrongWithIt)
     const fs::path root = dir.path();
     fs::create_directory(root / "empty");
     std::ofstream(root / "notes.txt") << "not a folder\n";
-    fs::create_directory_symlink(root / "loop", root / "loop");
+#ifndef _WIN32
+    fs::create_directory_symlink(root / "loop", root / "loop");  // Windows: takes an administrator
+#endif
     const struct {
         fs::path path;
         std::string says;
@@ -22,9 +24,11 @@ TEST(PathMessages, APathThatNamesNoPracticeSaysWhatIsWrongWithIt)
         {root / "empty", (root / "empty").string() + " holds no practice (it is a folder without the tables MWCAS, "
                                                      "MWPAT, MWPRO, MWCLA, MWINS and MWPHY); --dictionary takes a "
                                                      "practice's data dictionary, its MWDDF.ADD.\n"},
+#ifndef _WIN32
         {root / "loop" / "MWDDF.ADD", "Cannot open " + (root / "loop" / "MWDDF.ADD").string() +
                                           ": the symbolic links at " + (root / "loop").string() +
                                           " lead round in a loop.\n"},
+#endif
         {root / "notes.txt" / "MWDDF.ADD", "Cannot open " + (root / "notes.txt" / "MWDDF.ADD").string() + ": " +
                                                (root / "notes.txt").string() + " is a file, not a folder.\n"},
         {root / "gone" / "MWDDF.ADD", "Path not found: " + (root / "gone" / "MWDDF.ADD").string() + ".\n"},

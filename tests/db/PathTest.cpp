@@ -201,6 +201,9 @@ protected:
         CreateDictionary("data/sub/practice1", "sub");
         CreateDictionary("elsewhere/practice1", "elsewhere");
         fs::create_directories(dir.path() / "elsewhere" / "inner");
+#ifdef _WIN32
+        GTEST_SKIP() << "Making symbolic links takes an administrator on Windows (WindowsPath covers \"..\" there).";
+#endif
         fs::create_directory_symlink(dir.path() / "elsewhere" / "inner", dir.path() / "data" / "link");
     }
     void CreateDictionary(const std::string& folder, const std::string& mark)

@@ -282,6 +282,9 @@ TEST_F(ServerEngineTest, ALostLinkFailsEveryLaterStatementOfTheTransaction)
 // message saying the connection was lost, its text said once.
 TEST(ServerShutdownTest, EachFailureAfterTheServerStopsIsOneMessage)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Stops a cluster of its own, which only a Linux program can start.";
+#endif
     ThrowawayCluster own;
     TempDir dir;
     ServerDictionary dictionary;

@@ -167,12 +167,15 @@ TEST_F(ServerLoginTest, TlsIsUsedAsTheDictionaryAsks)
         const char* ssl;
     };
     // Over the unix socket there is no network to protect: libpq connects
-    // without TLS whatever the dictionary asks.
+    // without TLS whatever the dictionary asks. (A Windows program has no
+    // socket: it reaches the server over TCP alone.)
     const Case cases[] = {
         {Reach::Tcp, "require", "1"},
         {Reach::Tcp, "disable", "0"},
+#ifndef _WIN32
         {Reach::Socket, "require", "0"},
         {Reach::Socket, "verify-full", "0"},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sslmode);

@@ -85,8 +85,11 @@ TEST_F(DictionaryPasswordTest, TheEnvironmentVariableOverridesTheStoreEvenWhenEm
     StoreDictionaryPassword(store, "stored");
     qputenv(kOverride, "from environment");
     EXPECT_EQ(ReadDictionaryPassword(store), "from environment");
+#ifndef _WIN32
+    // Windows keeps no empty variable: setting one to the empty text removes it.
     qputenv(kOverride, "");
     EXPECT_EQ(ReadDictionaryPassword(store), "");
+#endif
     EXPECT_EQ(store.reads, 0);
 }
 

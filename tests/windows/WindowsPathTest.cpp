@@ -2,6 +2,7 @@
 // any letter case (the file system ignores it), names in any language, and
 // UNC paths to a practice on another machine's share.
 #include "db/DbError.h"
+#include "db/FilePaths.h"
 #include "db/TDbConnection.h"
 #include "db/TDbQuery.h"
 #include "db/sqlite/LocalServer.h"
@@ -58,9 +59,9 @@ protected:
     // under a temporary folder such as C:\users\NAME\Temp\tolvane-test-N.
     std::string MakePractice(const std::string& folder)
     {
-        const fs::path path = fs::u8path(dir.path().string() + "\\data\\" + folder);
+        const fs::path path = PathFromUtf8(root + "\\data\\" + folder);
         fs::create_directories(path);
-        const std::string dictionary = (path / "mwddf.add").string();
+        const std::string dictionary = Utf8FromPath(path / "mwddf.add");
         CreateLocalDatabase(dictionary);
         TDbConnection setup("setup");
         setup.SetConnectPath(dictionary);
@@ -70,7 +71,7 @@ protected:
     }
 
     TempDir dir;
-    std::string root = dir.path().string();
+    std::string root = Utf8FromPath(dir.path());
 };
 
 TEST_F(WindowsPath, ADriveLetterPathOpensWithEitherSeparatorInAnyCase)
@@ -80,6 +81,16 @@ TEST_F(WindowsPath, ADriveLetterPathOpensWithEitherSeparatorInAnyCase)
     const std::string written = root + "\\data\\practice1\\MWDDF.ADD";
     for (const std::string& path :
          {written, UpperCase(written), LowerCase(written), WithSlashes(written), root + "/DATA\\practice1/mwddf.add"})
+        EXPECT_EQ(ReadThrough(path), "7") << path;
+}
+
+TEST_F(WindowsPath, DotAndDotDotAreReadAsTheSystemReadsThem)
+{
+    MakePractice("practice1");
+    fs::create_directories(PathFromUtf8(root + "\\data\\sub"));
+    for (const std::string& path :
+         {root + "\\data\\sub\\..\\PRACTICE1\\MWDDF.ADD", root + "\\DATA\\.\\practice1\\.\\mwddf.add",
+          root + "/data/sub/../../data/practice1/mwddf.add"})
         EXPECT_EQ(ReadThrough(path), "7") << path;
 }
 

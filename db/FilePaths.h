@@ -1,0 +1,21 @@
+// Paths as the rest of Tolvane writes them, and new files.
+//
+// Tolvane writes paths as UTF-8 text. On Linux a path's bytes are that text
+// already; on Windows a path is UTF-16, and converting
+// through the narrow code page (what std::filesystem does with a plain
+// std::string) would turn any name outside it into question marks. Every
+// path that comes from text, or goes back into a message, passes here.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+std::filesystem::path PathFromUtf8(std::string_view text);
+std::string Utf8FromPath(const std::filesystem::path& path);
+
+// Creates `path` for writing, failing when an entry of that name exists
+// (without a race between the check and the creation). Returns nullptr with
+// errno set on failure.
+std::FILE* CreateNewFile(const std::filesystem::path& path);

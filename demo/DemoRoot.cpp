@@ -1,6 +1,7 @@
 #include "demo/DemoRoot.h"
 
 #include "db/AsciiText.h"
+#include "db/FilePaths.h"
 #include "db/TDbConnection.h"
 #include "demo/DemoCalendar.h"
 #include "demo/DemoPractice.h"
@@ -31,7 +32,8 @@ void PrepareFolder(const std::filesystem::path& directory, DemoRollback& rollbac
 {
     if (std::filesystem::exists(directory)) {
         if (!std::filesystem::is_directory(directory) || !std::filesystem::is_empty(directory))
-            throw std::runtime_error("The demo needs a new or empty folder; " + directory.string() + " is not one");
+            throw std::runtime_error("The demo needs a new or empty folder; " + Utf8FromPath(directory) +
+                                     " is not one");
         rollback.EmptyFolder(directory);
         return;
     }
@@ -45,9 +47,9 @@ void PrepareFolder(const std::filesystem::path& directory, DemoRollback& rollbac
 // The practice list, with the columns the chooser shows but does not use filled in.
 void WritePracticeList(const std::filesystem::path& root, const std::vector<DemoPracticeSummary>& practices)
 {
-    CreateRootDataDirectory(root.string(), {});
+    CreateRootDataDirectory(Utf8FromPath(root), {});
     TDbConnection list("DemoPracticeList");
-    list.SetConnectPath(root.string());
+    list.SetConnectPath(Utf8FromPath(root));
     RowInserter rows(list, "MWDBLIST",
                      {"Dataset Name", "Data Path", "Practice Type", "Program Version", "Created By", "Date Created"});
     for (const DemoPracticeSummary& practice : practices)
@@ -74,7 +76,7 @@ int CreateServerDemoPractice(const DemoServer& demo, const std::string& folder, 
 
 std::string ChooserStylePath(const std::filesystem::path& path)
 {
-    std::string text = path.string();
+    std::string text = Utf8FromPath(path);
     for (char& c : text) {
         if (c == '/')
             c = '\\';
@@ -98,8 +100,8 @@ std::vector<DemoPracticeSummary> CreateDemoRoot(const std::filesystem::path& dir
         const std::filesystem::path folder = root / demo.folder;
         std::filesystem::create_directory(folder);
         DemoPracticeSummary practice{demo.datasetName,
-                                     demo.chooserStylePath ? ChooserStylePath(folder) : folder.string(),
-                                     (folder / kDictionaryFileName).string(), 0};
+                                     demo.chooserStylePath ? ChooserStylePath(folder) : Utf8FromPath(folder),
+                                     Utf8FromPath(folder / kDictionaryFileName), 0};
         const int wanted = transactions / demo.transactionsDivisor;
         practice.transactions = server ? CreateServerDemoPractice(*server, demo.folder, practice.dictionaryPath, wanted,
                                                                   seeds.Next(), rollback)

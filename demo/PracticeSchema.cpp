@@ -1,6 +1,7 @@
 #include "demo/PracticeSchema.h"
 
 #include "db/DbTransaction.h"
+#include "db/FilePaths.h"
 #include "db/SqlLexer.h"
 #include "db/TDbConnection.h"
 #include "db/sqlite/LocalServer.h"
@@ -71,7 +72,7 @@ void CreateSearchIndexes(TDbConnection& dictionary)
 
 void CreateRootDataDirectory(const std::string& directory, const std::vector<PracticeListEntry>& practices)
 {
-    if (!std::filesystem::exists(std::filesystem::path(directory))) CreateLocalDatabase(directory);
+    if (!std::filesystem::exists(PathFromUtf8(directory))) CreateLocalDatabase(directory);
     TDbConnection connection("RootDataDirectory");
     connection.SetConnectPath(directory);
     RunSqlScript(connection, PracticeListSchemaScript(), "PracticeListSchema");

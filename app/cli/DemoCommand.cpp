@@ -2,6 +2,7 @@
 
 #include "app/cli/ServerOptions.h"
 #include "cmdline/UsageError.h"
+#include "db/FilePaths.h"
 #include "db/TDbConnection.h"
 #include "demo/DemoRoot.h"
 #include "practice/PracticeLogin.h"
@@ -60,7 +61,7 @@ void RunDemoCommand(const Arguments& arguments, std::ostream& out)
     }
 
     for (const DemoPracticeSummary& practice :
-         CreateDemoRoot(arguments.Positional().front(), static_cast<int>(transactions), seed, server))
+         CreateDemoRoot(PathFromUtf8(arguments.Positional().front()), static_cast<int>(transactions), seed, server))
         out << practice.datasetName << "\t" << practice.transactions << " transactions\t" << practice.dictionaryPath
             << "\n";
 }

@@ -4,6 +4,7 @@
 // never leaks into a test.
 #pragma once
 
+#include "db/FilePaths.h"
 #include "tests/support/ProcessRunner.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCluster.h"
@@ -16,7 +17,7 @@
 #include <string>
 #include <vector>
 
-inline QString Q(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+inline QString Q(const std::filesystem::path& path) { return QString::fromStdString(Utf8FromPath(path)); }
 
 class Cli {
 public:

@@ -198,7 +198,12 @@ TEST_F(ServerReachTest, TheEnvironmentChangesNeitherServerNorDatabaseNorUser)
         {{{"PGTARGETSESSIONATTRS", "standby"}}},
         {{{"PGSSLMODE", "verify-full"}}},
     };
-    const std::string reached = "d\tu\ta\tp\n" + database + "\tuser\tsocket\t\"$user\", public\n";
+#ifdef _WIN32
+    const char* const address = "127.0.0.1";  // a Windows program reaches the server over TCP alone
+#else
+    const char* const address = "socket";
+#endif
+    const std::string reached = "d\tu\ta\tp\n" + database + "\tuser\t" + address + "\t\"$user\", public\n";
     for (const EnvironmentCase& c : cases) {
         Cli cli;
         for (const auto& [name, value] : c.variables) cli.SetEnvironment(name, value);
@@ -228,7 +233,13 @@ TEST_F(ServerReachTest, ThePasswordIsTheDictionaryPasswordAlone)
         {{{"PGPASSFILE", Q(home / ".pgpass")}}},
     };
     for (const EnvironmentCase& c : cases) {
+#ifdef _WIN32
+        // Windows keeps no empty variable: the password comes from the Credential
+        // Manager of the tests' Wine prefix, which holds none.
+        Cli cli(true);
+#else
         Cli cli;
+#endif
         for (const auto& [name, value] : c.variables) cli.SetEnvironment(name, value);
         SCOPED_TRACE(c.variables.front().first.toStdString());
         const ProcessOutcome run = cli.Run({"sql", Q(tcpPath), "Select 1 x"});
@@ -255,7 +266,7 @@ TEST_F(ServerReachTest, EachFailureIsReportedOnceAndTheServersNoticesAreNotShown
     };
     const Case cases[] = {
         {tcpPath, "wrong password", "Select 1 x", "password authentication failed for user \"user\""},
-        {socketPath, "", "Select leave_now() x", "The connection to the server was lost"},
+        {socketPath, TestDictionaryPassword(), "Select leave_now() x", "The connection to the server was lost"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);

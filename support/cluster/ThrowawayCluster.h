@@ -53,6 +53,9 @@ public:
     // A new empty database owned by "user", named apart from those of other
     // programs sharing the cluster; returns its name.
     std::string CreateDatabase();
+    // What tells apart the names of this program's databases from those of
+    // other programs sharing the cluster (letters, digits and '_').
+    static std::string ProgramTag();
     // Runs statements as the cluster's superuser in `database`.
     void RunAsSuperuser(const std::string& sql, const std::string& database = "postgres");
     // Runs one of the server's client programs (pg_dump, pg_restore...) as
@@ -64,9 +67,6 @@ public:
     std::string Log() const;
 
 private:
-    // Tells apart the databases of programs that share a cluster.
-    static std::string ProgramTag();
-
     ClusterAddress FAddress;
     int FWatchdogPipe = -1;  // the program's end; the watchdog stops the cluster when it closes
     int FWatchdog = 0;       // its process id

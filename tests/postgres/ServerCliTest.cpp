@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 
 namespace {
@@ -21,7 +19,7 @@ protected:
     // prefix of this program's own.
     static void SetUpTestSuite()
     {
-        prefix = "cli" + std::to_string(getpid()) + "_";
+        prefix = "cli" + ThrowawayCluster::ProgramTag() + "_";
         for (const char* folder : {"aldergrove", "birchwood"})
             TestCluster().RunAsSuperuser("CREATE DATABASE " + prefix + folder + " OWNER \"user\"");
     }

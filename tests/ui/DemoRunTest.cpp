@@ -20,8 +20,6 @@
 #include <filesystem>
 #include <optional>
 
-#include <unistd.h>
-
 namespace {
 
 std::vector<std::string> DryRunLines(const std::string& dictionaryPath)
@@ -44,7 +42,7 @@ std::optional<DemoServer> DemoOn(PracticeEngine engine)
     DemoServer demo;
     demo.server.host = TestCluster().ClientHost();
     demo.server.port = std::to_string(TestCluster().Port());
-    demo.databasePrefix = "window" + std::to_string(getpid()) + "_";
+    demo.databasePrefix = "window" + ThrowawayCluster::ProgramTag() + "_";
     for (const char* folder : {"aldergrove", "birchwood"})
         TestCluster().RunAsSuperuser("CREATE DATABASE " + demo.databasePrefix + folder + " OWNER \"user\"");
     demo.logIn = [](TDbConnection& connection) { SetUpPracticeLogin(connection); };

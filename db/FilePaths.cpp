@@ -1,6 +1,8 @@
 #include "db/FilePaths.h"
 
 #include <cstdio>
+#include <vector>
+
 #include <fcntl.h>
 #ifdef _WIN32
 #include <io.h>
@@ -18,6 +20,18 @@ std::string Utf8FromPath(const std::filesystem::path& path)
 {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
+}
+
+void RemoveTree(const std::filesystem::path& path)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(path, error))) {
+        std::vector<std::filesystem::path> entries;
+        for (std::filesystem::directory_iterator it(path, error), end; !error && it != end; it.increment(error))
+            entries.push_back(it->path());
+        for (const std::filesystem::path& entry : entries) RemoveTree(entry);
+    }
+    std::filesystem::remove(path, error);
 }
 
 std::FILE* CreateNewFile(const std::filesystem::path& path)

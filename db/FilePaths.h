@@ -15,6 +15,12 @@
 std::filesystem::path PathFromUtf8(std::string_view text);
 std::string Utf8FromPath(const std::filesystem::path& path);
 
+// Removes `path` and everything under it, as far as it can, and never throws:
+// what cannot be removed (on Windows, a file another program holds open)
+// stays, and the rest goes. (std::filesystem::remove_all of MinGW's library
+// can go round for ever on such a file.)
+void RemoveTree(const std::filesystem::path& path);
+
 // Creates `path` for writing, failing when an entry of that name exists
 // (without a race between the check and the creation). Returns nullptr with
 // errno set on failure.

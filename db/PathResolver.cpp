@@ -49,7 +49,9 @@ void RequireReachable(const fs::path& path, const std::string& wholePath)
         throw DbConnectError("Cannot open " + wholePath + ": the symbolic links at " + Utf8FromPath(path) +
                              " lead round in a loop");
     }
-    if (error == std::errc::not_a_directory) {
+    // Linux says "not a directory"; Windows only that the path is not found.
+    std::error_code parentError;
+    if (error == std::errc::not_a_directory || (error && fs::is_regular_file(path.parent_path(), parentError))) {
         throw DbConnectError("Cannot open " + wholePath + ": " + Utf8FromPath(path.parent_path()) +
                              " is a file, not a folder");
     }

@@ -1,5 +1,6 @@
 #include "demo/DemoRollback.h"
 
+#include "db/FilePaths.h"
 #include "db/TDbConnection.h"
 #include "demo/PracticeSchema.h"
 
@@ -44,14 +45,14 @@ void DemoRollback::DropServerTables(const ServerTables& tables) const
 void DemoRollback::RemoveFiles() const
 {
     if (FFolder.empty()) return;
-    std::error_code ignored;
     if (!FFolderWasThere) {
-        std::filesystem::remove_all(FFolder, ignored);
+        RemoveTree(FFolder);
         return;
     }
+    std::error_code ignored;
     std::vector<std::filesystem::path> made;
     for (auto entry = std::filesystem::directory_iterator(FFolder, ignored);
          entry != std::filesystem::directory_iterator(); entry.increment(ignored))
         made.push_back(entry->path());
-    for (const std::filesystem::path& path : made) std::filesystem::remove_all(path, ignored);
+    for (const std::filesystem::path& path : made) RemoveTree(path);
 }

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -46,6 +47,7 @@ struct LabelDesign {
     int top;
 };
 const int kStatusLineLeft = 192;
+const int kStatusLineGap = 4;  // at least, between an option and its line
 const LabelDesign kLabels[] = {
     {&TForm1::Label1, 25}, {&TForm1::Label4, 41},  {&TForm1::Label2, 57},  {&TForm1::Label3, 73},
     {&TForm1::Label5, 92}, {&TForm1::Label6, 113}, {&TForm1::Label7, 132},
@@ -104,9 +106,15 @@ void TForm1::CreateControls()
     }
     CheckBox4->setEnabled(false);
 
+    // The lines stand where designed, or further right where a font wider
+    // than the design's would take an option's caption under them.
+    int linesLeft = scale(kStatusLineLeft);
+    for (const CheckBoxDesign& design : kCheckBoxes)
+        linesLeft = std::max(linesLeft, (this->*design.control)->geometry().right() + 1 + scale(kStatusLineGap));
     for (const LabelDesign& design : kLabels) {
         QLabel* label = this->*design.control = new QLabel(kStatusLineAtStart, this);
         scale.placeAutoSized(*label, kStatusLineLeft, design.top);
+        label->move(linesLeft, label->y());
     }
 
     setFixedSize(scale.size(kClientSize.width(), kClientSize.height()));

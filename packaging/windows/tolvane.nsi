@@ -5,7 +5,9 @@
 ; Menu entry, an entry in Apps & Features with an uninstaller, and puts the
 ; folder on the system's PATH so that tolvane-cli runs from any console.
 ; /S installs and uninstalls silently; /D=FOLDER chooses another folder.
-Unicode true
+; A 64-bit installer, as the programs are: it runs where they run, and a
+; Windows without 64-bit programs refuses it itself.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 !include "LogicLib.nsh"
@@ -13,7 +15,6 @@ RequestExecutionLevel admin
 !include "StrFunc.nsh"
 ${StrStr}
 !include "WinMessages.nsh"
-!include "x64.nsh"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tolvane"
 !define ENVIRONMENT_KEY "SYSTEM\CurrentControlSet\Control\Session Manager\Environment"
@@ -44,10 +45,6 @@ UninstPage uninstConfirm
 UninstPage instfiles
 
 Function .onInit
-  ${IfNot} ${RunningX64}
-    MessageBox MB_OK|MB_ICONSTOP "Tolvane needs a 64-bit Windows." /SD IDOK
-    Abort
-  ${EndIf}
   SetRegView 64
 FunctionEnd
 

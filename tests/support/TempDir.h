@@ -1,6 +1,8 @@
 // A fresh directory under the system's temporary folder, removed with everything in it.
 #pragma once
 
+#include "db/FilePaths.h"
+
 #include <filesystem>
 #include <random>
 #include <string>
@@ -15,11 +17,7 @@ public:
             FPath = base / ("tolvane-test-" + std::to_string(random()));
         } while (!std::filesystem::create_directory(FPath));
     }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(FPath, ignored);
-    }
+    ~TempDir() { RemoveTree(FPath); }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 

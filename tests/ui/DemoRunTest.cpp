@@ -1,6 +1,7 @@
 // A whole repair run on a demo practice through the window, on either engine,
 // checked against what tolvane-cli's dry run announces for the same practice
 // made on the local server.
+#include "db/FilePaths.h"
 #include "demo/DemoRoot.h"
 #include "practice/PracticeLogin.h"
 #include "tests/support/PracticeFixture.h"
@@ -45,7 +46,10 @@ std::optional<DemoServer> DemoOn(PracticeEngine engine)
     demo.databasePrefix = "window" + ThrowawayCluster::ProgramTag() + "_";
     for (const char* folder : {"aldergrove", "birchwood"})
         TestCluster().RunAsSuperuser("CREATE DATABASE " + demo.databasePrefix + folder + " OWNER \"user\"");
-    demo.logIn = [](TDbConnection& connection) { SetUpPracticeLogin(connection); };
+    demo.logIn = [](TDbConnection& connection) {
+        SetUpPracticeLogin(connection);
+        PresentDictionaryPassword(connection);
+    };
     return demo;
 }
 
@@ -56,9 +60,9 @@ INSTANTIATE_TEST_SUITE_P(, DemoRun, ::testing::Values(PracticeEngine::Local, Pra
 TEST_P(DemoRun, TheWindowWritesTheLinesTheDryRunAnnounced)
 {
     Program program;
-    const std::filesystem::path root = std::filesystem::path(program.root.RootPath());
+    const std::filesystem::path root = PathFromUtf8(program.root.RootPath());
     const std::vector<DemoPracticeSummary> practices = CreateDemoRoot(root, 3000, 11, DemoOn(GetParam()));
-    program.root.NameRoot(root.string());
+    program.root.NameRoot(Utf8FromPath(root));
     TempDir twin;
     const std::vector<DemoPracticeSummary> local = CreateDemoRoot(twin.path(), 3000, 11);
 

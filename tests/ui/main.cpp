@@ -28,6 +28,11 @@ int main(int argc, char** argv)
     qputenv("TOLVANE_DICTIONARY_PASSWORD", TestDictionaryPassword());
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tolvane-test-bus");
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform reads its fonts from a folder. A Windows build has
+    // none of its own, and Wine passes no QT_* variable on to a program: the
+    // Windows round names the folder in TOLVANE_TEST_FONTDIR.
+    if (!qEnvironmentVariableIsSet("QT_QPA_FONTDIR") && qEnvironmentVariableIsSet("TOLVANE_TEST_FONTDIR"))
+        qputenv("QT_QPA_FONTDIR", qgetenv("TOLVANE_TEST_FONTDIR"));
     TolvaneApplication application(argc, argv);
     gFrameworkHandler = qInstallMessageHandler(FailOnCriticalMessages);
     testing::InitGoogleTest(&argc, argv);

@@ -75,8 +75,7 @@ bool NamesServerDictionary(const std::string& connectPath)
 
 std::unique_ptr<DbSession> OpenRemoteSession(const std::string& dictionaryPath, const DbLogin& login)
 {
-    const ServerDictionary dictionary =
-        ReadServerDictionary(ResolveExistingPath(dictionaryPath), dictionaryPath);
+    const ServerDictionary dictionary = ReadServerDictionary(ResolveExistingPath(dictionaryPath), dictionaryPath);
     if (login.userName.empty()) throw DbConnectError("Cannot connect to " + ServerPlace(dictionary) + ": no user name");
     const std::string options = SessionOptions();
     const std::string connectWait = std::to_string(ServerConnectWaitSeconds);

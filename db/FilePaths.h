@@ -1,10 +1,10 @@
 // Paths as the rest of Tolvane writes them, and new files.
 //
 // Tolvane writes paths as UTF-8 text. On Linux a path's bytes are that text
-// already; on Windows a path is UTF-16, and converting
-// through the narrow code page (what std::filesystem does with a plain
-// std::string) would turn any name outside it into question marks. Every
-// path that comes from text, or goes back into a message, passes here.
+// already; on Windows a path is UTF-16, and converting through the narrow
+// code page (what std::filesystem does with a plain std::string) would turn
+// any name outside it into question marks. Every path that comes from text,
+// or goes back into a message, passes here.
 #pragma once
 
 #include <cstdio>

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
-// The exit codes of every program: done, an error, a command line not understood.
+// The exit codes of every program: done, an error, a command line not
+// understood; and, of tolvane-cli check, orphans found.
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitError = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitOrphansFound = 3;
 
 // The row a program's own table carries for --version.
 OptionSyntax VersionOption();

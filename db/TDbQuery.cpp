@@ -306,6 +306,13 @@ std::string TDbQuery::CellAsText(int row, int column) const
     return DbValueAsText(Result().cell(static_cast<std::size_t>(row), static_cast<std::size_t>(column)));
 }
 
+bool TDbQuery::CellIsNull(int row, int column) const
+{
+    CellAsText(row, column);  // fails as it does for a cell outside the result
+    const DbValue value = Result().cell(static_cast<std::size_t>(row), static_cast<std::size_t>(column));
+    return std::holds_alternative<std::monostate>(value);
+}
+
 void TDbQuery::Fail(const std::string& message, DbErrorKind kind) const { throw DbError(FName + ": " + message, kind); }
 
 void TDbQuery::Fail(const DbError& error) const

@@ -84,8 +84,9 @@ public:
     // Column access by position, for grids.
     int FieldCount() const;
     const std::string& FieldName(int column) const;
-    int FieldDisplayWidth(int column) const;  // declared width in characters, 0 when none
-    std::string CellAsText(int row, int column) const;
+    int FieldDisplayWidth(int column) const;            // declared width in characters, 0 when none
+    std::string CellAsText(int row, int column) const;  // empty for NULL
+    bool CellIsNull(int row, int column) const;
 
 private:
     friend class TDbConnection;

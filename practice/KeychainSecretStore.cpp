@@ -82,5 +82,6 @@ void KeychainSecretStore::Write(const std::string& key, const std::string& secre
     job.setKey(QString::fromStdString(key));
     job.setTextData(QString::fromStdString(secret));
     RunToEnd(job);
+    if (job.error() != QKeychain::NoError && NoStore(job)) throw std::runtime_error(kNoKeyringReachable);
     if (job.error() != QKeychain::NoError) Fail("Could not write to the secret store", job);
 }

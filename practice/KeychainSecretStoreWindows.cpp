@@ -68,6 +68,10 @@ void KeychainSecretStore::Write(const std::string& key, const std::string& secre
     credential.CredentialBlobSize = static_cast<DWORD>(secret.size());
     credential.CredentialBlob = reinterpret_cast<BYTE*>(const_cast<char*>(secret.data()));
     credential.Persist = CRED_PERSIST_LOCAL_MACHINE;
-    if (!CredWriteW(&credential, 0))
-        throw std::runtime_error("Could not write to the secret store: " + SystemMessage(GetLastError()));
+    if (!CredWriteW(&credential, 0)) {
+        // A service account or a network logon without a profile has no Credential Manager.
+        const DWORD error = GetLastError();
+        if (error == ERROR_NO_SUCH_LOGON_SESSION) throw std::runtime_error(kNoKeyringReachable);
+        throw std::runtime_error("Could not write to the secret store: " + SystemMessage(error));
+    }
 }

@@ -42,7 +42,7 @@ int CaseChartRepair::RunCases(RepairFrontEnd& frontEnd)
                                   addPlaceholder);
 }
 
-void CaseChartRepair::RunCharts(RepairFrontEnd& frontEnd)
+int CaseChartRepair::RunCharts(RepairFrontEnd& frontEnd)
 {
     const RowHandler addChart = [&](TDbQuery& row) {
         const std::string chart = row.FieldAsText(kOrphanChartKey);
@@ -52,7 +52,8 @@ void CaseChartRepair::RunCharts(RepairFrontEnd& frontEnd)
         return true;
     };
     RequireParentKey(qryNullChartNumber, kChartNumberKey);
-    RunPass(RepairStep::Charts, {qryOrphanChart, kOrphanChartKey}, frontEnd, addChart);
+    int count = RunPass(RepairStep::Charts, {qryOrphanChart, kOrphanChartKey}, frontEnd, addChart);
     RequireParentKey(qryNullChartNumber, kChartNumberKey);
-    RunPass(RepairStep::Charts, {qryOrphanCaseChart, kOrphanChartKey}, frontEnd, addChart);
+    count += RunPass(RepairStep::Charts, {qryOrphanCaseChart, kOrphanChartKey}, frontEnd, addChart);
+    return count;
 }

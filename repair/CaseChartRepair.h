@@ -18,7 +18,7 @@ public:
     // one missing case under several charts; the row NumberChoice chooses
     // gives the placeholder, the others are skipped and not counted.
     int RunCases(RepairFrontEnd& frontEnd);
-    void RunCharts(RepairFrontEnd& frontEnd);  // keeps no count
+    int RunCharts(RepairFrontEnd& frontEnd);  // its count is written on no line
 
 private:
     TDbQuery qryNullCaseNumber;

@@ -27,6 +27,15 @@ struct PassProgress {
     std::size_t found = 0;   // rows the search found
 };
 
+// How a step ended: whether it ran (its option was ticked; for insurance,
+// when any of its three searches ran) and the rows it counted. The charts
+// step writes no count line, but its rows are counted here too.
+struct StepOutcome {
+    RepairStep step;
+    bool ran = false;
+    int count = 0;
+};
+
 class RepairFrontEnd {
 public:
     virtual ~RepairFrontEnd() = default;
@@ -50,6 +59,10 @@ public:
     // (after ProcessPendingMessages).
     virtual bool ShowsProgress() { return false; }
     virtual void PassProgressed(const PassProgress&) {}
+    // Called as each step ends, whether it ran or not: after its
+    // placeholders and before its count line. A step that ran has committed
+    // by then (in a dry run: completed); a step that fails is not reported.
+    virtual void StepEnded(const StepOutcome&) {}
 };
 
 enum class RepairMode {

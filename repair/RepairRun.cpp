@@ -39,22 +39,23 @@ void RepairRun::Execute(RepairFrontEnd& outerFrontEnd, RepairMode mode)
 
     // Runs one pass when its option is ticked, all or nothing; returns its count.
     auto atomically = [&](RepairStep step, auto&& pass) -> int {
-        if (!frontEnd.IsTicked(step)) return 0;
+        if (!frontEnd.IsTicked(step)) {
+            outerFrontEnd.StepEnded({step, false, 0});
+            return 0;
+        }
         PassTransaction transaction(run, FDatapath);
         transaction.Begin();
         const int count = pass();
         transaction.Commit();
         buffer.Release();
+        outerFrontEnd.StepEnded({step, true, count});
         return count;
     };
 
     const int cases = atomically(RepairStep::Cases, [&] { return FPasses->cases.RunCases(frontEnd); });
     WriteLine(frontEnd, RepairStep::Cases, cases, kCasesLine);
 
-    atomically(RepairStep::Charts, [&] {
-        FPasses->cases.RunCharts(frontEnd);
-        return 0;
-    });
+    atomically(RepairStep::Charts, [&] { return FPasses->cases.RunCharts(frontEnd); });
 
     const int procedures =
         atomically(RepairStep::ProcedureCodes, [&] { return FPasses->codes.RunProcedures(frontEnd); });
@@ -68,9 +69,14 @@ void RepairRun::Execute(RepairFrontEnd& outerFrontEnd, RepairMode mode)
     int carriers = 0;
     {
         PassTransaction transaction(run, FDatapath);
-        carriers = FPasses->codes.RunInsurance(frontEnd, [&] { transaction.Begin(); });
+        bool searched = false;
+        carriers = FPasses->codes.RunInsurance(frontEnd, [&] {
+            transaction.Begin();
+            searched = true;
+        });
         transaction.Commit();
         buffer.Release();
+        outerFrontEnd.StepEnded({RepairStep::Insurance, searched, carriers});
     }
     WriteLine(frontEnd, RepairStep::Insurance, carriers, kInsuranceLine);
 

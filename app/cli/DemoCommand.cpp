@@ -1,5 +1,6 @@
 #include "app/cli/DemoCommand.h"
 
+#include "app/cli/PasswordOption.h"
 #include "app/cli/ServerOptions.h"
 #include "cmdline/UsageError.h"
 #include "db/FilePaths.h"
@@ -13,7 +14,7 @@ const CommandSyntax& DemoSyntax()
         CommandSyntax command = {
             {{"tolvane-cli demo",
               {"DIR [--transactions N] [--seed S]", "[--host HOST [--port PORT] [--sslmode MODE]",
-               " [--database-prefix TEXT]]"}}},
+               " [--database-prefix TEXT] [--password-file FILE]]"}}},
             "creates a demo root data directory",
             "Creates a root data directory DIR (missing or empty) with two demo practices\n"
             "full of orphans, and prints each practice: its name, its transactions and its\n"
@@ -35,6 +36,7 @@ const CommandSyntax& DemoSyntax()
         for (const OptionSyntax& row : ServerOptionRows()) command.options.push_back(row);
         command.options.push_back(
             {"--database-prefix", "TEXT", "the start of the databases' names on the server\n(default tolvane_demo_)"});
+        command.options.push_back(PasswordFileOption());
         return command;
     }();
     return syntax;
@@ -51,9 +53,9 @@ void RunDemoCommand(const Arguments& arguments, std::ostream& out)
 
     std::optional<DemoServer> server;
     if (NamesServer(arguments)) {
-        server = DemoServer{ServerFromOptions(arguments), "tolvane_demo_", [](TDbConnection& connection) {
+        server = DemoServer{ServerFromOptions(arguments), "tolvane_demo_", [&arguments](TDbConnection& connection) {
                                 SetUpPracticeLogin(connection);
-                                PresentDictionaryPassword(connection);
+                                PresentPassword(arguments, connection);
                             }};
         server->databasePrefix = arguments.Value("--database-prefix").value_or(server->databasePrefix);
     } else if (arguments.Value("--database-prefix")) {

@@ -1,5 +1,7 @@
-// tolvane-cli fix: picks a practice, runs the chosen repair steps through the
-// same repair run as the window, and prints the count lines.
+// tolvane-cli fix and check: pick a practice (or take every practice of the
+// list), run the chosen repair steps through the same repair run as the
+// window, and print the count lines or, with --json, one JSON document.
+// `check` is a dry run whose exit code says whether orphans were found.
 #pragma once
 
 #include "cmdline/Arguments.h"
@@ -8,6 +10,9 @@
 #include <ostream>
 
 const CommandSyntax& FixSyntax();
+const CommandSyntax& CheckSyntax();
 
-// The count lines go to `out`; a note that no step was chosen goes to `notes`.
-void RunFixCommand(const Arguments& arguments, std::ostream& out, std::ostream& notes);
+// The count lines (or the JSON) go to `out`; notes and errors to `notes`.
+// Each returns the program's exit code.
+int RunFixCommand(const Arguments& arguments, std::ostream& out, std::ostream& notes);
+int RunCheckCommand(const Arguments& arguments, std::ostream& out, std::ostream& notes);

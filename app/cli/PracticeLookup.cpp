@@ -23,21 +23,27 @@ std::string TimesListed(std::size_t count) { return count == 2 ? "twice" : std::
 
 }  // namespace
 
-std::string DictionaryPathOfPractice(const std::string& rootDataPath, const std::string& datasetName)
+std::vector<ListedPractice> ListedPractices(const std::string& rootDataPath)
 {
     TDbConnection connection("DbConnectionRootDataPath");
     connection.SetConnectPath(rootDataPath);
     TDbQuery list("MWDBLIST", connection, kPracticeListStatement);
     list.Open();
+    std::vector<ListedPractice> practices;
+    for (list.First(); !list.Eof(); list.Next())
+        practices.push_back({list.FieldAsText("Dataset Name"), list.FieldAsText("Data Path")});
+    return practices;
+}
 
+std::string DictionaryPathOfPractice(const std::string& rootDataPath, const std::string& datasetName)
+{
     std::string names;
     std::vector<std::string> dataPaths;  // of every row with the name
-    for (list.First(); !list.Eof(); list.Next()) {
-        const std::string name = list.FieldAsText("Dataset Name");
-        if (name == datasetName)
-            dataPaths.push_back(list.FieldAsText("Data Path"));
+    for (const ListedPractice& practice : ListedPractices(rootDataPath)) {
+        if (practice.name == datasetName)
+            dataPaths.push_back(practice.dataPath);
         else
-            names += (names.empty() ? "" : ", ") + name;
+            names += (names.empty() ? "" : ", ") + practice.name;
     }
     if (dataPaths.size() > 1)
         throw std::runtime_error("The practice '" + datasetName + "' is listed " + TimesListed(dataPaths.size()) +

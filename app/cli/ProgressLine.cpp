@@ -1,25 +1,14 @@
 #include "app/cli/ProgressLine.h"
 
+#include "repair/StepNames.h"
+
 namespace {
 
 constexpr std::chrono::milliseconds kRedrawInterval{250};
 
-const char* StepName(RepairStep step)
-{
-    switch (step) {
-    case RepairStep::Cases: return "cases";
-    case RepairStep::Charts: return "charts";
-    case RepairStep::ProcedureCodes: return "procedure codes";
-    case RepairStep::Claims: return "claims";
-    case RepairStep::Insurance: return "insurance carriers";
-    case RepairStep::Providers: return "providers";
-    }
-    return "";
-}
-
 std::string Text(const PassProgress& progress)
 {
-    const std::string step = StepName(progress.step);
+    const std::string step = StepWords(progress.step);
     if (progress.searching) return step + ": searching";
     return step + ": " + std::to_string(progress.done) + " of " + std::to_string(progress.found) +
            (progress.found == 1 ? " row" : " rows");

@@ -1,6 +1,8 @@
 #include "app/cli/SqlCommand.h"
 
+#include "app/cli/PasswordOption.h"
 #include "cmdline/UsageError.h"
+#include "db/PrintableText.h"
 #include "db/SqlLines.h"
 #include "db/TDbConnection.h"
 #include "db/TDbQuery.h"
@@ -8,15 +10,22 @@
 
 namespace {
 
+// What stands for NULL, as in PostgreSQL's text format: an empty text is
+// an empty field, and a backslash in a value is always written doubled.
+const char* const kNullField = "\\N";
+
 // A header line of column names, then one line per row; fields are
-// separated by tabs and NULL prints as the empty text.
+// separated by tabs and escaped as --list escapes them.
 void PrintResult(const TDbQuery& query, std::ostream& out)
 {
-    for (int column = 0; column < query.FieldCount(); ++column) out << (column ? "\t" : "") << query.FieldName(column);
+    for (int column = 0; column < query.FieldCount(); ++column)
+        out << (column ? "\t" : "") << EscapedField(query.FieldName(column));
     out << '\n';
     for (int row = 0; row < query.RecordCount(); ++row) {
-        for (int column = 0; column < query.FieldCount(); ++column)
-            out << (column ? "\t" : "") << query.CellAsText(row, column);
+        for (int column = 0; column < query.FieldCount(); ++column) {
+            out << (column ? "\t" : "");
+            out << (query.CellIsNull(row, column) ? kNullField : EscapedField(query.CellAsText(row, column)));
+        }
         out << '\n';
     }
 }
@@ -26,13 +35,15 @@ void PrintResult(const TDbQuery& query, std::ostream& out)
 const CommandSyntax& SqlSyntax()
 {
     static const CommandSyntax syntax = {
-        {{"tolvane-cli sql", {"CONNECT_PATH STATEMENT"}}},
+        {{"tolvane-cli sql", {"[--password-file FILE] CONNECT_PATH STATEMENT"}}},
         "runs one statement and prints its result",
         "Runs one statement on a connect path (a data dictionary, MWDDF.ADD, or a\n"
         "directory of free tables, such as the root data directory) and prints a\n"
-        "result as tab-separated rows under a header line. Every word after\n"
+        "result as tab-separated rows under a header line. Within a value a tab is\n"
+        "written \\t, a line feed \\n, a carriage return \\r and a backslash \\\\; NULL\n"
+        "is written \\N, as in PostgreSQL's text format. Every word after\n"
         "CONNECT_PATH is taken as it is, so a statement may start with \"--\".",
-        {},
+        {PasswordFileOption()},
         false,
     };
     return syntax;
@@ -44,7 +55,7 @@ void RunSqlCommand(const Arguments& arguments, std::ostream& out)
 
     TDbConnection connection("connection");
     SetUpPracticeLogin(connection);
-    PresentDictionaryPassword(connection);
+    PresentPassword(arguments, connection);
     connection.SetConnectPath(arguments.Positional()[0]);
 
     TDbQuery query("sql", connection, SqlLines(arguments.Positional()[1]));

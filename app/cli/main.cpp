@@ -22,20 +22,32 @@ namespace {
 struct Command {
     std::string name;
     const CommandSyntax& syntax;
-    std::function<void(const Arguments&)> run;
+    std::function<int(const Arguments&)> run;  // gives the exit code
 };
+
+// A command that ends with kExitDone whenever it returns (an error throws).
+template <typename Run>
+std::function<int(const Arguments&)> Done(Run run)
+{
+    return [run](const Arguments& arguments) {
+        run(arguments);
+        return kExitDone;
+    };
+}
 
 // The commands, in the order the help lists them.
 const std::vector<Command>& Commands()
 {
     static const std::vector<Command> commands = {
-        {"fix", FixSyntax(), [](const Arguments& arguments) { RunFixCommand(arguments, std::cout, std::cerr); }},
-        {"sql", SqlSyntax(), [](const Arguments& arguments) { RunSqlCommand(arguments, std::cout); }},
+        {"fix", FixSyntax(), [](const Arguments& arguments) { return RunFixCommand(arguments, std::cout, std::cerr); }},
+        {"check", CheckSyntax(),
+         [](const Arguments& arguments) { return RunCheckCommand(arguments, std::cout, std::cerr); }},
+        {"sql", SqlSyntax(), Done([](const Arguments& arguments) { RunSqlCommand(arguments, std::cout); })},
         {"set-password", SetPasswordSyntax(),
-         [](const Arguments& arguments) { RunSetPasswordCommand(arguments, std::cin, std::cout); }},
-        {"demo", DemoSyntax(), [](const Arguments& arguments) { RunDemoCommand(arguments, std::cout); }},
+         Done([](const Arguments& arguments) { RunSetPasswordCommand(arguments, std::cin, std::cout); })},
+        {"demo", DemoSyntax(), Done([](const Arguments& arguments) { RunDemoCommand(arguments, std::cout); })},
         {"server-dictionary", ServerDictionarySyntax(),
-         [](const Arguments& arguments) { RunServerDictionaryCommand(arguments, std::cout); }},
+         Done([](const Arguments& arguments) { RunServerDictionaryCommand(arguments, std::cout); })},
     };
     return commands;
 }
@@ -48,7 +60,7 @@ const char* const kProgramDescription =
 
 const char* const kExitCodes = "\n"
                                "Exit codes: 0 done, 1 an error (its text on standard error), 2 a command line\n"
-                               "that was not understood.";
+                               "that was not understood, 3 orphans found (check only).";
 
 // The program's own syntax: a command and its words, or --help or --version.
 const CommandSyntax& ProgramSyntax()
@@ -75,8 +87,7 @@ int RunCommand(const Command& command, const std::vector<std::string>& words)
     try {
         const Arguments arguments = ReadCommandLine(command.syntax, words);
         if (const auto answered = AnswerHelpOrVersion(command.syntax, arguments)) return *answered;
-        command.run(arguments);
-        return kExitDone;
+        return command.run(arguments);
     } catch (const UsageError& error) {
         return ReportUsageError(command.syntax, error);
     }

@@ -73,6 +73,11 @@ bool NamesServerDictionary(const std::string& connectPath)
     }
 }
 
+std::string ServerPlaceOf(const std::string& dictionaryPath)
+{
+    return ServerPlace(ReadServerDictionary(ResolveExistingPath(dictionaryPath), dictionaryPath));
+}
+
 std::unique_ptr<DbSession> OpenRemoteSession(const std::string& dictionaryPath, const DbLogin& login)
 {
     const ServerDictionary dictionary = ReadServerDictionary(ResolveExistingPath(dictionaryPath), dictionaryPath);

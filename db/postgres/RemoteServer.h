@@ -10,6 +10,11 @@
 // the server dictionary's mark (ServerDictionary.h).
 bool NamesServerDictionary(const std::string& connectPath);
 
+// Where the server dictionary at `dictionaryPath` leads, in words:
+// "database main_street on db.clinic.example port 5432". Throws
+// DbConnectError for a file that is not a well-formed server dictionary.
+std::string ServerPlaceOf(const std::string& dictionaryPath);
+
 // The seconds a session waits for a lock another session holds, as the local
 // server waits for a database busy elsewhere, and for the server to answer a
 // connection.

@@ -68,3 +68,18 @@ inline std::vector<std::string> Lines(const std::string& text)
         lines.push_back(text.substr(start, end - start));
     return lines;
 }
+
+// A field of tolvane-cli's tab-separated output as it was before escaping.
+inline std::string UnescapedField(const std::string& field)
+{
+    std::string text;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] != '\\' || i + 1 == field.size()) {
+            text += field[i];
+            continue;
+        }
+        const char next = field[++i];
+        text += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+    }
+    return text;
+}

@@ -202,10 +202,14 @@ TEST_F(CliTest, SqlPrintsAResultOrNothing)
     EXPECT_EQ(noResult.exitCode, 0) << noResult.err;
     EXPECT_EQ(noResult.out, "");
 
+    // NULL is \N, an empty text an empty field; a tab, line end or backslash
+    // in a value or a column name cannot break the line or the fields.
     const ProcessOutcome result =
-        cli.Run({"sql", Q(demoRoot->path()), "Select 5 As \"Number\", Null As \"Nothing\", 'x  ' As Padded"});
+        cli.Run({"sql", Q(demoRoot->path()),
+                 "Select 5 As \"Number\", Null As \"Nothing\", '' As \"Empty\", 'x  ' As Padded, "
+                 "'a' || char(9) || 'b' || char(10) || 'c' || char(13) || '\\N' As \"Tab\tLine\""});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, "Number\tNothing\tPadded\n5\t\tx\n");
+    EXPECT_EQ(result.out, "Number\tNothing\tEmpty\tPadded\tTab\\tLine\n5\t\\N\t\tx\ta\\tb\\nc\\r\\\\N\n");
 }
 
 TEST_F(CliTest, DemoIsDeterministicForASeed)
@@ -217,7 +221,7 @@ TEST_F(CliTest, DemoIsDeterministicForASeed)
         std::string all;
         const ProcessOutcome list = cli.Run({"sql", Q(root.path()), "Select \"Data Path\" From MWDBLIST Order By 1"});
         for (std::size_t i = 1; i < Lines(list.out).size(); ++i) {
-            std::string path = Lines(list.out)[i];
+            std::string path = UnescapedField(Lines(list.out)[i]);
             const std::string relative = path.substr(root.path().string().size());
             for (const char* table : {"MWTRN", "MWCAS", "MWPAT", "MWPRO", "MWINS", "MWPHY", "MWCLA"}) {
                 all += relative;

@@ -1,0 +1,82 @@
+#include "app/cli/JsonReport.h"
+
+#include "db/PracticeLocation.h"
+#include "repair/StepNames.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+namespace {
+
+QString Text(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QJsonValue TextOrNull(const std::string& text) { return text.empty() ? QJsonValue() : QJsonValue(Text(text)); }
+
+QJsonArray PlaceholdersJson(const std::vector<Placeholder>& placeholders)
+{
+    QJsonArray array;
+    for (const Placeholder& placeholder : placeholders) {
+        QJsonArray keys;
+        for (const std::string& key : placeholder.keys) keys.append(Text(key));
+        array.append(QJsonObject{{"table", Text(placeholder.table)}, {"keys", keys}});
+    }
+    return array;
+}
+
+QJsonObject StepJson(const StepRecord& step, bool withPlaceholders)
+{
+    QJsonObject object{
+        {"step", StepKey(step.step)},
+        {"ticked", step.ran},
+        {"count", step.count},
+        {"committed", step.committed},
+    };
+    if (withPlaceholders) object.insert("placeholders", PlaceholdersJson(step.placeholders));
+    return object;
+}
+
+QJsonObject RunJson(const RunRecord& record, const std::string& modeWord)
+{
+    const PracticeLocation location = LocatePractice(record.dictionaryPath);
+    QJsonArray steps;
+    for (const StepRecord& step : record.steps) steps.append(StepJson(step, record.listsPlaceholders));
+    return {
+        {"practice", TextOrNull(record.practiceName)},
+        {"dictionary", Text(record.dictionaryPath)},
+        {"engine", Text(location.engine)},
+        {"location", Text(location.place)},
+        {"mode", Text(modeWord)},
+        {"steps", steps},
+        {"found", static_cast<qint64>(record.Found())},
+        {"seconds", record.seconds},
+        {"error", TextOrNull(record.error)},
+    };
+}
+
+void Print(const QJsonObject& object, std::ostream& out)
+{
+    out << QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString() << std::flush;
+}
+
+}  // namespace
+
+void PrintRunJson(const RunRecord& record, const std::string& modeWord, std::ostream& out)
+{
+    Print(RunJson(record, modeWord), out);
+}
+
+void PrintEveryPracticeJson(const std::vector<RunRecord>& records, const std::string& modeWord, std::ostream& out)
+{
+    QJsonArray practices;
+    int failed = 0;
+    int withOrphans = 0;
+    for (const RunRecord& record : records) {
+        practices.append(RunJson(record, modeWord));
+        failed += record.Failed() ? 1 : 0;
+        withOrphans += record.Found() > 0 ? 1 : 0;
+    }
+    Print(QJsonObject{{"practices", practices}, {"failed", failed}, {"withOrphans", withOrphans}}, out);
+}

@@ -1,0 +1,91 @@
+#include "repair/RunRecord.h"
+
+#include "db/PrintableText.h"
+#include "repair/ErrorText.h"
+#include "repair/RepairRun.h"
+#include "repair/StepNames.h"
+
+#include <chrono>
+#include <exception>
+
+namespace {
+
+// Between the run and the front end: passes everything on and records each
+// step's outcome and, for a front end that lists them, its placeholders.
+class RecordingFrontEnd : public RepairFrontEnd {
+public:
+    RecordingFrontEnd(RepairFrontEnd& inner, RunRecord& record) : FInner(inner), FRecord(record) {}
+
+    bool IsTicked(RepairStep step) override { return FInner.IsTicked(step); }
+    void WriteStatusLine(RepairStep step, const std::string& text) override { FInner.WriteStatusLine(step, text); }
+    void ProcessPendingMessages() override { FInner.ProcessPendingMessages(); }
+    bool ListsPlaceholders() override { return FInner.ListsPlaceholders(); }
+    void PlaceholderInserted(const Placeholder& placeholder) override
+    {
+        FPlaceholders.push_back(placeholder);
+        FInner.PlaceholderInserted(placeholder);
+    }
+    bool ShowsProgress() override { return FInner.ShowsProgress(); }
+    void PassProgressed(const PassProgress& progress) override { FInner.PassProgressed(progress); }
+    void StepEnded(const StepOutcome& outcome) override
+    {
+        const bool committed = outcome.ran && FRecord.mode == RepairMode::Commit;
+        FRecord.steps.push_back({outcome.step, outcome.ran, outcome.count, committed, std::move(FPlaceholders)});
+        FPlaceholders.clear();
+        FInner.StepEnded(outcome);
+    }
+
+private:
+    RepairFrontEnd& FInner;
+    RunRecord& FRecord;
+    std::vector<Placeholder> FPlaceholders;  // of the step under way
+};
+
+}  // namespace
+
+long long RunRecord::Found() const
+{
+    long long found = 0;
+    for (const StepRecord& step : steps) found += step.count;
+    return found;
+}
+
+bool RunRecord::Changed() const
+{
+    for (const StepRecord& step : steps)
+        if (step.committed && step.count > 0) return true;
+    return false;
+}
+
+void RunAndRecord(RepairRun& run, RepairFrontEnd& frontEnd, RunRecord& record)
+{
+    const auto started = std::chrono::steady_clock::now();
+    record.listsPlaceholders = frontEnd.ListsPlaceholders();
+    RecordingFrontEnd recording(frontEnd, record);
+    auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
+    try {
+        run.Execute(recording, record.mode);
+    } catch (const std::exception& error) {
+        record.error = WithFullStop(error.what());
+        record.seconds = elapsed();
+        throw;
+    }
+    record.seconds = elapsed();
+}
+
+std::string RecordText(const RunRecord& record, const std::string& place, const std::string& user)
+{
+    std::string text = record.mode == RepairMode::DryRun ? "dry run of " : "repair of ";
+    text += record.practiceName.empty() ? "the practice" : "practice '" + EscapedField(record.practiceName) + "'";
+    text += " at " + EscapedField(place) + " by " + EscapedField(user) + ":";
+    bool anyRan = false;
+    for (const StepRecord& step : record.steps) {
+        if (!step.ran) continue;
+        text += std::string(anyRan ? ", " : " ") + StepKey(step.step) + " " + std::to_string(step.count) +
+                (step.committed ? " committed" : " rolled back");
+        anyRan = true;
+    }
+    if (!anyRan) text += " no step ran";
+    if (record.Failed()) text += "; failed, its step rolled back: " + EscapedField(record.error);
+    return text;
+}

@@ -1,0 +1,46 @@
+// What one repair run of one practice did, kept for the system log and for
+// tolvane-cli's machine-readable output: the practice, each step that ended
+// with its count, the placeholders when the front end lists them, how long
+// the run took and the error that ended it, if any.
+#pragma once
+
+#include "repair/RepairFrontEnd.h"
+
+#include <string>
+#include <vector>
+
+class RepairRun;
+
+struct StepRecord {
+    RepairStep step;
+    bool ran = false;                       // its option was ticked
+    int count = 0;                          // the rows it counted, as its count line says
+    bool committed = false;                 // it ran and committed (never in a dry run)
+    std::vector<Placeholder> placeholders;  // only when the front end lists them
+};
+
+struct RunRecord {
+    std::string practiceName;  // as the practice list names it; empty when chosen by its dictionary
+    std::string dictionaryPath;
+    RepairMode mode = RepairMode::Commit;
+    bool listsPlaceholders = false;  // the steps carry their placeholders
+    std::vector<StepRecord> steps;   // the steps that ended, in the order of the run
+    std::string error;               // the text of the error that ended the run; empty when it completed
+    double seconds = 0;
+
+    bool Failed() const { return !error.empty(); }
+    // The rows counted by every step: orphans found (in a dry run) or repaired.
+    long long Found() const;
+    // Whether the practice was changed: a step committed with a count.
+    bool Changed() const;
+};
+
+// Runs the repair run with `frontEnd`, recording into `record` (whose
+// practice and mode are set by the caller) what each step did and how long
+// the run took. An error that ends the run is recorded (record.error), then
+// raised again.
+void RunAndRecord(RepairRun& run, RepairFrontEnd& frontEnd, RunRecord& record);
+
+// The record in one line of words, for the system log: the practice, each
+// step that ran with its count, committed or rolled back, and the error.
+std::string RecordText(const RunRecord& record, const std::string& place, const std::string& user);

@@ -1,0 +1,109 @@
+// --password-file: the password of a file that only its owner may read, and
+// the refusal of any other file, by a message that says what to mend.
+#include "tests/cli/CliRunner.h"
+
+#include "db/sqlite/LocalServer.h"
+#include "demo/PracticeSchema.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kPassword = "fi1e-Pa55word";
+
+class PasswordFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CreatePracticeDictionary(dictionary);
+        AddDictionaryUser(dictionary, "user", kPassword);
+        std::ofstream(passwordFile) << kPassword << "\r\n"
+                                    << "a second line is no part of it\n";
+    }
+    ProcessOutcome Count() const
+    {
+        return cli.Run({"sql", "--password-file", QString::fromStdString(passwordFile),
+                        QString::fromStdString(dictionary), "Select Count(*) As N From MWPAT"});
+    }
+
+    TempDir folder;
+    const std::string dictionary = folder.file("MWDDF.ADD");
+    const std::string passwordFile = folder.file("password");
+    Cli cli;  // whose own password, from the environment, is the wrong one
+};
+
+TEST_F(PasswordFileTest, AFileOnlyItsOwnerCanReadGivesThePassword)
+{
+    for (const mode_t mode : {0600, 0400}) {
+        ASSERT_EQ(chmod(passwordFile.c_str(), mode), 0);
+        const ProcessOutcome count = Count();
+        EXPECT_EQ(count.exitCode, 0) << std::oct << mode << ": " << count.err;
+        EXPECT_EQ(count.out, "N\n0\n");
+    }
+    const ProcessOutcome withoutFile =
+        cli.Run({"sql", QString::fromStdString(dictionary), "Select Count(*) As N From MWPAT"});
+    EXPECT_NE(withoutFile.err.find("Login failed"), std::string::npos) << "the environment's password is wrong";
+}
+
+TEST_F(PasswordFileTest, AnyOtherFileIsRefusedSayingWhy)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"readable by the group", [&] { chmod(passwordFile.c_str(), 0640); },
+         "other users may read or change it (mode 0640); make it private with chmod 600 "},
+        {"readable by everyone", [&] { chmod(passwordFile.c_str(), 0644); }, "(mode 0644)"},
+        {"writable by the group", [&] { chmod(passwordFile.c_str(), 0620); }, "(mode 0620)"},
+        {"missing", [&] { std::filesystem::remove(passwordFile); }, "No such file or directory"},
+        {"a folder",
+         [&] {
+             std::filesystem::remove(passwordFile);
+             std::filesystem::create_directory(passwordFile);
+         },
+         "it is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(passwordFile);
+        std::ofstream(passwordFile) << kPassword << "\n";
+        chmod(passwordFile.c_str(), 0600);
+        c.make();
+        const ProcessOutcome count = Count();
+        EXPECT_EQ(count.exitCode, 1);
+        EXPECT_NE(count.err.find("The password file " + passwordFile + " is not used: "), std::string::npos)
+            << count.err;
+        EXPECT_NE(count.err.find(c.message), std::string::npos) << count.err;
+        EXPECT_EQ((count.out + count.err).find(kPassword), std::string::npos) << "never shown";
+    }
+
+    if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    std::filesystem::remove_all(passwordFile);
+    std::ofstream(passwordFile) << kPassword << "\n";
+    chmod(passwordFile.c_str(), 0600);
+    ASSERT_EQ(chown(passwordFile.c_str(), 65534, 65534), 0);
+    const ProcessOutcome count = Count();
+    EXPECT_EQ(count.exitCode, 1);
+    EXPECT_NE(count.err.find("it belongs to another user"), std::string::npos) << count.err;
+}
+
+// Without a desktop session there is no keyring: set-password says so and
+// names the two other ways.
+TEST(SetPasswordWithoutKeyring, NamesTheOtherWays)
+{
+    TempDir folder;
+    Cli cli(true);
+    cli.SetEnvironment("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + Q(folder.path() / "no-bus"));
+    const ProcessOutcome stored = cli.Run({"set-password"}, kPassword + "\n");
+    EXPECT_EQ(stored.exitCode, 1);
+    for (const char* part : {"No keyring is reachable here", "--password-file FILE", "TOLVANE_DICTIONARY_PASSWORD"})
+        EXPECT_NE(stored.err.find(part), std::string::npos) << stored.err;
+    EXPECT_EQ((stored.out + stored.err).find(kPassword), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// The system log's entry of a repair, read back from a log socket of the
+// test's own (TOLVANE_LOG_SOCKET) as journald would read it from /dev/log.
+#include "tests/cli/CliRunner.h"
+
+#include "practice/SystemLog.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <regex>
+
+namespace {
+
+// A datagram socket bound in a folder of its own, as /dev/log is.
+class LogSocket {
+public:
+    LogSocket() : FDescriptor(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, Path().c_str(), sizeof address.sun_path - 1);
+        if (bind(FDescriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+            ADD_FAILURE() << "cannot bind " << Path();
+    }
+    ~LogSocket() { close(FDescriptor); }
+    std::string Path() const { return FFolder.file("log"); }
+
+    // The next entry, if one came; a program that has ended has sent all of its entries.
+    std::optional<std::string> Next() const
+    {
+        char buffer[65536];
+        const ssize_t got = recv(FDescriptor, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got < 0) return std::nullopt;
+        return std::string(buffer, static_cast<std::size_t>(got));
+    }
+
+private:
+    TempDir FFolder;
+    int FDescriptor;
+};
+
+TEST(SystemLog, ARunThatChangesOrFailsLeavesOneEntry)
+{
+    TempDir root;
+    Cli cli;
+    ASSERT_EQ(cli.Run({"demo", Q(root.path()), "--transactions", "300"}).exitCode, 0);
+    const LogSocket log;
+    cli.SetEnvironment("TOLVANE_LOG_SOCKET", QString::fromStdString(log.Path()));
+    // The demo's dictionaries have no users and take any password.
+    const std::string password = "env-Pa55word";
+    cli.SetEnvironment("TOLVANE_DICTIONARY_PASSWORD", QString::fromStdString(password));
+    const QStringList practice = {"--root", Q(root.path()), "--practice", "Aldergrove Family Practice"};
+
+    for (const QStringList& unchanged :
+         {QStringList{"fix", "--all", "--dry-run"}, QStringList{"check", "--all"}, QStringList{"fix"}}) {
+        cli.Run(unchanged + practice);
+        EXPECT_EQ(log.Next(), std::nullopt) << unchanged.join(' ').toStdString() << " changes nothing";
+    }
+
+    ASSERT_EQ(cli.Run(QStringList{"fix", "--cases", "--claims"} + practice).exitCode, 0);
+    const std::optional<std::string> repaired = log.Next();
+    ASSERT_TRUE(repaired.has_value());
+    // Facility user, severity notice; the identifier journalctl -t finds.
+    EXPECT_EQ(repaired->rfind("<13>", 0), 0u) << *repaired;
+    EXPECT_NE(repaired->find(" tolvane["), std::string::npos) << *repaired;
+    for (const std::string& part : {std::string("repair of practice 'Aldergrove Family Practice' at "),
+                                    std::string("ALDERGROVE"), " by " + OperatingSystemUser() + ":"})
+        EXPECT_NE(repaired->find(part), std::string::npos) << part << " in " << *repaired;
+    EXPECT_TRUE(
+        std::regex_search(*repaired, std::regex(": cases [1-9][0-9]* committed, claims [1-9][0-9]* committed$")))
+        << *repaired;
+    EXPECT_EQ(repaired->find(password), std::string::npos);
+    EXPECT_EQ(log.Next(), std::nullopt) << "one entry per run";
+
+    const ProcessOutcome failed = cli.Run({"fix", "--all", "--dictionary", Q(root.path() / "gone" / "MWDDF.ADD")});
+    ASSERT_EQ(failed.exitCode, 1);
+    const std::optional<std::string> failure = log.Next();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->rfind("<11>", 0), 0u) << "severity error: " << *failure;
+    EXPECT_NE(failure->find("no step ran; failed, its step rolled back: "), std::string::npos) << *failure;
+}
+
+}  // namespace

@@ -1,8 +1,10 @@
 #include "ui/Unit1.h"
 
 #include "practice/PracticeLogin.h"
+#include "practice/RepairLog.h"
 #include "practice/RootDataPath.h"
 #include "repair/RepairTexts.h"
+#include "repair/RunRecord.h"
 #include "ui/DesignLayout.h"
 #include "ui/HandlerErrors.h"
 #include "ui/MessageBoxes.h"
@@ -148,6 +150,7 @@ void TForm1::FormShow()
         datapath.Disconnect();
         datapath.SetConnectPath(practice.dictionaryPath);
         setWindowTitle(QString::fromStdString(kPracticeCaptionPrefix + practice.datasetName));
+        FPracticeName = practice.datasetName;
         Button1->setFocus();
     });
 }
@@ -159,7 +162,16 @@ void TForm1::Button1Click()
         Button1->setEnabled(false);
         const EnableOnExit enableFix(*Button1);
         PresentDictionaryPassword(datapath);
-        FRepairRun.Execute(*this);
+        RunRecord record;
+        record.practiceName = FPracticeName;
+        record.dictionaryPath = datapath.ConnectPath();
+        try {
+            RunAndRecord(FRepairRun, *this, record);
+        } catch (...) {
+            LogRepairRun(record);
+            throw;
+        }
+        LogRepairRun(record);
         ShowMessage(kProcessCompleted);
     });
 }

@@ -60,6 +60,7 @@ private:
     static void RequestTermination() noexcept;
 
     TfrmChoosePractice* FChooser = nullptr;
+    std::string FPracticeName;  // as the chooser listed it, for the system log
     RepairRun FRepairRun;
     PendingEvents FPendingEvents;
     bool FShown = false;

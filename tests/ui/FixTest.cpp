@@ -1,7 +1,11 @@
 // Fix: the repair run driven from the main window.
+#include "db/PrintableText.h"
 #include "repair/ErrorText.h"
 #include "tests/support/PracticeFixture.h"
 #include "tests/ui/Program.h"
+#ifndef _WIN32
+#include "tests/support/LogSocket.h"
+#endif
 #include "ui/TDbGrid.h"
 
 #include <QCheckBox>
@@ -92,6 +96,11 @@ TEST(Fix, WithNoOptionTickedWritesFiveZeroLinesThenCompletes)
 
 TEST(Fix, AnErrorDuringTheRunIsShownAfterFixIsEnabledAgain)
 {
+#ifndef _WIN32
+    // The run's entry in the system log, read back.
+    const LogSocket log;
+    qputenv("TOLVANE_LOG_SOCKET", QByteArray::fromStdString(log.Path()));
+#endif
     Program program;
     const std::string folder = program.root.CreateEmptyFolder("no-dictionary");
     program.root.CreateList({{"Main Street", folder}});
@@ -127,6 +136,13 @@ TEST(Fix, AnErrorDuringTheRunIsShownAfterFixIsEnabledAgain)
     }
     EXPECT_FALSE(expected.empty());
     EXPECT_EQ(shown, expected);
+#ifndef _WIN32
+    qunsetenv("TOLVANE_LOG_SOCKET");
+    const std::optional<std::string> entry = log.Next();
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_NE(entry->find("repair of practice 'Main Street' at "), std::string::npos) << *entry;
+    EXPECT_NE(entry->find("no step ran; failed, its step rolled back: " + EscapedField(expected)), std::string::npos) << *entry;
+#endif
 }
 
 // Presses Space on whatever has the main window's keyboard focus, from a

@@ -1,6 +1,7 @@
 // Tolvane: repairs orphaned references in a practice's database. Creates
 // the main window and the practice chooser, then runs the message loop; the
 // main window asks for a practice when it first shows.
+#include "cmdline/CommandLine.h"
 #include "cmdline/ProgramAnswers.h"
 #include "cmdline/ProgramIdentity.h"
 #include "cmdline/ProgramWords.h"
@@ -14,17 +15,22 @@
 
 namespace {
 
+const char* const kRootOption = "--root";
+
 const CommandSyntax& WindowSyntax()
 {
     static const CommandSyntax syntax = {
-        {{"tolvane", {}}, {"tolvane", {"--help | --version"}}},
+        {{"tolvane", {"[--root DIR]"}}, {"tolvane", {"--help | --version"}}},
         "",
         "Repairs orphaned references in a practice's database. Lists the practices of\n"
         "the practice-management system; pick one, tick what to search for and press\n"
         "Fix. tolvane-cli does the same from a terminal.\n"
         "\n"
         "Qt's own options (such as -platform and -style) are taken too.",
-        {VersionOption()},
+        {{kRootOption, "DIR",
+          "the root data directory whose practices to list; when\n"
+          "given, your settings are not read"},
+         VersionOption()},
     };
     return syntax;
 }
@@ -43,10 +49,13 @@ int main(int argc, char** argv)
     // The desktop shows the windows with the menu entry's name and icon.
     QGuiApplication::setDesktopFileName(kTolvaneDesktopId);
     QGuiApplication::setWindowIcon(QIcon::fromTheme(kTolvaneDesktopId));
-    if (const auto answered = AnswerCommandLine(WindowSyntax(), ProgramWords(argc, argv))) return *answered;
+    const std::vector<std::string> words = ProgramWords(argc, argv);
+    if (const auto answered = AnswerCommandLine(WindowSyntax(), words)) return *answered;
+    const Arguments arguments = ReadCommandLine(WindowSyntax(), words);  // understood, as just seen
 
     TForm1 Form1;
     TfrmChoosePractice frmChoosePractice;
+    if (const auto root = arguments.Value(kRootOption)) frmChoosePractice.UseRootDataPath(*root);
     Form1.UsePracticeChooser(frmChoosePractice);
     // Shown from inside the loop: a termination asked for while showing
     // (no practice chosen) must find the loop running.

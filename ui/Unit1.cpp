@@ -77,6 +77,28 @@ private:
     QWidget& FControl;
 };
 
+// While a run goes on, the busy pointer over the window; when it ends,
+// whichever way, the pointer as it was and the progress area cleared, before
+// any message box.
+class RunUnderWay {
+public:
+    RunUnderWay(QWidget& window, ProgressArea& progress) : FWindow(window), FProgress(progress)
+    {
+        FWindow.setCursor(Qt::BusyCursor);
+    }
+    ~RunUnderWay()
+    {
+        FWindow.unsetCursor();
+        FProgress.Clear();
+    }
+    RunUnderWay(const RunUnderWay&) = delete;
+    RunUnderWay& operator=(const RunUnderWay&) = delete;
+
+private:
+    QWidget& FWindow;
+    ProgressArea& FProgress;
+};
+
 }  // namespace
 
 TForm1::TForm1() : datapath("datapath"), FRepairRun(datapath)
@@ -119,7 +141,8 @@ void TForm1::CreateControls()
         label->move(linesLeft, label->y());
     }
 
-    setFixedSize(scale.size(kClientSize.width(), kClientSize.height()));
+    Progress = std::make_unique<ProgressArea>(*this, scale);
+    setFixedSize(scale.size(kClientSize.width(), ProgressArea::GrownHeight(kClientSize.height())));
     CenterOnScreen(*this);
 }
 
@@ -161,19 +184,27 @@ void TForm1::Button1Click()
     RunReportingErrors([this] {
         Button1->setEnabled(false);
         const EnableOnExit enableFix(*Button1);
-        PresentDictionaryPassword(datapath);
-        RunRecord record;
-        record.practiceName = FPracticeName;
-        record.dictionaryPath = datapath.ConnectPath();
-        try {
-            RunAndRecord(FRepairRun, *this, record);
-        } catch (...) {
-            LogRepairRun(record);
-            throw;
-        }
-        LogRepairRun(record);
+        RunWhileBusy();
         ShowMessage(kProcessCompleted);
     });
+}
+
+// The run itself, with the busy pointer and the progress area, and its
+// entry in the system log.
+void TForm1::RunWhileBusy()
+{
+    const RunUnderWay busy(*this, *Progress);
+    PresentDictionaryPassword(datapath);
+    RunRecord record;
+    record.practiceName = FPracticeName;
+    record.dictionaryPath = datapath.ConnectPath();
+    try {
+        RunAndRecord(FRepairRun, *this, record);
+    } catch (...) {
+        LogRepairRun(record);
+        throw;
+    }
+    LogRepairRun(record);
 }
 
 void TForm1::Button2Click()
@@ -222,3 +253,5 @@ void TForm1::WriteStatusLine(RepairStep step, const std::string& text)
 }
 
 void TForm1::ProcessPendingMessages() { FPendingEvents.Process(); }
+
+void TForm1::PassProgressed(const PassProgress& progress) { Progress->Show(progress); }

@@ -7,8 +7,12 @@
 #include "db/TDbConnection.h"
 #include "repair/PendingEvents.h"
 #include "repair/RepairRun.h"
+#include "ui/ProgressArea.h"
 
 #include <QWidget>
+
+#include <memory>
+#include <string>
 
 class QCheckBox;
 class QLabel;
@@ -45,6 +49,11 @@ public:
     bool IsTicked(RepairStep step) override;
     void WriteStatusLine(RepairStep step, const std::string& text) override;
     void ProcessPendingMessages() override;
+    bool ShowsProgress() override { return true; }
+    void PassProgressed(const PassProgress& progress) override;
+
+    // Below the buttons: how far the run under way has come (ProgressArea.h).
+    std::unique_ptr<ProgressArea> Progress;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -55,6 +64,7 @@ private:
     void FormShow();
     void Button1Click();
     void Button2Click();
+    void RunWhileBusy();
 
     void CreateControls();
     static void RequestTermination() noexcept;

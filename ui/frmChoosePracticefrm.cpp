@@ -102,7 +102,7 @@ ChosenPractice TfrmChoosePractice::ChoosePractice()
 {
     const ListCloser closer(DbConnectionRootDataPath, *DataSourceMWDBLIST);
     DbConnectionRootDataPath.Disconnect();
-    DbConnectionRootDataPath.SetConnectPath(GetRootDataPath());
+    DbConnectionRootDataPath.SetConnectPath(FRootDataPath ? *FRootDataPath : GetRootDataPath());
     MWDBLIST.Open();
     DataSourceMWDBLIST->Refresh();
     exec();

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+#include <optional>
 #include <string>
 
 class QFrame;
@@ -31,6 +32,9 @@ public:
     // modally and returns the chosen practice. The root-directory connection
     // is disconnected again on the way out, also when an error passes.
     ChosenPractice ChoosePractice();
+    // Lists the practices of `root` from now on instead of the root data
+    // directory in the user's settings, which is then never read.
+    void UseRootDataPath(std::string root) { FRootDataPath = std::move(root); }
 
     QFrame* Panel1;
     TDbGrid* DBGrid1;
@@ -59,4 +63,5 @@ private:
 
     std::string FDataPath;
     std::string FDatasetName;
+    std::optional<std::string> FRootDataPath;  // given on the command line
 };

@@ -17,7 +17,7 @@ std::string Text(const PassProgress& progress)
 }  // namespace
 
 ProgressLine::ProgressLine(std::ostream& terminal, std::ostream& out, Clock clock)
-    : FTerminal(terminal), FOut(out), FClock(std::move(clock))
+    : FTerminal(terminal), FOut(out), FPace(kRedrawInterval, std::move(clock))
 {
 }
 
@@ -25,17 +25,7 @@ ProgressLine::~ProgressLine() { Clear(); }
 
 void ProgressLine::Show(const PassProgress& progress)
 {
-    // A search that begins, or one whose rows have just become known, is shown at once.
-    const bool news =
-        !FDrawnOnce || progress.step != FStep || progress.searching != FSearching || progress.found != FFound;
-    const auto now = FClock();
-    if (!news && now - FLastDrawn < kRedrawInterval) return;
-    FStep = progress.step;
-    FSearching = progress.searching;
-    FFound = progress.found;
-    FLastDrawn = now;
-    FDrawnOnce = true;
-    Draw(Text(progress));
+    if (FPace.Due(progress)) Draw(Text(progress));
 }
 
 void ProgressLine::Draw(const std::string& text)

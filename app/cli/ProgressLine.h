@@ -7,6 +7,7 @@
 // program writes anything else, and when it goes.
 #pragma once
 
+#include "repair/ProgressPace.h"
 #include "repair/RepairFrontEnd.h"
 
 #include <chrono>
@@ -16,7 +17,7 @@
 
 class ProgressLine {
 public:
-    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    using Clock = ProgressPace::Clock;
 
     // The line goes to `terminal`; what was written to `out` so far is
     // flushed before it, so that it stays in order on a shared screen.
@@ -34,11 +35,6 @@ private:
 
     std::ostream& FTerminal;
     std::ostream& FOut;
-    Clock FClock;
-    std::chrono::steady_clock::time_point FLastDrawn{};
-    RepairStep FStep = RepairStep::Cases;
-    bool FSearching = false;
-    std::size_t FFound = 0;
+    ProgressPace FPace;
     std::size_t FShownWidth = 0;  // characters of the line on the screen, 0 when none is
-    bool FDrawnOnce = false;
 };

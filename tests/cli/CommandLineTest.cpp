@@ -144,7 +144,7 @@ TEST(ProgramCommandLines, HelpVersionAndWordsNotUnderstood)
         std::string errStart;  // the start of standard error
     } cases[] = {
         {TOLVANE_WINDOW, {"--version"}, 0, std::string("tolvane ") + TOLVANE_VERSION + "\n", ""},
-        {TOLVANE_WINDOW, {"--help"}, 0, "usage: tolvane\n", ""},
+        {TOLVANE_WINDOW, {"--help"}, 0, "usage: tolvane [--root DIR]\n", ""},
 #ifdef TOLVANE_BENCH  // the benchmark is built on Linux only
         {TOLVANE_BENCH, {"--version"}, 0, std::string("tolvane-bench ") + TOLVANE_VERSION + "\n", ""},
         {TOLVANE_BENCH, {"-h"}, 0, "usage: tolvane-bench ", ""},

@@ -112,6 +112,22 @@ TEST_F(ChooserTest, EveryWayPicksTheRowItMarks)
     }
 }
 
+// tolvane --root DIR: the chooser lists DIR, whatever the settings name.
+TEST_F(ChooserTest, ARootGivenOnTheCommandLineIsListedInsteadOfTheSettingsOne)
+{
+    root.CreateList({{"Main Street", "c:\\main"}});
+    const std::string listed = root.RootPath();
+    root.NameRoot(listed + "/not-this-one");
+    chooser.UseRootDataPath(listed);
+    UserScript script;
+    script.Then([&] {
+        if (!ChooserOpen()) return false;
+        PickRow(chooser, 0, kPickWays[0]);
+        return true;
+    });
+    EXPECT_EQ(Choose(script).datasetName, "Main Street");
+}
+
 TEST_F(ChooserTest, TheTitleRowAndTheIndicatorColumnAnswerTheMouseAsTheRowsDo)
 {
     root.CreateList({{"Main Street", "c:\\main"}, {"Harbor Clinic", "d:\\harbor"}, {"Oak Lane", "e:\\oak"}});

@@ -141,7 +141,8 @@ TEST(Fix, AnErrorDuringTheRunIsShownAfterFixIsEnabledAgain)
     const std::optional<std::string> entry = log.Next();
     ASSERT_TRUE(entry.has_value());
     EXPECT_NE(entry->find("repair of practice 'Main Street' at "), std::string::npos) << *entry;
-    EXPECT_NE(entry->find("no step ran; failed, its step rolled back: " + EscapedField(expected)), std::string::npos) << *entry;
+    EXPECT_NE(entry->find("no step ran; failed, its step rolled back: " + EscapedField(expected)), std::string::npos)
+        << *entry;
 #endif
 }
 
@@ -240,6 +241,72 @@ TEST(Fix, ExitDuringARunLetsTheRunFinishAndEndsTheProgram)
     practice.SetConnectPath(folder + "/MWDDF.ADD");
     EXPECT_EQ(SelectRows(practice, "Select \"Description\" From MWCAS Where \"Case Number\" = 7"),
               (Rows{{"Lost Case"}}));
+}
+
+// While a run goes on: the busy pointer over the window and, under the
+// buttons, the step under way; both gone when the run ends.
+TEST(Fix, ARunShowsItsProgressAndTheBusyPointerUntilItEnds)
+{
+    Program program;
+    const std::string folder = program.root.CreatePracticeFolder("main");
+    program.root.CreateList({{"Main Street", folder}});
+    {
+        TDbConnection practice("practice");
+        practice.SetConnectPath(folder + "/MWDDF.ADD");
+        for (int cas : {7, 8, 9})
+            InsertRow(practice, "MWTRN", {{"Chart Number", std::string("AAAA0001")}, {"Case Number", cas}});
+    }
+    TForm1& form = program.Form1;
+    const int heightBefore = form.height();
+    std::string progressDuringRun;
+    bool busyDuringRun = false;
+    UserScript script;
+    ChooseThePractice(script, program);
+    script
+        .Then([&] {
+            EXPECT_EQ(form.Progress->Label()->text(), "");
+            form.CheckBox1->setChecked(true);
+            PostClick(*form.Button1);
+            // Seen when the run processes pending messages after its first row.
+            QMetaObject::invokeMethod(
+                &form,
+                [&] {
+                    progressDuringRun = form.Progress->Label()->text().toStdString();
+                    busyDuringRun = form.cursor().shape() == Qt::BusyCursor;
+                },
+                Qt::QueuedConnection);
+            return true;
+        })
+        .Then([&] {
+            QMessageBox* box = ActiveMessageBox();
+            if (!box) return false;
+            EXPECT_EQ(form.Progress->Label()->text(), "") << "cleared before the completion box";
+            EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
+            QTest::keyClick(box, Qt::Key_Return);
+            return true;
+        });
+    EXPECT_EQ(program.Run(script), Ending::ScriptDone);
+    EXPECT_EQ(progressDuringRun.rfind("Cases: ", 0), 0u) << progressDuringRun;
+    EXPECT_TRUE(busyDuringRun);
+    EXPECT_EQ(form.Label2->text(), "3 orphaned cases and charts corrected.");
+    EXPECT_EQ(form.height(), heightBefore);
+    EXPECT_GE(form.Progress->Label()->geometry().top(), form.Button1->geometry().bottom()) << "under the buttons";
+    EXPECT_LE(form.Progress->Label()->geometry().bottom(), form.height());
+}
+
+TEST(Fix, ProgressTextNamesTheStepAndGroupsTheDigits)
+{
+    const struct {
+        PassProgress progress;
+        const char* text;
+    } cases[] = {
+        {{RepairStep::Claims, false, 120000, 333287}, "Claims: 120,000 of 333,287"},
+        {{RepairStep::ProcedureCodes, true}, "Procedure codes: searching"},
+        {{RepairStep::Insurance, false, 999, 1000}, "Insurance carriers: 999 of 1,000"},
+        {{RepairStep::Cases, false, 0, 1}, "Cases: 0 of 1"},
+        {{RepairStep::Providers, false, 1234567, 10000000}, "Providers: 1,234,567 of 10,000,000"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ProgressText(c.progress), c.text);
 }
 
 }  // namespace

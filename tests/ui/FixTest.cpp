@@ -205,17 +205,24 @@ TEST(Fix, AfterARunTheFocusIsOnFixSoSpaceRunsAgain)
     }
 }
 
+// Lists the practice "Main Street", with one transaction for each case
+// number, none of which has a case record; returns its folder.
+std::string ListPracticeWithLostCases(Program& program, std::initializer_list<int> cases)
+{
+    const std::string folder = program.root.CreatePracticeFolder("main");
+    program.root.CreateList({{"Main Street", folder}});
+    TDbConnection practice("practice");
+    practice.SetConnectPath(folder + "/MWDDF.ADD");
+    for (int cas : cases)
+        InsertRow(practice, "MWTRN", {{"Chart Number", std::string("AAAA0001")}, {"Case Number", cas}});
+    return folder;
+}
+
 TEST(Fix, ExitDuringARunLetsTheRunFinishAndEndsTheProgram)
 {
     Program program;
-    const std::string folder = program.root.CreatePracticeFolder("main");
-    program.root.CreateList({{"Main Street", folder}});
-    {
-        // One transaction names a case that has no record.
-        TDbConnection practice("practice");
-        practice.SetConnectPath(folder + "/MWDDF.ADD");
-        InsertRow(practice, "MWTRN", {{"Chart Number", std::string("AAAA0001")}, {"Case Number", 7}});
-    }
+    // One transaction names a case that has no record.
+    const std::string folder = ListPracticeWithLostCases(program, {7});
     TForm1& form = program.Form1;
     UserScript script;
     ChooseThePractice(script, program);
@@ -248,14 +255,7 @@ TEST(Fix, ExitDuringARunLetsTheRunFinishAndEndsTheProgram)
 TEST(Fix, ARunShowsItsProgressAndTheBusyPointerUntilItEnds)
 {
     Program program;
-    const std::string folder = program.root.CreatePracticeFolder("main");
-    program.root.CreateList({{"Main Street", folder}});
-    {
-        TDbConnection practice("practice");
-        practice.SetConnectPath(folder + "/MWDDF.ADD");
-        for (int cas : {7, 8, 9})
-            InsertRow(practice, "MWTRN", {{"Chart Number", std::string("AAAA0001")}, {"Case Number", cas}});
-    }
+    ListPracticeWithLostCases(program, {7, 8, 9});
     TForm1& form = program.Form1;
     const int heightBefore = form.height();
     std::string progressDuringRun;

@@ -1,5 +1,6 @@
 // tolvane-cli: the repair run and a few administration commands for servers,
 // scheduled jobs and scripts.
+#include "app/cli/CompletionCommand.h"
 #include "app/cli/DemoCommand.h"
 #include "app/cli/FixCommand.h"
 #include "app/cli/PasswordCommand.h"
@@ -35,6 +36,8 @@ std::function<int(const Arguments&)> Done(Run run)
     };
 }
 
+std::vector<NamedCommand> NamedCommands();
+
 // The commands, in the order the help lists them.
 const std::vector<Command>& Commands()
 {
@@ -48,8 +51,17 @@ const std::vector<Command>& Commands()
         {"demo", DemoSyntax(), Done([](const Arguments& arguments) { RunDemoCommand(arguments, std::cout); })},
         {"server-dictionary", ServerDictionarySyntax(),
          Done([](const Arguments& arguments) { RunServerDictionaryCommand(arguments, std::cout); })},
+        {"completion", CompletionSyntax(),
+         Done([](const Arguments& arguments) { RunCompletionCommand(arguments, NamedCommands(), std::cout); })},
     };
     return commands;
+}
+
+std::vector<NamedCommand> NamedCommands()
+{
+    std::vector<NamedCommand> named;
+    for (const Command& command : Commands()) named.push_back({command.name, &command.syntax});
+    return named;
 }
 
 const char* const kProgramDescription =

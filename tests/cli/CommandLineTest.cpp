@@ -189,14 +189,30 @@ TEST_F(CommandLineTest, EachHelpNamesEveryOptionInItsUsageAndTheManualPage)
     }
 }
 
+// The README shows the part of the help from the list of commands on,
+// indented by four spaces; it must stand in the help as the program prints it.
 TEST_F(CommandLineTest, TheReadmeShowsTheHelp)
 {
     std::string indented;
     for (const std::string& line : Lines(cli.Run({"--help"}).out))
         indented += (line.empty() ? "" : "    ") + line + "\n";
-    EXPECT_NE(FileText(std::filesystem::path(TOLVANE_SOURCE_DIR) / "README.md").find(indented), std::string::npos)
-        << "README.md should show, indented by four spaces:\n"
-        << indented;
+    const std::string readme = FileText(std::filesystem::path(TOLVANE_SOURCE_DIR) / "README.md");
+    const std::size_t start = readme.find("\n    Commands:\n");
+    ASSERT_NE(start, std::string::npos) << "README.md should show the help's list of commands";
+    std::string shown;
+    for (std::size_t line = start + 1; line < readme.size() && readme.compare(line, 4, "    ") == 0;) {
+        const std::size_t end = readme.find('\n', line) + 1;
+        shown += readme.substr(line, end - line);
+        line = end;
+        if (readme.compare(line, 1, "\n") == 0 && readme.compare(line + 1, 4, "    ") == 0) {
+            shown += "\n";
+            ++line;
+        }
+    }
+    EXPECT_NE(indented.find(shown), std::string::npos) << "README.md shows:\n"
+                                                       << shown << "\nthe help is:\n"
+                                                       << indented;
+    EXPECT_NE(shown.find("Exit codes:"), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ namespace {
 const double kMaxRatio = 1.25;                // run / set-based SQL
 const long long kMaxGrowthKiB = 64LL * 1024;  // above the engine's page cache
 const double kMaxEventShare = 0.05;           // "a few percent"
+const double kMaxProgressShare = 0.01;
 // On the PostgreSQL server, where each row the run inserts is a round trip to the server.
 const double kMaxServerRatio = 1.5;      // run / set-based SQL at the largest demo practice
 const double kMaxServerBareRatio = 3.0;  // the same with every parent missing
@@ -84,27 +85,19 @@ long long PracticeFigures::BeyondCacheKiB(Way way) const
 
 double PracticeFigures::Ratio() const { return Median(Way::Run) / Median(Way::SetBased); }
 
-double PracticeFigures::EventShare() const
+double PracticeFigures::Share(double Sample::*part) const
 {
     std::vector<double> shares;
     if (auto found = samples.find(Way::Run); found != samples.end())
-        for (const Sample& sample : found->second) shares.push_back(sample.eventSeconds / sample.seconds);
+        for (const Sample& sample : found->second) shares.push_back(sample.*part / sample.seconds);
     return ::Median(shares);
 }
 
-double PracticeFigures::QuietShare() const { return Median(Way::Run) / Median(Way::RunQuiet) - 1; }
+double PracticeFigures::EventShare() const { return Share(&Sample::eventSeconds); }
 
-std::string WithThousands(long long number)
-{
-    const std::string digits = std::to_string(number);
-    std::string text;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        const std::size_t left = digits.size() - i;
-        if (i > 0 && left % 3 == 0 && digits[i - 1] != '-') text += ',';
-        text += digits[i];
-    }
-    return text;
-}
+double PracticeFigures::ProgressShare() const { return Share(&Sample::progressSeconds); }
+
+double PracticeFigures::QuietShare() const { return Median(Way::Run) / Median(Way::RunQuiet) - 1; }
 
 void PrintPractice(std::ostream& out, const PracticeFigures& figures)
 {
@@ -126,7 +119,8 @@ void PrintPractice(std::ostream& out, const PracticeFigures& figures)
     }
     out << "  run / set-based SQL: " << Format("%.2f", figures.Ratio())
         << "   event processing: " << Format("%.1f %%", 100 * figures.EventShare())
-        << " of the run (run against the run without it: " << Format("%+.1f %%", 100 * figures.QuietShare()) << ")\n";
+        << ", the window's progress: " << Format("%.2f %%", 100 * figures.ProgressShare())
+        << " of the run (run against the run without them: " << Format("%+.1f %%", 100 * figures.QuietShare()) << ")\n";
 }
 
 void PrintSummary(std::ostream& out, const std::vector<PracticeFigures>& demos,
@@ -163,6 +157,11 @@ void PrintSummary(std::ostream& out, const std::vector<PracticeFigures>& demos,
     for (const PracticeFigures& figures : demos) eventShare = std::max(eventShare, figures.EventShare());
     out << "  event processing after every row, at most " << Format("%.0f %%", 100 * kMaxEventShare) << ": "
         << Format("%.1f %%", 100 * eventShare) << ": " << Verdict(eventShare <= kMaxEventShare) << "\n";
+
+    double progressShare = 0;
+    for (const PracticeFigures& figures : demos) progressShare = std::max(progressShare, figures.ProgressShare());
+    out << "  the window's progress, at most " << Format("%.0f %%", 100 * kMaxProgressShare) << ": "
+        << Format("%.2f %%", 100 * progressShare) << ": " << Verdict(progressShare <= kMaxProgressShare) << "\n";
 
     long long beyond = 0;
     for (const PracticeFigures& figures : demos) beyond = std::max(beyond, figures.BeyondCacheKiB(Way::Run));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "bench/ChildRun.h"
+#include "repair/ProgressText.h"
 
 #include <map>
 #include <ostream>
@@ -24,14 +25,13 @@ struct PracticeFigures {
     long long BeyondCacheKiB(Way way) const;  // the most a run of that way grew beyond its start and its page cache
     double Ratio() const;                     // run / set-based SQL, medians
     double EventShare() const;                // of the run's time, spent processing events (median)
+    double ProgressShare() const;             // of the run's time, spent following the progress (median)
     double QuietShare() const;                // what the run takes beyond the run without event processing
 
 private:
+    double Share(double Sample::*part) const;                               // of the run's time, median over its runs
     long long Largest(Way way, long long (*measure)(const Sample&)) const;  // over the runs of that way
 };
-
-// Thousands separated by commas: 1000000 gives "1,000,000".
-std::string WithThousands(long long number);
 
 void PrintPractice(std::ostream& out, const PracticeFigures& figures);
 // How time grows from each demo practice to the next, the targets, the

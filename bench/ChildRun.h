@@ -8,11 +8,12 @@
 #include <string>
 
 struct Sample {
-    double seconds = 0;       // the repair alone, from opening the connection to its end
-    long long startKiB = 0;   // the child's resident memory before the repair began
-    long long peakKiB = 0;    // the child's peak resident memory
-    long long cacheKiB = 0;   // of it, the most the engine's page cache held
-    double eventSeconds = 0;  // of `seconds`, spent processing pending events
+    double seconds = 0;          // the repair alone, from opening the connection to its end
+    long long startKiB = 0;      // the child's resident memory before the repair began
+    long long peakKiB = 0;       // the child's peak resident memory
+    long long cacheKiB = 0;      // of it, the most the engine's page cache held
+    double eventSeconds = 0;     // of `seconds`, spent processing pending events
+    double progressSeconds = 0;  // of `seconds`, spent following the progress
     LineCounts counts{};
 };
 

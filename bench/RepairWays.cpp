@@ -4,6 +4,8 @@
 #include "db/TDbConnection.h"
 #include "practice/PracticeLogin.h"
 #include "repair/PendingEvents.h"
+#include "repair/ProgressPace.h"
+#include "repair/ProgressText.h"
 #include "repair/RepairRun.h"
 
 #include <chrono>
@@ -23,10 +25,12 @@ const struct {
 
 // Every option ticked; the count lines kept as numbers; pending events
 // processed after every row the way the window does (repair/PendingEvents.h),
-// and the time that takes summed up, or not processed at all.
+// and the progress followed as the window follows it (at most ten texts a
+// second; only the painting is left out), the time each takes summed up; or
+// neither at all.
 class BenchFrontEnd : public RepairFrontEnd {
 public:
-    explicit BenchFrontEnd(bool processEvents) : FProcessEvents(processEvents) {}
+    explicit BenchFrontEnd(bool asTheWindow) : FProcessEvents(asTheWindow) {}
 
     bool IsTicked(RepairStep) override { return true; }
 
@@ -44,16 +48,28 @@ public:
         FEventTime += std::chrono::steady_clock::now() - begin;
     }
 
+    bool ShowsProgress() override { return FProcessEvents; }
+
+    void PassProgressed(const PassProgress& progress) override
+    {
+        const auto begin = std::chrono::steady_clock::now();
+        if (FPace.Due(progress)) FProgressText = ProgressText(progress);
+        FProgressTime += std::chrono::steady_clock::now() - begin;
+    }
+
     WayOutcome Outcome() const
     {
         if (FLines != FCounts.size())
             throw std::logic_error("the run wrote " + std::to_string(FLines) + " count lines, not five");
-        return {FCounts, FEventTime.count()};
+        return {FCounts, FEventTime.count(), FProgressTime.count()};
     }
 
 private:
     bool FProcessEvents;
     PendingEvents FEvents;
+    ProgressPace FPace{std::chrono::milliseconds(100)};  // the window's pace (ui/ProgressArea.cpp)
+    std::string FProgressText;
+    std::chrono::duration<double> FProgressTime{};
     LineCounts FCounts{};
     std::size_t FLines = 0;
     std::chrono::duration<double> FEventTime{};

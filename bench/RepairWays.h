@@ -1,10 +1,10 @@
 // The ways of repairing a practice that the benchmark compares, each run on
 // its own fresh copy of the practice:
 //   run        the repair run with every option ticked, through the same code
-//              the window uses, processing pending events after every row as
-//              the window does;
-//   run-quiet  the same run with a front end that processes nothing, which
-//              tells what the event processing costs;
+//              the window uses, processing pending events after every row and
+//              following the progress as the window does;
+//   run-quiet  the same run with a front end that does neither, which tells
+//              what they cost;
 //   sql        the same repairs written by hand as set-based SQL on the same
 //              engine, through the same database layer.
 #pragma once
@@ -28,7 +28,8 @@ using LineCounts = std::array<long long, 5>;
 
 struct WayOutcome {
     LineCounts counts{};
-    double eventSeconds = 0;  // spent processing pending events between rows
+    double eventSeconds = 0;     // spent processing pending events between rows
+    double progressSeconds = 0;  // spent following the progress as the window does
 };
 
 // Repairs the practice whose data dictionary is at `dictionaryPath`, every

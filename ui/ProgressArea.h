@@ -9,8 +9,6 @@
 #include "repair/ProgressPace.h"
 #include "ui/DesignLayout.h"
 
-#include <string>
-
 class QLabel;
 class QWidget;
 
@@ -30,6 +28,3 @@ private:
     QLabel* FLabel;  // owned by the window
     ProgressPace FPace;
 };
-
-// "Claims: 120,000 of 333,287", "Procedure codes: searching".
-std::string ProgressText(const PassProgress& progress);

@@ -1,6 +1,7 @@
 // Fix: the repair run driven from the main window.
 #include "db/PrintableText.h"
 #include "repair/ErrorText.h"
+#include "repair/ProgressText.h"
 #include "tests/support/PracticeFixture.h"
 #include "tests/ui/Program.h"
 #ifndef _WIN32

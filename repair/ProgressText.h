@@ -1,0 +1,12 @@
+// How far a pass has come, in the window's words: "Claims: 120,000 of
+// 333,287", or "Procedure codes: searching" while its search is made.
+#pragma once
+
+#include "repair/RepairFrontEnd.h"
+
+#include <string>
+
+std::string ProgressText(const PassProgress& progress);
+
+// Thousands separated by commas: 1000000 gives "1,000,000".
+std::string WithThousands(long long number);

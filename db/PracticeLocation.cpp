@@ -17,6 +17,7 @@ std::string DataDirectory(const std::string& dictionaryPath)
 
 PracticeLocation LocatePractice(const std::string& dictionaryPath)
 {
+    if (dictionaryPath.empty()) return {"local", "no data path"};
     if (NamesServerDictionary(dictionaryPath)) {
         try {
             return {"server", ServerPlaceOf(dictionaryPath)};

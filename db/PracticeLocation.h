@@ -12,5 +12,6 @@ struct PracticeLocation {
     std::string place;
 };
 
-// Never fails: a dictionary that cannot be read is described by its path.
+// Never fails: a dictionary that cannot be read is described by its path,
+// and a practice without one (not found in its list) as "no data path".
 PracticeLocation LocatePractice(const std::string& dictionaryPath);

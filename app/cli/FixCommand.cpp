@@ -1,6 +1,7 @@
 #include "app/cli/FixCommand.h"
 
 #include "app/cli/ConsoleFrontEnd.h"
+#include "app/cli/EnglishList.h"
 #include "app/cli/JsonReport.h"
 #include "app/cli/PasswordOption.h"
 #include "app/cli/PracticeFolder.h"
@@ -233,10 +234,8 @@ std::string FailedSummary(const std::vector<RunRecord>& records, const std::stri
     std::vector<std::string> names;
     for (const RunRecord& record : records)
         if (record.Failed()) names.push_back("'" + ShownValue(record.practiceName) + "'");
-    std::string list;
-    for (std::size_t i = 0; i < names.size(); ++i) list += (i ? ", " : "") + names[i];
     return program + ": " + std::to_string(names.size()) + " of " + std::to_string(records.size()) +
-           " practices failed: " + list + ".";
+           " practices failed: " + EnglishList(names) + ".";
 }
 
 int RunRepairCommand(const CommandKind& kind, const CommandSyntax& syntax, const Arguments& arguments,

@@ -48,6 +48,11 @@ void SetAccessList(const std::string& file, const std::wstring& dacl)
     ASSERT_TRUE(set) << "SetFileSecurityW failed: " << GetLastError();
 }
 
+// Wine keeps a file's access list as a Unix mode: owner, everyone, and
+// SYSTEM, which it always adds. An entry for a group such as the Users is
+// lost there, so it can be tried on Windows only.
+bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
 std::string Refusal(const std::string& file)
 {
     try {
@@ -73,13 +78,15 @@ TEST(PasswordFile, OnlyAFileNoOtherUserMayReadOrChangeIsRead)
     const struct {
         const char* who;
         std::wstring entry;
+        bool beyondWine;
     } others[] = {
-        {"everyone may read", L"(A;;FR;;;WD)"},
-        {"the users may read", L"(A;;FR;;;BU)"},
-        {"everyone may change", L"(A;;FW;;;WD)"},
+        {"everyone may read", L"(A;;FR;;;WD)", false},
+        {"the users may read", L"(A;;FR;;;BU)", true},
+        {"everyone may change", L"(A;;FW;;;WD)", false},
     };
     for (const auto& other : others) {
         SCOPED_TRACE(other.who);
+        if (other.beyondWine && UnderWine()) continue;
         SetAccessList(file, L"D:P" + owner + other.entry);
         const std::string refusal = Refusal(file);
         EXPECT_NE(refusal.find("The password file "), std::string::npos) << refusal;

@@ -233,7 +233,7 @@ std::string FailedSummary(const std::vector<RunRecord>& records, const std::stri
 {
     std::vector<std::string> names;
     for (const RunRecord& record : records)
-        if (record.Failed()) names.push_back("'" + ShownValue(record.practiceName) + "'");
+        if (record.Failed()) names.push_back(std::string("'").append(ShownValue(record.practiceName)).append("'"));
     return program + ": " + std::to_string(names.size()) + " of " + std::to_string(records.size()) +
            " practices failed: " + EnglishList(names) + ".";
 }

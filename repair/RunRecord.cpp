@@ -86,6 +86,7 @@ std::string RecordText(const RunRecord& record, const std::string& place, const 
         anyRan = true;
     }
     if (!anyRan) text += " no step ran";
-    if (record.Failed()) text += "; failed, its step rolled back: " + EscapedField(record.error);
+    // The step a run fails in is rolled back, as every step is all or nothing.
+    if (record.Failed()) text += "; failed: " + EscapedField(record.error);
     return text;
 }

@@ -50,7 +50,7 @@ TEST(SystemLog, ARunThatChangesOrFailsLeavesOneEntry)
     const std::optional<std::string> failure = log.Next();
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->rfind("<11>", 0), 0u) << "severity error: " << *failure;
-    EXPECT_NE(failure->find("no step ran; failed, its step rolled back: "), std::string::npos) << *failure;
+    EXPECT_NE(failure->find("no step ran; failed: "), std::string::npos) << *failure;
 }
 
 }  // namespace

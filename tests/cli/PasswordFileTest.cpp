@@ -43,9 +43,8 @@ TEST_F(PasswordFileTest, AFileOnlyItsOwnerCanReadGivesThePassword)
         EXPECT_EQ(count.exitCode, 0) << std::oct << mode << ": " << count.err;
         EXPECT_EQ(count.out, "N\n0\n");
     }
-    const ProcessOutcome check =
-        cli.Run({"check", "--dictionary", QString::fromStdString(dictionary), "--all", "--json", "--list",
-                 "--password-file", QString::fromStdString(passwordFile)});
+    const ProcessOutcome check = cli.Run({"check", "--dictionary", QString::fromStdString(dictionary), "--all",
+                                          "--json", "--list", "--password-file", QString::fromStdString(passwordFile)});
     EXPECT_EQ(check.exitCode, 0) << check.err;
     EXPECT_EQ((check.out + check.err).find(kPassword), std::string::npos) << "never in the JSON document";
 

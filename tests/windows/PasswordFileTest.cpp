@@ -3,8 +3,8 @@
 // the Administrators) read or change it. Access lists are set as Windows
 // sets them (SDDL through the security API), each protected from what the
 // folder would pass on.
-#include "db/FilePaths.h"
 #include "practice/PasswordFile.h"
+#include "db/FilePaths.h"
 #include "tests/support/TempDir.h"
 
 #include <windows.h>
@@ -41,8 +41,8 @@ std::wstring UserSid()
 void SetAccessList(const std::string& file, const std::wstring& dacl)
 {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(dacl.c_str(), SDDL_REVISION_1, &descriptor,
-                                                                     nullptr));
+    ASSERT_TRUE(
+        ConvertStringSecurityDescriptorToSecurityDescriptorW(dacl.c_str(), SDDL_REVISION_1, &descriptor, nullptr));
     const BOOL set = SetFileSecurityW(PathFromUtf8(file).c_str(), DACL_SECURITY_INFORMATION, descriptor);
     LocalFree(descriptor);
     ASSERT_TRUE(set) << "SetFileSecurityW failed: " << GetLastError();

@@ -11,7 +11,7 @@
 namespace {
 
 // Between the run and the front end: passes everything on and records each
-// step's outcome and, for a front end that lists them, its placeholders.
+// step's outcome and, when the record is to list them, its placeholders.
 class RecordingFrontEnd : public RepairFrontEnd {
 public:
     RecordingFrontEnd(RepairFrontEnd& inner, RunRecord& record) : FInner(inner), FRecord(record) {}
@@ -22,7 +22,7 @@ public:
     bool ListsPlaceholders() override { return FInner.ListsPlaceholders(); }
     void PlaceholderInserted(const Placeholder& placeholder) override
     {
-        FPlaceholders.push_back(placeholder);
+        if (FRecord.listsPlaceholders) FPlaceholders.push_back(placeholder);
         FInner.PlaceholderInserted(placeholder);
     }
     bool ShowsProgress() override { return FInner.ShowsProgress(); }
@@ -60,7 +60,6 @@ bool RunRecord::Changed() const
 void RunAndRecord(RepairRun& run, RepairFrontEnd& frontEnd, RunRecord& record)
 {
     const auto started = std::chrono::steady_clock::now();
-    record.listsPlaceholders = frontEnd.ListsPlaceholders();
     RecordingFrontEnd recording(frontEnd, record);
     auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
     try {

@@ -23,9 +23,11 @@ struct RunRecord {
     std::string practiceName;  // as the practice list names it; empty when chosen by its dictionary
     std::string dictionaryPath;
     RepairMode mode = RepairMode::Commit;
-    bool listsPlaceholders = false;  // the steps carry their placeholders
-    std::vector<StepRecord> steps;   // the steps that ended, in the order of the run
-    std::string error;               // the text of the error that ended the run; empty when it completed
+    // Whether the steps carry their placeholders (set by the caller; the front
+    // end must list them too, or the run builds none).
+    bool listsPlaceholders = false;
+    std::vector<StepRecord> steps;  // the steps that ended, in the order of the run
+    std::string error;              // the text of the error that ended the run; empty when it completed
     double seconds = 0;
 
     bool Failed() const { return !error.empty(); }

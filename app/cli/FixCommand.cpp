@@ -184,7 +184,8 @@ RunRecord RunPractice(const PracticeToRun& practice, const Arguments& arguments,
     record.practiceName = practice.name;
     record.dictionaryPath = practice.dictionaryPath;
     record.mode = kind.isCheck || arguments.Flag(kDryRunOption) ? RepairMode::DryRun : RepairMode::Commit;
-    record.listsPlaceholders = arguments.Flag(kListOption);
+    // Held in the record only for the JSON document: the lines print them as they come.
+    record.listsPlaceholders = output.json && arguments.Flag(kListOption);
     try {
         if (!practice.problem.empty()) throw std::runtime_error(practice.problem);
         TDbConnection datapath("datapath");
@@ -196,7 +197,7 @@ RunRecord RunPractice(const PracticeToRun& practice, const Arguments& arguments,
         // Progress only on a terminal: never in a file, a pipe or a log.
         std::optional<ProgressLine> progress;
         if (!arguments.Flag(kQuietOption) && IsTerminal(stderr)) progress.emplace(output.notes, output.out);
-        ConsoleFrontEnd frontEnd(TickedSteps(arguments), record.listsPlaceholders, output.Lines(),
+        ConsoleFrontEnd frontEnd(TickedSteps(arguments), arguments.Flag(kListOption), output.Lines(),
                                  progress ? &*progress : nullptr);
         RepairRun run(datapath);
         RunAndRecord(run, frontEnd, record);

@@ -64,7 +64,7 @@ void PlaceholderBuffer::Release()
         placeholder.keys.resize(reader.Length());
         placeholder.table = reader.Text();
         for (std::string& key : placeholder.keys) key = reader.Text();
-        FFrontEnd.PlaceholderInserted(placeholder);
+        Inner().PlaceholderInserted(placeholder);
     }
     FPending.clear();
 }

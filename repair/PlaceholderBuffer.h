@@ -7,22 +7,16 @@
 // never need copying as the buffer grows.
 #pragma once
 
-#include "repair/RepairFrontEnd.h"
+#include "repair/ForwardingFrontEnd.h"
 
 #include <cstddef>
 #include <deque>
 #include <string_view>
 
-class PlaceholderBuffer : public RepairFrontEnd {
+class PlaceholderBuffer : public ForwardingFrontEnd {
 public:
-    explicit PlaceholderBuffer(RepairFrontEnd& frontEnd) : FFrontEnd(frontEnd) {}
+    explicit PlaceholderBuffer(RepairFrontEnd& frontEnd) : ForwardingFrontEnd(frontEnd) {}
 
-    bool IsTicked(RepairStep step) override { return FFrontEnd.IsTicked(step); }
-    void WriteStatusLine(RepairStep step, const std::string& text) override { FFrontEnd.WriteStatusLine(step, text); }
-    void ProcessPendingMessages() override { FFrontEnd.ProcessPendingMessages(); }
-    bool ListsPlaceholders() override { return FFrontEnd.ListsPlaceholders(); }
-    bool ShowsProgress() override { return FFrontEnd.ShowsProgress(); }
-    void PassProgressed(const PassProgress& progress) override { FFrontEnd.PassProgressed(progress); }
     void PlaceholderInserted(const Placeholder& placeholder) override;
 
     // Hands every placeholder held to the front end, in the order they came, and forgets them.
@@ -32,7 +26,6 @@ private:
     void PutLength(std::size_t length);
     void PutText(std::string_view text);
 
-    RepairFrontEnd& FFrontEnd;
     // Per placeholder: the number of keys, the table, each key.
     std::deque<char> FPending;
 };

@@ -2,6 +2,7 @@
 
 #include "db/PrintableText.h"
 #include "repair/ErrorText.h"
+#include "repair/ForwardingFrontEnd.h"
 #include "repair/RepairRun.h"
 #include "repair/StepNames.h"
 
@@ -12,31 +13,24 @@ namespace {
 
 // Between the run and the front end: passes everything on and records each
 // step's outcome and, when the record is to list them, its placeholders.
-class RecordingFrontEnd : public RepairFrontEnd {
+class RecordingFrontEnd : public ForwardingFrontEnd {
 public:
-    RecordingFrontEnd(RepairFrontEnd& inner, RunRecord& record) : FInner(inner), FRecord(record) {}
+    RecordingFrontEnd(RepairFrontEnd& inner, RunRecord& record) : ForwardingFrontEnd(inner), FRecord(record) {}
 
-    bool IsTicked(RepairStep step) override { return FInner.IsTicked(step); }
-    void WriteStatusLine(RepairStep step, const std::string& text) override { FInner.WriteStatusLine(step, text); }
-    void ProcessPendingMessages() override { FInner.ProcessPendingMessages(); }
-    bool ListsPlaceholders() override { return FInner.ListsPlaceholders(); }
     void PlaceholderInserted(const Placeholder& placeholder) override
     {
         if (FRecord.listsPlaceholders) FPlaceholders.push_back(placeholder);
-        FInner.PlaceholderInserted(placeholder);
+        Inner().PlaceholderInserted(placeholder);
     }
-    bool ShowsProgress() override { return FInner.ShowsProgress(); }
-    void PassProgressed(const PassProgress& progress) override { FInner.PassProgressed(progress); }
     void StepEnded(const StepOutcome& outcome) override
     {
         const bool committed = outcome.ran && FRecord.mode == RepairMode::Commit;
         FRecord.steps.push_back({outcome.step, outcome.ran, outcome.count, committed, std::move(FPlaceholders)});
         FPlaceholders.clear();
-        FInner.StepEnded(outcome);
+        Inner().StepEnded(outcome);
     }
 
 private:
-    RepairFrontEnd& FInner;
     RunRecord& FRecord;
     std::vector<Placeholder> FPlaceholders;  // of the step under way
 };

@@ -66,6 +66,12 @@ public:
     void addColumn(const std::string& table, const std::string& column);
     // Adds one of the server's keywords (in lower case).
     void addKeyword(const std::string& keyword);
+    // Notes that a column (added before) is an identity column numbered by `sequence`.
+    void addIdentity(const std::string& table, const std::string& column, const std::string& sequence);
+
+    // The sequence of an identity column: the table as a statement writes
+    // it, the column as the server stores it. Nothing for any other column.
+    std::optional<std::string> identitySequence(const std::string& table, const std::string& column) const;
 
     // The names the statement written as `tokens` may use: every table, and
     // the columns of the tables it names. Valid while the catalogue lives.
@@ -75,9 +81,11 @@ private:
     NameSpellings FTables;
     std::unordered_map<std::string, std::vector<std::string>> FColumns;  // by table, as stored
     std::unordered_set<std::string> FKeywords;
+    std::unordered_map<std::string, std::string> FIdentities;  // sequence by "table\ncolumn", as stored
 };
 
-// The query that lists the catalogue: rows of (kind, table, column), kind
-// 'k' for a keyword (in the second column), 't' for a table and 'c' for a
-// column of a table, of the schemas on the search path.
+// The query that lists the catalogue: rows of (kind, table, column,
+// sequence), kind 'k' for a keyword (in the second column), 't' for a table
+// and 'c' for a column of a table, of the schemas on the search path; the
+// sequence of an identity column, NULL for any other.
 extern const char* const NameCatalogueQuery;

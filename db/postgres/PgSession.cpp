@@ -161,23 +161,31 @@ void PgSession::executePipelined(const std::string& sql, const std::vector<DbNam
 void PgSession::runPreparedEach(const Prepared& statement, const std::vector<std::vector<DbNamedValue>>& paramSets,
                                 std::size_t first, std::vector<DbResult>& results)
 {
-    std::vector<std::vector<std::optional<std::string>>> values;
+    std::vector<ParamValues> values;
     values.reserve(paramSets.size() - first);
     for (std::size_t at = first; at < paramSets.size(); ++at)
         values.push_back(ParamTexts(statement.statement, statement.paramTypes, paramSets[at]));
     std::vector<PgLink::Command> commands;
+    std::vector<std::size_t> answerOf;  // per set of values, where its answer comes
     commands.reserve(values.size());
-    for (const auto& texts : values) commands.push_back(SendPrepared(statement.name, texts));
+    for (const auto& texts : values) {
+        for (PgLink::Command& advance : advancesFor(statement, texts)) commands.push_back(std::move(advance));
+        answerOf.push_back(commands.size());
+        commands.push_back(SendPrepared(statement.name, texts));
+    }
     std::vector<PgResultPtr> answers = FLink.exchange(commands, fenced());
-    for (std::size_t at = 0; at < answers.size(); ++at)
-        ReadResult(answers[at].get(), statement.columns, results[first + at]);
+    for (std::size_t at = 0; at < answerOf.size(); ++at)
+        ReadResult(answers[answerOf[at]].get(), statement.columns, results[first + at]);
 }
 
 void PgSession::sendPreparedAhead(const Prepared& statement, const std::vector<DbNamedValue>& params,
                                   const std::string& queryName)
 {
-    const std::vector<std::optional<std::string>> values =
-        ParamTexts(statement.statement, statement.paramTypes, params);
+    const ParamValues values = ParamTexts(statement.statement, statement.paramTypes, params);
+    for (const PgLink::Command& advance : advancesFor(statement, values)) {
+        FLink.sendAhead(advance);
+        FAheadQueries.push_back(queryName);
+    }
     FLink.sendAhead(SendPrepared(statement.name, values));
     FAheadQueries.push_back(queryName);
 }
@@ -228,8 +236,10 @@ void PgSession::reporting(const std::string& sql, const Work& work)
     try {
         work();
     } catch (const PgAheadFailure& failure) {
+        FSequences.forgetFloors();
         throw aheadFailure(failure);
     } catch (const PgError& error) {
+        FSequences.forgetFloors();
         followServerTransactionState(error);
         refuseIfTransactionLost();
         if (error.state() == PgState::LockTimeout) {
@@ -340,15 +350,36 @@ PgSession::Prepared& PgSession::prepared(const std::string& sql, const PgStateme
     for (int param = 0; param < PQnparams(description); ++param)
         entry->paramTypes.push_back(PQparamtype(description, param));
     entry->columns = ColumnsOf(description);
+    for (std::size_t param = 0; param < statement.targets.size(); ++param) {
+        const std::optional<ParamTarget>& target = statement.targets[param];
+        if (!target) continue;
+        if (auto sequence = names().identitySequence(target->table, target->column)) {
+            FSequences.readFloor(FLink, *sequence, fenced());
+            entry->identityParams.push_back({param, *sequence});
+        }
+    }
     return *FStatements.emplace(sql, std::move(entry)).first->second;
 }
 
 void PgSession::runPrepared(const Prepared& statement, const std::vector<DbNamedValue>& params, DbResult* result)
 {
-    const std::vector<std::optional<std::string>> values =
-        ParamTexts(statement.statement, statement.paramTypes, params);
-    PgResultPtr answer = FLink.exchangeOne(SendPrepared(statement.name, values), fenced());
-    if (result) ReadResult(answer.get(), statement.columns, *result);
+    const ParamValues values = ParamTexts(statement.statement, statement.paramTypes, params);
+    std::vector<PgLink::Command> commands = advancesFor(statement, values);
+    commands.push_back(SendPrepared(statement.name, values));
+    std::vector<PgResultPtr> answers = FLink.exchange(commands, fenced());
+    if (result) ReadResult(answers.back().get(), statement.columns, *result);
+}
+
+std::vector<PgLink::Command> PgSession::advancesFor(const Prepared& statement, const ParamValues& values)
+{
+    std::vector<PgLink::Command> advances;
+    for (const IdentityParam& identity : statement.identityParams) {
+        const std::optional<std::string>& text = values[identity.param];
+        const std::optional<std::int64_t> number = text ? WholeNumber(*text) : std::nullopt;
+        if (!number) continue;
+        if (auto advance = FSequences.advancePast(identity.sequence, *number)) advances.push_back(std::move(*advance));
+    }
+    return advances;
 }
 
 void PgSession::runSchemaChange(const PgStatement& statement, const std::vector<DbNamedValue>& params)
@@ -362,22 +393,28 @@ void PgSession::runSchemaChange(const PgStatement& statement, const std::vector<
 }
 
 // The switch runs in a transaction of its own, or a savepoint inside ours,
-// so that it takes effect whole or not at all.
+// so that it takes effect whole or not at all; what it did is noted at the
+// level that holds it then.
 void PgSession::runColumnSwitch(const ColumnSwitch& change)
 {
-    forgetSchema();
     BeginTransaction();
+    ServerSwitchOutcome outcome;
     try {
-        RunServerColumnSwitch(FLink, change);
+        outcome = RunServerColumnSwitch(FLink, change, FSwitched, FSequences);
     } catch (const DbError&) {
         try {
             Rollback();
         } catch (const DbError&) {
             // The switch's own error is the one to report.
         }
+        forgetSchema();
         throw;
     }
     Commit();
+    if (outcome.catalogueChanged) forgetSchema();
+    if (outcome.note == ServerSwitchOutcome::Note::Switched)
+        FSwitched.switched(outcome.table, outcome.column, FLevels.depth());
+    if (outcome.note == ServerSwitchOutcome::Note::SwitchedBack) FSwitched.switchedBack(outcome.table, outcome.column);
 }
 
 void PgSession::forgetSchema()
@@ -398,7 +435,11 @@ const NameCatalogue& PgSession::names()
         switch (PQgetvalue(rows.get(), row, 0)[0]) {
         case 'k': catalogue.addKeyword(name); break;
         case 't': catalogue.addTable(name); break;
-        default: catalogue.addColumn(name, PQgetvalue(rows.get(), row, 2)); break;
+        default:
+            catalogue.addColumn(name, PQgetvalue(rows.get(), row, 2));
+            if (!PQgetisnull(rows.get(), row, 3))
+                catalogue.addIdentity(name, PQgetvalue(rows.get(), row, 2), PQgetvalue(rows.get(), row, 3));
+            break;
         }
     }
     return FNames.emplace(std::move(catalogue));
@@ -436,7 +477,8 @@ std::string PgSession::ColumnType(const std::string& table, const std::string& c
     refuseIfTransactionLost();
     settleAhead();
     try {
-        return FindServerColumn(FLink, table, column, fenced()).engineType();
+        const ServerColumn found = FindServerColumn(FLink, table, column, fenced());
+        return FSwitched.contains(found.table, found.column) ? "integer" : found.engineType();
     } catch (const DbError& error) {
         followServerTransactionState(error);
         throw;
@@ -476,6 +518,7 @@ void PgSession::Commit()
     if (FLevels.depth() == 1 && status != "COMMIT") {
         throw FLevels.lose(DbError("The server rolled the transaction back instead of committing it"));
     }
+    FSwitched.committed(FLevels.depth());
     FLevels.left();
 }
 
@@ -487,6 +530,7 @@ void PgSession::Commit()
 void PgSession::Rollback()
 {
     FLevels.checkCanRollBack();
+    FSwitched.rolledBack(FLevels.depth());
     try {
         settleAhead();
     } catch (const DbError&) {

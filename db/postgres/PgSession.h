@@ -4,7 +4,10 @@
 //   - statements in the dialect, translated by PgDialect and prepared once
 //     per statement text, parameter types told by the server from the
 //     statement (or, where it cannot tell, from the values);
-//   - the column switch carried out on the catalogue alone (PgColumnSwitch);
+//   - the column switch of an Autoinc column carried out without touching
+//     the catalogue, the session alone seeing the column switched, and the
+//     sequence of an identity column kept ahead of every number written into
+//     it (PgColumnSwitch, SwitchedColumns, IdentitySequences);
 //   - results read whole when the statement runs;
 //   - transactions nest (savepoints), and inside a transaction every
 //     statement is fenced (PgLink), so that a refused row leaves the
@@ -20,9 +23,11 @@
 #include "db/DbEngine.h"
 #include "db/DbError.h"
 #include "db/TransactionLevels.h"
+#include "db/postgres/IdentitySequences.h"
 #include "db/postgres/NameCatalogue.h"
 #include "db/postgres/PgDialect.h"
 #include "db/postgres/PgLink.h"
+#include "db/postgres/SwitchedColumns.h"
 
 #include <memory>
 #include <optional>
@@ -57,13 +62,22 @@ public:
     void UnlockForRepair() noexcept override;
 
 private:
+    // A parameter whose value is written into an identity column.
+    struct IdentityParam {
+        std::size_t param;
+        std::string sequence;
+    };
+
     // A statement prepared on the server under `name`.
     struct Prepared {
         PgStatement statement;
         std::string name;
         std::vector<Oid> paramTypes;  // as the server took them
         std::shared_ptr<const DbColumns> columns;
+        std::vector<IdentityParam> identityParams;
     };
+
+    using ParamValues = std::vector<std::optional<std::string>>;
 
     void run(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result);
     // Runs `work` on the statement `sql`, turning what fails into the error
@@ -75,6 +89,8 @@ private:
     void runOnce(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result);
     Prepared& prepared(const std::string& sql, const PgStatement& statement, const std::vector<DbNamedValue>& params);
     void runPrepared(const Prepared& statement, const std::vector<DbNamedValue>& params, DbResult* result);
+    // The sequence advances that go before the statement with these values.
+    std::vector<PgLink::Command> advancesFor(const Prepared& statement, const ParamValues& values);
     void sendPreparedAhead(const Prepared& statement, const std::vector<DbNamedValue>& params,
                            const std::string& queryName);
     // Reads the answers to the statements sent ahead; a failure among them
@@ -102,5 +118,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Prepared>> FStatements;  // by statement text
     int FNextStatement = 0;
     TransactionLevels FLevels;
+    SwitchedColumns FSwitched;
+    IdentitySequences FSequences;
     std::vector<std::string> FAheadQueries;  // the query of each statement sent ahead, in order
 };

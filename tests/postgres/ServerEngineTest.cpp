@@ -2,6 +2,7 @@
 // as the passes write it, Autoinc and the column switch, transactions,
 // character and typed columns, and what the promises of the local server
 // become on a server.
+#include "db/ColumnSwitchStatement.h"
 #include "db/TDbQuery.h"
 #include "tests/db/DbFixture.h"
 #include "tests/db/TypedColumnCases.h"
@@ -252,14 +253,67 @@ TEST_F(ServerEngineTest, ALockHeldByAnotherSessionIsReportedAfterTheWaitWithNoth
     Exec(other, {"Lock Table MWCAS In Access Exclusive Mode"});
 
     db.BeginTransaction();
-    const std::string error = ErrorOf([&] {
-        Exec(db, {"Alter Table MWCAS", "Alter Column [Case Number] [Case Number] integer"});
-    });
-    EXPECT_EQ(error, "exec: canceling statement due to lock timeout: another session is using MWCAS");
+    // The switch of an Autoinc column leaves the table alone; the insert waits.
+    Exec(db, {"Alter Table MWCAS", "Alter Column [Case Number] [Case Number] integer"});
+    const std::string error =
+        ErrorOf([&] { Exec(db, {"Insert Into MWCAS (\"Chart Number\", \"Case Number\") Values ('B', 7)"}); });
+    EXPECT_EQ(error, "exec: canceling statement due to lock timeout: another session is using a table the statement "
+                     "needs");
     db.Rollback();
     other.Rollback();
     EXPECT_EQ(Charts(), std::vector<std::string>{"A"});
     EXPECT_EQ(db.ColumnType("MWCAS", "Case Number"), "Autoinc");
+}
+
+// The switch to integer touches nothing on the server: another session that
+// is inserting cases goes on, its numbers coming after every number the
+// switched column was given, and sees the column as Autoinc throughout.
+TEST_F(ServerEngineTest, TheColumnSwitchLetsOtherSessionsInsertAndKeepsTheirNumbersApart)
+{
+    AddCase("A");
+    AddCase("B");
+    TDbConnection other("other");
+    LogIn(other, path);
+    auto otherAdds = [&](const std::string& chart) {
+        TDbQuery insert("qryAdd", other, {"Insert Into MWCAS (\"Chart Number\") Values (:chart)"});
+        insert.SetParam("chart", chart);
+        insert.ExecSQL();
+    };
+    other.BeginTransaction();
+    otherAdds("O1");  // its row lock held until it commits
+
+    db.BeginTransaction();
+    Exec(db, ColumnSwitchLines("MWCAS", "Case Number", SwitchTo::Integer));
+    EXPECT_EQ(db.ColumnType("MWCAS", "Case Number"), "integer");
+    EXPECT_EQ(other.ColumnType("MWCAS", "Case Number"), "Autoinc");
+    TDbQuery addCase("qryAddCase", db,
+                     {"Insert Into MWCAS (\"Chart Number\", \"Case Number\") Values (:chart, :cas)"});
+    for (const auto& [chart, number] : {std::pair{"P40", "40"}, std::pair{"P10", "10"}}) {
+        addCase.SetParam("chart", chart);
+        addCase.SetParam("cas", number);
+        addCase.ExecSQL();
+    }
+    otherAdds("O2");
+    other.Commit();
+    Exec(db, ColumnSwitchLines("MWCAS", "Case Number", SwitchTo::Autoinc));
+    db.Commit();
+    EXPECT_EQ(db.ColumnType("MWCAS", "Case Number"), "Autoinc");
+    AddCase("C");
+    EXPECT_EQ(Column(db, {"Select \"Chart Number\" || '=' || \"Case Number\" As n From MWCAS Order By 1"}, "n"),
+              (std::vector<std::string>{"A=1", "B=2", "C=42", "O1=3", "O2=41", "P10=10", "P40=40"}));
+
+    // A switch rolled back with its level is undone for this session too;
+    // the numbers it took stay taken, a harmless gap.
+    db.BeginTransaction();
+    Exec(db, ColumnSwitchLines("MWCAS", "Case Number", SwitchTo::Integer));
+    addCase.SetParam("chart", "P90");
+    addCase.SetParam("cas", "90");
+    addCase.ExecSQL();
+    db.Rollback();
+    EXPECT_EQ(db.ColumnType("MWCAS", "Case Number"), "Autoinc");
+    AddCase("D");
+    EXPECT_EQ(Column(db, {"Select \"Case Number\" From MWCAS Where \"Chart Number\" = 'D'"}, "Case Number"),
+              std::vector<std::string>{"91"});
 }
 
 TEST_F(ServerEngineTest, ALostLinkFailsEveryLaterStatementOfTheTransaction)

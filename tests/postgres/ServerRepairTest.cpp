@@ -138,8 +138,8 @@ TEST_F(ServerRepairTest, ATableLockedElsewhereEndsItsStepAfterTheWaitWithNothing
         RepairRun(datapath).Execute(frontEnd, RepairMode::Commit);
         ADD_FAILURE() << "the run went through a locked table";
     } catch (const DbError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "qryAlterClaimNumber1: canceling statement due to lock timeout: another session is using MWCLA");
+        EXPECT_EQ(std::string(error.what()), "qryAddClaim: canceling statement due to lock timeout: another session "
+                                             "is using a table the statement needs");
     }
     other.Rollback();
     EXPECT_EQ(frontEnd.lines.count(RepairStep::Cases), 1u);  // the steps before keep their repairs

@@ -286,8 +286,7 @@ TEST_F(ServerEngineTest, TheColumnSwitchLetsOtherSessionsInsertAndKeepsTheirNumb
     Exec(db, ColumnSwitchLines("MWCAS", "Case Number", SwitchTo::Integer));
     EXPECT_EQ(db.ColumnType("MWCAS", "Case Number"), "integer");
     EXPECT_EQ(other.ColumnType("MWCAS", "Case Number"), "Autoinc");
-    TDbQuery addCase("qryAddCase", db,
-                     {"Insert Into MWCAS (\"Chart Number\", \"Case Number\") Values (:chart, :cas)"});
+    TDbQuery addCase("qryAddCase", db, {"Insert Into MWCAS (\"Chart Number\", \"Case Number\") Values (:chart, :cas)"});
     for (const auto& [chart, number] : {std::pair{"P40", "40"}, std::pair{"P10", "10"}}) {
         addCase.SetParam("chart", chart);
         addCase.SetParam("cas", number);

@@ -41,17 +41,6 @@ void MakeBarePractice(const std::string& database)
     connection.Disconnect();
 }
 
-std::vector<std::vector<std::string>> Sorted(const std::vector<Placeholder>& placeholders)
-{
-    std::vector<std::vector<std::string>> sorted;
-    for (const Placeholder& placeholder : placeholders) {
-        sorted.push_back(placeholder.keys);
-        sorted.back().insert(sorted.back().begin(), placeholder.table);
-    }
-    std::sort(sorted.begin(), sorted.end());
-    return sorted;
-}
-
 // Bills once, with a short wait for locks, as soon as the cases step and the
 // claims step have inserted their first placeholder: their column switch is
 // done and their transaction holds what they wrote. A step that locked its
@@ -92,7 +81,7 @@ RunOutcome Repair(const std::string& database, FrontEnd& frontEnd)
     TDbConnection datapath("datapath");
     LogIn(datapath, path);
     RepairRun(datapath).Execute(frontEnd, RepairMode::Commit);
-    return {frontEnd.lines, Sorted(frontEnd.placeholders)};
+    return {frontEnd.lines, SortedPlaceholders(frontEnd.placeholders)};
 }
 
 TEST(BillingWhileRepairTest, TheClinicBillsThroughEveryStepAndTheRepairIsAsOnAQuietServer)

@@ -45,17 +45,6 @@ Rows TableRows(TDbConnection& connection, const std::string& table)
     return rows;
 }
 
-std::vector<std::vector<std::string>> Sorted(const std::vector<Placeholder>& placeholders)
-{
-    std::vector<std::vector<std::string>> sorted;
-    for (const Placeholder& placeholder : placeholders) {
-        sorted.push_back(placeholder.keys);
-        sorted.back().insert(sorted.back().begin(), placeholder.table);
-    }
-    std::sort(sorted.begin(), sorted.end());
-    return sorted;
-}
-
 class ServerRepairTest : public ServerTest {
 protected:
     void SetUp() override
@@ -102,7 +91,7 @@ TEST_F(ServerRepairTest, AWholeRunGivesTheLinesAndRowsOfTheLocalServer)
     EXPECT_EQ(onServer.lines, onLocal.lines);
     EXPECT_EQ(onServer.order, onLocal.order);
     EXPECT_FALSE(onServer.placeholders.empty());
-    EXPECT_EQ(Sorted(onServer.placeholders), Sorted(onLocal.placeholders));
+    EXPECT_EQ(SortedPlaceholders(onServer.placeholders), SortedPlaceholders(onLocal.placeholders));
     ExpectSameTables();
     EXPECT_EQ(db.ColumnType("MWCAS", "Case Number"), "Autoinc");
     EXPECT_EQ(db.ColumnType("MWCLA", "Claim Number"), "Autoinc");
@@ -118,7 +107,7 @@ TEST_F(ServerRepairTest, ADryRunShowsTheRunAndChangesNothing)
     const RecordingFrontEnd rehearsed = RunRepair(path, kAllSteps, RepairMode::DryRun);
     const RecordingFrontEnd onLocal = RunRepair(localPath, kAllSteps, RepairMode::DryRun);
     EXPECT_EQ(rehearsed.lines, onLocal.lines);
-    EXPECT_EQ(Sorted(rehearsed.placeholders), Sorted(onLocal.placeholders));
+    EXPECT_EQ(SortedPlaceholders(rehearsed.placeholders), SortedPlaceholders(onLocal.placeholders));
     EXPECT_EQ(TableRows(db, "MWCAS"), casesBefore);
     ExpectSameTables();
 }

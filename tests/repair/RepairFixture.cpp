@@ -6,6 +6,7 @@
 #include "practice/PracticeLogin.h"
 #include "tests/support/TestCluster.h"
 
+#include <algorithm>
 #include <regex>
 
 void PracticeDatabase::InsertNumbered(const std::string& table, const std::string& column, const ColumnValues& values)
@@ -96,4 +97,15 @@ RecordingFrontEnd RunRepair(const std::string& dictionaryPath, std::set<RepairSt
     RecordingFrontEnd frontEnd(std::move(ticked));
     run.Execute(frontEnd, mode);
     return frontEnd;
+}
+
+std::vector<std::vector<std::string>> SortedPlaceholders(const std::vector<Placeholder>& placeholders)
+{
+    std::vector<std::vector<std::string>> sorted;
+    for (const Placeholder& placeholder : placeholders) {
+        sorted.push_back(placeholder.keys);
+        sorted.back().insert(sorted.back().begin(), placeholder.table);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
 }

@@ -85,6 +85,10 @@ public:
     int eventTurns = 0;
 };
 
+// Each placeholder as its table followed by its keys, sorted: what the run
+// inserted, whatever order it came in.
+std::vector<std::vector<std::string>> SortedPlaceholders(const std::vector<Placeholder>& placeholders);
+
 // A test suite run once on each engine; GetParam() is the engine.
 class BothEngines : public ::testing::TestWithParam<PracticeEngine> {};
 

@@ -6,13 +6,16 @@
 namespace {
 
 // The targets the run is held to.
-const double kMaxRatio = 1.25;                // run / set-based SQL
-const long long kMaxGrowthKiB = 64LL * 1024;  // above the engine's page cache
-const double kMaxEventShare = 0.05;           // "a few percent"
+const double kMaxRatio = 1.25;                             // run / set-based SQL, a million transactions
+const double kMaxTenMillionRatio = 1.1;                    // run / set-based SQL, ten million transactions
+const double kMaxEngineRatio = 1.1;                        // run / engine alone, a million transactions and more
+const long long kMaxGrowthKiB = 64LL * 1024;               // above the engine's page cache
+const long long kMaxTenMillionBarePeakKiB = 128LL * 1024;  // every parent missing, ten million transactions
+const double kMaxEventShare = 0.05;                        // "a few percent"
 const double kMaxProgressShare = 0.01;
-// On the PostgreSQL server, where each row the run inserts is a round trip to the server.
-const double kMaxServerRatio = 1.5;      // run / set-based SQL at the largest demo practice
-const double kMaxServerBareRatio = 3.0;  // the same with every parent missing
+// On the PostgreSQL server.
+const double kMaxServerRatio = 1.1;       // run / set-based SQL, on every demo practice
+const double kMaxServerBareRatio = 1.25;  // the same with every parent missing
 
 // The time ten times the transactions may take, by the larger size: twelve
 // times up to a million, eleven times beyond.
@@ -45,6 +48,24 @@ std::vector<double> Seconds(const std::vector<Sample>& samples)
     seconds.reserve(samples.size());
     for (const Sample& sample : samples) seconds.push_back(sample.seconds);
     return seconds;
+}
+
+void PrintRatioTarget(std::ostream& out, const char* against, const PracticeFigures& figures, double ratio,
+                      double allowed)
+{
+    out << "  run within " << Format("%.2fx", allowed) << " " << against << " at " << figures.label << ": "
+        << Format("%.2fx", ratio) << ": " << Verdict(ratio <= allowed) << " (load average "
+        << Format("%.2f", figures.LoadAverage()) << ")\n";
+}
+
+std::vector<const PracticeFigures*> AtAMillionAndMore(const std::vector<PracticeFigures>& demos,
+                                                      const std::vector<PracticeFigures>& bares)
+{
+    std::vector<const PracticeFigures*> large;
+    for (const auto* list : {&demos, &bares})
+        for (const PracticeFigures& figures : *list)
+            if (figures.transactions >= 1000000) large.push_back(&figures);
+    return large;
 }
 
 }  // namespace
@@ -85,6 +106,16 @@ long long PracticeFigures::BeyondCacheKiB(Way way) const
 
 double PracticeFigures::Ratio() const { return Median(Way::Run) / Median(Way::SetBased); }
 
+double PracticeFigures::EngineRatio() const { return Median(Way::Run) / Median(Way::EngineAlone); }
+
+double PracticeFigures::LoadAverage() const
+{
+    std::vector<double> loads;
+    for (const auto& [way, runs] : samples)
+        for (const Sample& sample : runs) loads.push_back(sample.loadAverage);
+    return ::Median(loads);
+}
+
 double PracticeFigures::Share(double Sample::*part) const
 {
     std::vector<double> shares;
@@ -118,7 +149,9 @@ void PrintPractice(std::ostream& out, const PracticeFigures& figures)
         out << line;
     }
     out << "  run / set-based SQL: " << Format("%.2f", figures.Ratio())
-        << "   event processing: " << Format("%.1f %%", 100 * figures.EventShare())
+        << "   run / engine alone: " << Format("%.2f", figures.EngineRatio())
+        << "   load average: " << Format("%.2f", figures.LoadAverage())
+        << "\n  event processing: " << Format("%.1f %%", 100 * figures.EventShare())
         << ", the window's progress: " << Format("%.2f %%", 100 * figures.ProgressShare())
         << " of the run (run against the run without them: " << Format("%+.1f %%", 100 * figures.QuietShare()) << ")\n";
 }
@@ -149,9 +182,11 @@ void PrintSummary(std::ostream& out, const std::vector<PracticeFigures>& demos,
     if (held.empty()) held.push_back(&demos.back());
     if (!bares.empty()) held.push_back(&bares.front());
     for (const PracticeFigures* figures : held) {
-        out << "  run within " << Format("%.2fx", kMaxRatio) << " the set-based SQL at " << figures->label << ": "
-            << Format("%.2fx", figures->Ratio()) << ": " << Verdict(figures->Ratio() <= kMaxRatio) << "\n";
+        const double allowed = figures->transactions > 1000000 ? kMaxTenMillionRatio : kMaxRatio;
+        PrintRatioTarget(out, "the set-based SQL", *figures, figures->Ratio(), allowed);
     }
+    for (const PracticeFigures* figures : AtAMillionAndMore(demos, bares))
+        PrintRatioTarget(out, "the engine alone", *figures, figures->EngineRatio(), kMaxEngineRatio);
 
     double eventShare = 0;
     for (const PracticeFigures& figures : demos) eventShare = std::max(eventShare, figures.EventShare());
@@ -167,6 +202,12 @@ void PrintSummary(std::ostream& out, const std::vector<PracticeFigures>& demos,
     for (const PracticeFigures& figures : demos) beyond = std::max(beyond, figures.BeyondCacheKiB(Way::Run));
     out << "  memory the run adds beyond its page cache, at most " << MiB(kMaxGrowthKiB) << ": " << MiB(beyond) << ": "
         << Verdict(beyond <= kMaxGrowthKiB) << "\n";
+    for (const PracticeFigures& figures : bares) {
+        if (figures.transactions < 10000000) continue;
+        const long long peak = figures.PeakKiB(Way::Run);
+        out << "  peak memory of the run at " << figures.label << ", at most " << MiB(kMaxTenMillionBarePeakKiB) << ": "
+            << MiB(peak) << ": " << Verdict(peak <= kMaxTenMillionBarePeakKiB) << "\n";
+    }
     for (const PracticeFigures& figures : bares) {
         double orphans = 0;
         for (long long count : figures.counts) orphans += static_cast<double>(count);
@@ -185,29 +226,29 @@ void PrintSummary(std::ostream& out, const std::vector<PracticeFigures>& demos,
 void PrintPerformanceTableRows(std::ostream& out, const std::vector<PracticeFigures>& demos,
                                const std::vector<PracticeFigures>& bares)
 {
-    out << "\nFor docs/performance.md (practice size, run, set-based, ratio, peak memory (growth, page cache)):\n";
+    out << "\nFor docs/performance.md (practice size, run, set-based SQL, engine alone, run / set-based, run / engine"
+           " alone, peak memory (growth, page cache), load average):\n";
     std::vector<const PracticeFigures*> all;
     all.reserve(demos.size() + bares.size());
     for (const PracticeFigures& figures : demos) all.push_back(&figures);
     for (const PracticeFigures& figures : bares) all.push_back(&figures);
     for (const PracticeFigures* figures : all) {
         out << "| " << figures->label << " | " << Format("%.2f s", figures->Median(Way::Run)) << " | "
-            << Format("%.2f s", figures->Median(Way::SetBased)) << " | " << Format("%.2f", figures->Ratio()) << " | "
-            << MiB(figures->PeakKiB(Way::Run)) << " (+" << MiB(figures->GrowthKiB(Way::Run)) << ", page cache "
-            << MiB(figures->CacheKiB(Way::Run)) << ") |\n";
+            << Format("%.2f s", figures->Median(Way::SetBased)) << " | "
+            << Format("%.2f s", figures->Median(Way::EngineAlone)) << " | " << Format("%.2f", figures->Ratio()) << " | "
+            << Format("%.2f", figures->EngineRatio()) << " | " << MiB(figures->PeakKiB(Way::Run)) << " (+"
+            << MiB(figures->GrowthKiB(Way::Run)) << ", page cache " << MiB(figures->CacheKiB(Way::Run)) << ") | "
+            << Format("%.2f", figures->LoadAverage()) << " |\n";
     }
 }
 
 void PrintServerSummary(std::ostream& out, const std::vector<PracticeFigures>& demos,
                         const std::vector<PracticeFigures>& bares)
 {
-    const PracticeFigures& large = demos.back();
     out << "\nTargets on the server\n";
-    out << "  run within " << Format("%.2fx", kMaxServerRatio) << " the set-based SQL at " << large.label << ": "
-        << Format("%.2fx", large.Ratio()) << ": " << Verdict(large.Ratio() <= kMaxServerRatio) << "\n";
-    for (const PracticeFigures& bare : bares) {
-        out << "  run within " << Format("%.2fx", kMaxServerBareRatio) << " the set-based SQL at " << bare.label << ": "
-            << Format("%.2fx", bare.Ratio()) << ": " << Verdict(bare.Ratio() <= kMaxServerBareRatio) << "\n";
-    }
+    for (const PracticeFigures& demo : demos)
+        PrintRatioTarget(out, "the set-based SQL", demo, demo.Ratio(), kMaxServerRatio);
+    for (const PracticeFigures& bare : bares)
+        PrintRatioTarget(out, "the set-based SQL", bare, bare.Ratio(), kMaxServerBareRatio);
     PrintPerformanceTableRows(out, demos, bares);
 }

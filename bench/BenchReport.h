@@ -24,6 +24,8 @@ struct PracticeFigures {
     long long CacheKiB(Way way) const;        // the most the page cache held in a run of that way
     long long BeyondCacheKiB(Way way) const;  // the most a run of that way grew beyond its start and its page cache
     double Ratio() const;                     // run / set-based SQL, medians
+    double EngineRatio() const;               // run / engine alone, medians
+    double LoadAverage() const;               // the machine's as the runs ended, median
     double EventShare() const;                // of the run's time, spent processing events (median)
     double ProgressShare() const;             // of the run's time, spent following the progress (median)
     double QuietShare() const;                // what the run takes beyond the run without event processing

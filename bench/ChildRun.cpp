@@ -1,5 +1,6 @@
 #include "bench/ChildRun.h"
 
+#include "bench/Machine.h"
 #include "db/DbEngine.h"
 
 #include <QCoreApplication>
@@ -72,7 +73,9 @@ Sample RunInChild(Way way, const std::string& dictionaryFile)
     const std::string errors = child.readAllStandardError().toStdString();
     if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         throw std::runtime_error(std::string("the ") + WayCaption(way) + " failed: " + errors);
-    return ParseReport(child.readAllStandardOutput().toStdString());
+    Sample sample = ParseReport(child.readAllStandardOutput().toStdString());
+    sample.loadAverage = LoadAverage();
+    return sample;
 }
 
 int ChildMain(const std::string& wayName, const std::string& dictionaryFile)

@@ -15,6 +15,7 @@ struct Sample {
     double eventSeconds = 0;     // of `seconds`, spent processing pending events
     double progressSeconds = 0;  // of `seconds`, spent following the progress
     LineCounts counts{};
+    double loadAverage = 0;  // the machine's, over the last minute, as the run ended
 };
 
 // Parent side: runs `way` on the practice in a child process and returns what it measured.

@@ -35,3 +35,11 @@ std::string DescribeMachine()
     if (const std::string debian = DebianVersion(); !debian.empty()) text += ", Debian " + debian;
     return text;
 }
+
+double LoadAverage()
+{
+    std::ifstream loadavg("/proc/loadavg");
+    double load = 0;
+    loadavg >> load;
+    return load;
+}

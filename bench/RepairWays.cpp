@@ -1,5 +1,6 @@
 #include "bench/RepairWays.h"
 
+#include "bench/EngineAlone.h"
 #include "bench/SetBasedRepair.h"
 #include "db/TDbConnection.h"
 #include "practice/PracticeLogin.h"
@@ -21,6 +22,7 @@ const struct {
     {Way::Run, "run", "repair run"},
     {Way::RunQuiet, "run-quiet", "run, no event processing"},
     {Way::SetBased, "sql", "set-based SQL"},
+    {Way::EngineAlone, "engine", "engine alone"},
 };
 
 // Every option ticked; the count lines kept as numbers; pending events
@@ -127,6 +129,7 @@ WayOutcome RepairWay(Way way, const std::string& dictionaryPath)
         SetUpDatapath(connection, dictionaryPath);
         return {RunSetBasedRepair(connection), 0};
     }
+    case Way::EngineAlone: return {RunEngineAlone(dictionaryPath), 0};
     }
     throw std::logic_error("unknown way");
 }

@@ -6,7 +6,9 @@
 //   run-quiet  the same run with a front end that does neither, which tells
 //              what they cost;
 //   sql        the same repairs written by hand as set-based SQL on the same
-//              engine, through the same database layer.
+//              engine, through the same database layer;
+//   engine     the same set-based SQL straight on the engine, without the
+//              database layer (EngineAlone.h).
 #pragma once
 
 #include <array>
@@ -14,11 +16,11 @@
 #include <string>
 #include <string_view>
 
-enum class Way { Run, RunQuiet, SetBased };
+enum class Way { Run, RunQuiet, SetBased, EngineAlone };
 
-inline constexpr Way kWays[] = {Way::Run, Way::RunQuiet, Way::SetBased};
+inline constexpr Way kWays[] = {Way::Run, Way::RunQuiet, Way::SetBased, Way::EngineAlone};
 
-const char* WayName(Way way);     // as the child process is told: "run", "run-quiet", "sql"
+const char* WayName(Way way);     // as the child process is told: "run", "run-quiet", "sql", "engine"
 const char* WayCaption(Way way);  // as the report shows it
 std::optional<Way> WayNamed(std::string_view name);
 

@@ -105,15 +105,14 @@ const std::vector<SetPass>& SetBasedPasses()
     return passes;
 }
 
-namespace {
-
-// SQLite's way of skipping a refused row: Insert Or Ignore Into.
-std::vector<std::string> LocalLines(const SetStatement& statement)
+std::vector<std::string> LocalSetLines(const SetStatement& statement)
 {
     std::vector<std::string> lines = statement.lines;
     if (statement.skipRefused) lines.front().insert(std::string_view("Insert").size(), " Or Ignore");
     return lines;
 }
+
+namespace {
 
 long long RowsInserted(TDbConnection& connection)
 {
@@ -126,7 +125,7 @@ long long RowsInserted(TDbConnection& connection)
 // inserted when it is counted.
 long long RunStatement(TDbConnection& connection, const SetStatement& statement, bool onServer)
 {
-    TDbQuery query("setBased", connection, onServer ? ServerSetLines(statement) : LocalLines(statement));
+    TDbQuery query("setBased", connection, onServer ? ServerSetLines(statement) : LocalSetLines(statement));
     if (statement.stamp != Stamp::None)
         query.SetParam("stamp", statement.stamp == Stamp::Today ? DbDateTime::today() : DbDateTime::now());
     if (onServer) return RunServerSetStatement(query, statement);

@@ -32,6 +32,10 @@ struct SetPass {
 // The passes in the run's order, in the dialect both engines read.
 const std::vector<SetPass>& SetBasedPasses();
 
+// The statement as the local server runs it: a refused row skipped with
+// Insert Or Ignore Into.
+std::vector<std::string> LocalSetLines(const SetStatement& statement);
+
 // Runs the six passes in the run's order, on the local server or on the
 // server a server dictionary names (ServerSetBasedRepair.h); returns the
 // rows each counted pass inserted.

@@ -5,6 +5,7 @@
 #include "bench/BenchOptions.h"
 #include "bench/BenchPractices.h"
 #include "bench/BenchReport.h"
+#include "bench/BillingRound.h"
 #include "bench/ChildRun.h"
 #include "bench/Machine.h"
 #include "bench/PlaceholderDigest.h"
@@ -80,7 +81,7 @@ void MeasureRound(PracticeSource& practices, Measurement& measurement, int round
 // Runs every way `repeats` times on each practice, on fresh copies. Each
 // round runs every way on every practice in turn, so that a slow spell of the
 // machine falls on all of them alike, not on one way or one practice.
-std::vector<PracticeFigures> Measure(PracticeSource& practices, std::vector<Measurement> measurements, int repeats)
+std::vector<PracticeFigures> Measure(PracticeSource& practices, std::vector<Measurement>& measurements, int repeats)
 {
     for (const Measurement& measurement : measurements)
         std::cout << "\n" << measurement.figures.label << ": " << measurement.practice.string() << std::endl;
@@ -88,13 +89,14 @@ std::vector<PracticeFigures> Measure(PracticeSource& practices, std::vector<Meas
         for (Measurement& measurement : measurements) MeasureRound(practices, measurement, round, repeats);
     std::vector<PracticeFigures> figures;
     figures.reserve(measurements.size());
-    for (Measurement& measurement : measurements) figures.push_back(std::move(measurement.figures));
+    for (const Measurement& measurement : measurements) figures.push_back(measurement.figures);
     return figures;
 }
 
 struct EngineFigures {
     std::vector<PracticeFigures> demos;
     std::vector<PracticeFigures> bares;
+    std::vector<Measurement> bareMeasurements;  // with the outcome every run left
 };
 
 // Every practice the options ask for, on one engine's practices. The
@@ -121,8 +123,9 @@ EngineFigures MeasureEngine(PracticeSource& practices, const BenchOptions& optio
     }
 
     EngineFigures figures;
-    figures.demos = Measure(practices, std::move(demos), options.repeats);
-    if (!bares.empty()) figures.bares = Measure(practices, std::move(bares), options.bareRepeats);
+    figures.demos = Measure(practices, demos, options.repeats);
+    if (!bares.empty()) figures.bares = Measure(practices, bares, options.bareRepeats);
+    figures.bareMeasurements = std::move(bares);
     practices.RemoveCopy();
 
     std::cout << "\nBoth ways left the same rows in every run (time stamps aside).\n";
@@ -147,6 +150,13 @@ int RunBenchmark(const BenchOptions& options)
         ServerPractices practices(options.workDir, options.seed);
         const EngineFigures server = MeasureEngine(practices, options);
         PrintServerSummary(std::cout, server.demos, server.bares);
+        if (!server.bareMeasurements.empty()) {
+            const Measurement& bare = server.bareMeasurements.front();
+            std::cout << "\n" << bare.figures.label << ", with a billing client alongside:" << std::endl;
+            const BillingRound round = MeasureWithBilling(practices, bare.practice, bare.figures.counts,
+                                                          *bare.firstDigest, options.bareRepeats);
+            PrintBillingRound(std::cout, round, bare.figures.Median(Way::Run));
+        }
     }
     return 0;
 }

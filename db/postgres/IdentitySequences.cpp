@@ -13,14 +13,13 @@ std::string FloorQuery(const std::string& sequence)
     return "SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM " + sequence;
 }
 
-// Moves the sequence to $2 only when its next number would not be beyond $2.
-std::string AdvanceStatement(const std::string& sequence)
+}  // namespace
+
+std::string SequenceAdvanceStatement(const std::string& sequence)
 {
     return "SELECT setval($1::regclass, $2::bigint) FROM " + sequence +
            " WHERE $2::bigint >= CASE WHEN is_called THEN last_value + 1 ELSE last_value END";
 }
-
-}  // namespace
 
 void IdentitySequences::readFloor(PgLink& link, const std::string& sequence, bool fenced)
 {
@@ -34,7 +33,7 @@ std::optional<PgLink::Command> IdentitySequences::advancePast(const std::string&
     auto floor = FFloors.find(sequence);
     if (floor != FFloors.end() && number <= floor->second) return std::nullopt;
     FFloors[sequence] = number;
-    return QueryCommand(AdvanceStatement(sequence), {sequence, std::to_string(number)});
+    return QueryCommand(SequenceAdvanceStatement(sequence), {sequence, std::to_string(number)});
 }
 
 std::optional<std::int64_t> WholeNumber(const std::string& text)

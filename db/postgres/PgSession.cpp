@@ -427,22 +427,8 @@ void PgSession::forgetSchema()
 
 const NameCatalogue& PgSession::names()
 {
-    if (FNames) return *FNames;
-    PgResultPtr rows = FLink.exchangeOne(QueryCommand(NameCatalogueQuery), fenced());
-    NameCatalogue catalogue;
-    for (int row = 0; row < PQntuples(rows.get()); ++row) {
-        const std::string name = PQgetvalue(rows.get(), row, 1);
-        switch (PQgetvalue(rows.get(), row, 0)[0]) {
-        case 'k': catalogue.addKeyword(name); break;
-        case 't': catalogue.addTable(name); break;
-        default:
-            catalogue.addColumn(name, PQgetvalue(rows.get(), row, 2));
-            if (!PQgetisnull(rows.get(), row, 3))
-                catalogue.addIdentity(name, PQgetvalue(rows.get(), row, 2), PQgetvalue(rows.get(), row, 3));
-            break;
-        }
-    }
-    return FNames.emplace(std::move(catalogue));
+    if (!FNames) FNames.emplace(ReadNameCatalogue(FLink, fenced()));
+    return *FNames;
 }
 
 void PgSession::LockForRepair()

@@ -24,11 +24,15 @@ namespace {
 // an index, or sorted after the few orphans are picked out), in the order the
 // local server finds them through its indexes: where a pass keeps the first
 // of several rows, it keeps the same one on both servers.
-std::string SessionOptions()
+}  // namespace
+
+std::string ServerSessionOptions()
 {
     return "-c lock_timeout=" + std::to_string(ServerLockWaitSeconds) +
            "s -c work_mem=128MB -c enable_hashagg=off -c DateStyle=ISO,YMD";
 }
+
+namespace {
 
 std::string ServerPlace(const ServerDictionary& dictionary)
 {
@@ -82,7 +86,7 @@ std::unique_ptr<DbSession> OpenRemoteSession(const std::string& dictionaryPath, 
 {
     const ServerDictionary dictionary = ReadServerDictionary(ResolveExistingPath(dictionaryPath), dictionaryPath);
     if (login.userName.empty()) throw DbConnectError("Cannot connect to " + ServerPlace(dictionary) + ": no user name");
-    const std::string options = SessionOptions();
+    const std::string options = ServerSessionOptions();
     const std::string connectWait = std::to_string(ServerConnectWaitSeconds);
     const std::vector<std::pair<const char*, const char*>> settings = {
         {"host", dictionary.host.c_str()},

@@ -15,6 +15,10 @@ bool NamesServerDictionary(const std::string& connectPath);
 // DbConnectError for a file that is not a well-formed server dictionary.
 std::string ServerPlaceOf(const std::string& dictionaryPath);
 
+// The server settings every session gets (libpq's "options"): the lock
+// wait below, and the memory and plans the orphan searches need.
+std::string ServerSessionOptions();
+
 // The seconds a session waits for a lock another session holds, as the local
 // server waits for a database busy elsewhere, and for the server to answer a
 // connection.

@@ -67,3 +67,22 @@ std::optional<ServerColumn> FindIdentityOfSequence(PgLink& link, const std::stri
     found.column = PQgetvalue(rows.get(), 0, 1);
     return found;
 }
+
+NameCatalogue ReadNameCatalogue(PgLink& link, bool fenced)
+{
+    PgResultPtr rows = link.exchangeOne(QueryCommand(NameCatalogueQuery), fenced);
+    NameCatalogue catalogue;
+    for (int row = 0; row < PQntuples(rows.get()); ++row) {
+        const std::string name = PQgetvalue(rows.get(), row, 1);
+        switch (PQgetvalue(rows.get(), row, 0)[0]) {
+        case 'k': catalogue.addKeyword(name); break;
+        case 't': catalogue.addTable(name); break;
+        default:
+            catalogue.addColumn(name, PQgetvalue(rows.get(), row, 2));
+            if (!PQgetisnull(rows.get(), row, 3))
+                catalogue.addIdentity(name, PQgetvalue(rows.get(), row, 2), PQgetvalue(rows.get(), row, 3));
+            break;
+        }
+    }
+    return catalogue;
+}

@@ -1,7 +1,8 @@
 // Catalogue look-ups on the server: a table's column by name, letter case
-// ignored as the dialect reads names.
+// ignored as the dialect reads names; the names statements may use.
 #pragma once
 
+#include "db/postgres/NameCatalogue.h"
 #include "db/postgres/PgLink.h"
 
 #include <optional>
@@ -27,3 +28,7 @@ ServerColumn FindServerColumn(PgLink& link, const std::string& table, const std:
 // alone) whose identity the named sequence numbers; nothing for a sequence
 // of no identity column.
 std::optional<ServerColumn> FindIdentityOfSequence(PgLink& link, const std::string& sequence, bool fenced);
+
+// The names of the tables and columns statements may use, the server's
+// keywords and the identity columns' sequences (NameCatalogue.h).
+NameCatalogue ReadNameCatalogue(PgLink& link, bool fenced);

@@ -149,3 +149,22 @@ long long BilledPatientsFound(const BillingServer& server, const std::vector<std
     }
     return found;
 }
+
+void RemoveBillingRows(const BillingServer& server)
+{
+    auto conn = Connect(server);
+    const std::string statements[] = {
+        "DELETE FROM mwtrn WHERE \"Chart Number\" LIKE '#%'",
+        "DELETE FROM mwcla WHERE \"Chart Number\" LIKE '#%'",
+        "DELETE FROM mwcas WHERE \"Chart Number\" LIKE '#%'",
+        "DELETE FROM mwpat WHERE \"Chart Number\" LIKE '#%'",
+        std::string("DELETE FROM mwpro WHERE \"Code 1\" = '") + kCode + "'",
+        std::string("DELETE FROM mwphy WHERE \"Code\" = '") + kProvider + "'",
+    };
+    for (const std::string& statement : statements) {
+        PGresult* result = PQexec(conn.get(), statement.c_str());
+        const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+        PQclear(result);
+        if (!ok) throw std::runtime_error("cannot take the billing rows out: " + statement);
+    }
+}

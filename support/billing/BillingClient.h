@@ -85,3 +85,7 @@ private:
 // How many of the patients listed are in the database with their case,
 // claim and charge.
 long long BilledPatientsFound(const BillingServer& server, const std::vector<std::string>& charts);
+
+// Takes every row billing sessions wrote out of the database again: what is
+// left can be compared with a repair on a quiet server.
+void RemoveBillingRows(const BillingServer& server);

@@ -143,7 +143,7 @@ std::string ResolvedName(const SqlToken& token, const StatementNames& names)
 }
 
 // The columns a statement writes its parameters into:
-//   Insert Into T (c1, c2...) Values (:p1, :p2...)
+//   Insert Into T (c1, c2...) Values (:p1, :p2...), (:q1, :q2...)...
 //   Update T Set c1 = :p1, c2 = :p2... Where ...
 // Each pair of a column and a parameter standing alone as its value.
 std::vector<std::pair<std::string, ParamTarget>> WrittenColumns(const std::vector<SqlToken>& tokens,
@@ -159,20 +159,25 @@ std::vector<std::pair<std::string, ParamTarget>> WrittenColumns(const std::vecto
             if (tokens[at].isName()) columns.push_back(ResolvedName(tokens[at], names));
         }
         if (at + 2 >= count || !tokens[at + 1].isKeyword("values") || !tokens[at + 2].isSymbol('(')) return written;
-        std::size_t index = 0;
-        for (at += 3; at < count && index < columns.size(); ++index) {
-            std::size_t end = at;
-            int depth = 0;
-            while (end < count && !(depth == 0 && (tokens[end].isSymbol(',') || tokens[end].isSymbol(')')))) {
-                if (tokens[end].isSymbol('(')) ++depth;
-                if (tokens[end].isSymbol(')')) --depth;
-                ++end;
+        // Each row of values: Values (...), (...)...
+        for (at += 2; at < count && tokens[at].isSymbol('(');) {
+            std::size_t index = 0;
+            for (++at; at < count && index < columns.size(); ++index) {
+                std::size_t end = at;
+                int depth = 0;
+                while (end < count && !(depth == 0 && (tokens[end].isSymbol(',') || tokens[end].isSymbol(')')))) {
+                    if (tokens[end].isSymbol('(')) ++depth;
+                    if (tokens[end].isSymbol(')')) --depth;
+                    ++end;
+                }
+                if (end == at + 1 && tokens[at].kind == SqlToken::Parameter) {
+                    written.push_back({tokens[at].value, {tokens[2].value, columns[index]}});
+                }
+                at = end + 1;
+                if (end >= count || tokens[end].isSymbol(')')) break;
             }
-            if (end == at + 1 && tokens[at].kind == SqlToken::Parameter) {
-                written.push_back({tokens[at].value, {tokens[2].value, columns[index]}});
-            }
-            if (end >= count || tokens[end].isSymbol(')')) break;
-            at = end + 1;
+            if (at >= count || !tokens[at].isSymbol(',')) break;
+            ++at;
         }
     } else if (count > 3 && tokens[0].isKeyword("update") && tokens[1].isName() && tokens[2].isKeyword("set")) {
         for (std::size_t at = 3; at + 2 < count; ++at) {

@@ -95,13 +95,20 @@ std::string TableAsWritten(const std::string& sql, const std::string& table)
     return table;
 }
 
+// A query object hands its parameters over in the order the statement first
+// names them, so each is tried at its own position first (an insert of many
+// rows has hundreds).
 std::vector<std::optional<std::string>> ParamTexts(const PgStatement& text, const std::vector<Oid>& types,
                                                    const std::vector<DbNamedValue>& params)
 {
     std::vector<std::optional<std::string>> values;
     values.reserve(text.paramNames.size());
-    for (std::size_t param = 0; param < text.paramNames.size(); ++param)
-        values.push_back(ParamText(ValueOf(params, text.paramNames[param]), types[param], text.targets[param]));
+    for (std::size_t param = 0; param < text.paramNames.size(); ++param) {
+        const std::string& name = text.paramNames[param];
+        const bool inPlace = param < params.size() && EqualsIgnoringCase(params[param].name, name);
+        const DbValue& value = inPlace ? params[param].value : ValueOf(params, name);
+        values.push_back(ParamText(value, types[param], text.targets[param]));
+    }
     return values;
 }
 
@@ -142,20 +149,60 @@ void PgSession::execute(const std::string& sql, const std::vector<DbNamedValue>&
 void PgSession::executePipelined(const std::string& sql, const std::vector<DbNamedValue>& params,
                                  const std::string& queryName)
 {
+    if (FLevels.open()) {
+        refuseIfTransactionLost();
+        if (FPipelined.holdsOther(sql)) sendPipelined();
+        if (FPipelined.hold(sql, params, queryName)) {
+            if (FPipelined.full()) sendPipelined();
+            return;
+        }
+    }
     auto found = FStatements.find(sql);
     if (!FLevels.open() || found == FStatements.end()) {
         run(sql, params, nullptr);
         return;
     }
+    sendAhead(*found->second, params, queryName);
+}
+
+void PgSession::sendAhead(const Prepared& statement, const std::vector<DbNamedValue>& params,
+                          const std::string& queryName)
+{
     refuseIfTransactionLost();
     try {
-        sendPreparedAhead(*found->second, params, queryName);
+        sendPreparedAhead(statement, params, queryName);
     } catch (const DbError& error) {
         followServerTransactionState(error);
         refuseIfTransactionLost();
         throw;
     }
     if (FLink.sentAhead() >= MostSentAhead) settleAhead();
+}
+
+// A batch's statement is prepared first when it is new (a statement of its
+// own, which fails before any row is sent); then it goes ahead.
+void PgSession::sendPipelined()
+{
+    if (FPipelined.empty()) return;
+    const std::string queryName = FPipelined.queryName();
+    for (const PipelinedInserts::Batch& batch : FPipelined.take()) {
+        const std::string& sql = *batch.sql;
+        const Prepared* statement = nullptr;
+        if (auto found = FStatements.find(sql); found != FStatements.end()) {
+            statement = found->second.get();
+        } else {
+            try {
+                reporting(sql, [&] {
+                    settleAhead();
+                    statement = &prepared(sql, TranslateStatement(sql, TokenizeSql(sql), names()), batch.params);
+                });
+            } catch (const DbError& error) {
+                if (error.namesStatement()) throw;
+                throw DbError::OfStatement(queryName, error.what());
+            }
+        }
+        sendAhead(*statement, batch.params, queryName);
+    }
 }
 
 void PgSession::runPreparedEach(const Prepared& statement, const std::vector<std::vector<DbNamedValue>>& paramSets,
@@ -258,6 +305,7 @@ void PgSession::reporting(const std::string& sql, const Work& work)
 
 void PgSession::run(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result)
 {
+    if (FPipelined.concerns(sql)) sendPipelined();
     reporting(sql, [&] {
         try {
             runOnce(sql, params, result);
@@ -273,6 +321,7 @@ void PgSession::run(const std::string& sql, const std::vector<DbNamedValue>& par
 std::vector<DbResult> PgSession::queryEach(const std::string& sql,
                                            const std::vector<std::vector<DbNamedValue>>& paramSets)
 {
+    if (FPipelined.concerns(sql)) sendPipelined();
     std::vector<DbResult> results(paramSets.size());
     std::size_t done = 0;
     if (!paramSets.empty() && !FStatements.contains(sql)) {
@@ -434,6 +483,7 @@ const NameCatalogue& PgSession::names()
 void PgSession::LockForRepair()
 {
     refuseIfTransactionLost();
+    sendPipelined();
     settleAhead();
     bool taken = false;
     try {
@@ -451,6 +501,7 @@ void PgSession::UnlockForRepair() noexcept
     // with the session.
     if (FLink.broken() || FLevels.lost()) return;
     try {
+        sendPipelined();
         settleAhead();
         ReleaseServerRepairLock(FLink, fenced());
     } catch (const std::exception&) {
@@ -461,6 +512,7 @@ void PgSession::UnlockForRepair() noexcept
 std::string PgSession::ColumnType(const std::string& table, const std::string& column)
 {
     refuseIfTransactionLost();
+    sendPipelined();
     settleAhead();
     try {
         const ServerColumn found = FindServerColumn(FLink, table, column, fenced());
@@ -474,6 +526,7 @@ std::string PgSession::ColumnType(const std::string& table, const std::string& c
 void PgSession::BeginTransaction()
 {
     refuseIfTransactionLost();
+    sendPipelined();
     settleAhead();
     FLink.run(FLevels.beginStatement("BEGIN"));
     FLevels.entered();
@@ -492,6 +545,7 @@ void PgSession::Commit()
 {
     FLevels.checkCanCommit();
     refuseIfTransactionLost();
+    sendPipelined();
     settleAhead();
     std::string status;
     try {
@@ -516,6 +570,7 @@ void PgSession::Commit()
 void PgSession::Rollback()
 {
     FLevels.checkCanRollBack();
+    FPipelined.drop();  // rows held back belong to the innermost level
     FSwitched.rolledBack(FLevels.depth());
     try {
         settleAhead();

@@ -12,6 +12,8 @@
 //   - transactions nest (savepoints), and inside a transaction every
 //     statement is fenced (PgLink), so that a refused row leaves the
 //     transaction usable, as on the local server;
+//   - a pipelined insert of one row inside a transaction is held back and
+//     sent with the rows that follow it as one statement (PipelinedInserts);
 //   - a pipelined statement inside a transaction is sent ahead, unfenced,
 //     its answer read with the next statement's round trip (or, after
 //     many, on its own); its failure makes the transaction lost until the
@@ -22,6 +24,7 @@
 
 #include "db/DbEngine.h"
 #include "db/DbError.h"
+#include "db/PipelinedInserts.h"
 #include "db/TransactionLevels.h"
 #include "db/postgres/IdentitySequences.h"
 #include "db/postgres/NameCatalogue.h"
@@ -93,6 +96,10 @@ private:
     std::vector<PgLink::Command> advancesFor(const Prepared& statement, const ParamValues& values);
     void sendPreparedAhead(const Prepared& statement, const std::vector<DbNamedValue>& params,
                            const std::string& queryName);
+    // Sends the inserts held back, as one statement; its failure is reported
+    // as that of a statement sent ahead.
+    void sendPipelined();
+    void sendAhead(const Prepared& statement, const std::vector<DbNamedValue>& params, const std::string& queryName);
     // Reads the answers to the statements sent ahead; a failure among them
     // is thrown as aheadFailure makes it.
     void settleAhead();
@@ -120,5 +127,6 @@ private:
     TransactionLevels FLevels;
     SwitchedColumns FSwitched;
     IdentitySequences FSequences;
-    std::vector<std::string> FAheadQueries;  // the query of each statement sent ahead, in order
+    std::vector<std::string> FAheadQueries;
+    PipelinedInserts FPipelined;  // the query of each statement sent ahead, in order
 };

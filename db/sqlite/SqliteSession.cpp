@@ -89,8 +89,43 @@ void SqliteSession::execute(const std::string& sql, const std::vector<DbNamedVal
     run(sql, params, nullptr);
 }
 
+void SqliteSession::executePipelined(const std::string& sql, const std::vector<DbNamedValue>& params,
+                                     const std::string& queryName)
+{
+    if (!FLevels.open() || FTables) {
+        execute(sql, params);
+        return;
+    }
+    refuseIfPipelinedFailed();
+    FLevels.refuseIfLost();
+    if (FPipelined.holdsOther(sql)) runPipelined();
+    if (!FPipelined.hold(sql, params, queryName)) {
+        execute(sql, params);
+        return;
+    }
+    if (FPipelined.full()) runPipelined();
+}
+
+void SqliteSession::runPipelined()
+{
+    if (FPipelined.empty()) return;
+    try {
+        for (const PipelinedInserts::Batch& batch : FPipelined.take()) runAsWritten(*batch.sql, batch.params, nullptr);
+    } catch (const DbError& error) {
+        FPipelinedFailure = DbError::OfStatement(FPipelined.queryName(), error.what());
+        throw *FPipelinedFailure;
+    }
+}
+
+void SqliteSession::refuseIfPipelinedFailed() const
+{
+    if (FPipelinedFailure) throw *FPipelinedFailure;
+}
+
 void SqliteSession::run(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result)
 {
+    refuseIfPipelinedFailed();
+    if (FPipelined.concerns(sql)) runPipelined();
     FLevels.refuseIfLost();
     if (!FLevels.open() && !FCharactersUpgraded) {
         runUpgradingCharacters(sql, params, result);
@@ -267,6 +302,8 @@ void SqliteSession::UnlockForRepair() noexcept { FRepairLock.reset(); }
 
 std::string SqliteSession::ColumnType(const std::string& table, const std::string& column)
 {
+    refuseIfPipelinedFailed();
+    runPipelined();
     FLevels.refuseIfLost();
     try {
         auto [schema, name] = locateTable(table);
@@ -280,6 +317,8 @@ std::string SqliteSession::ColumnType(const std::string& table, const std::strin
 
 void SqliteSession::BeginTransaction()
 {
+    refuseIfPipelinedFailed();
+    runPipelined();
     FLevels.refuseIfLost();
     const bool outermost = !FLevels.open();
     ExecSql(FDb.get(), FLevels.beginStatement("BEGIN IMMEDIATE"));
@@ -322,6 +361,8 @@ void SqliteSession::leaveRehearsal()
 void SqliteSession::Commit()
 {
     FLevels.checkCanCommit();
+    refuseIfPipelinedFailed();
+    runPipelined();
     FLevels.refuseIfLost();
     try {
         ExecSql(FDb.get(), FLevels.commitStatement());
@@ -339,6 +380,9 @@ void SqliteSession::Commit()
 void SqliteSession::Rollback()
 {
     FLevels.checkCanRollBack();
+    // The rows held back and a failure among them belong to the innermost level.
+    FPipelined.drop();
+    FPipelinedFailure.reset();
     if (!FLevels.lost()) {
         try {
             ExecSql(FDb.get(), FLevels.rollbackStatement());

@@ -6,6 +6,7 @@
 
 #include "db/DbEngine.h"
 #include "db/DbError.h"
+#include "db/PipelinedInserts.h"
 #include "db/SqlLexer.h"
 #include "db/TransactionLevels.h"
 #include "db/sqlite/FreeTables.h"
@@ -30,6 +31,10 @@ public:
 
     DbResult query(const std::string& sql, const std::vector<DbNamedValue>& params) override;
     void execute(const std::string& sql, const std::vector<DbNamedValue>& params) override;
+    // Inside a transaction on a dictionary, an insert of one row is held back
+    // and runs with the rows that follow it (PipelinedInserts.h).
+    void executePipelined(const std::string& sql, const std::vector<DbNamedValue>& params,
+                          const std::string& queryName) override;
 
     void BeginTransaction() override;
     void BeginRehearsal() override;
@@ -65,6 +70,10 @@ private:
     // back (TransactionLevels).
     void followEngineTransactionState(const DbError& error);
     void leaveTransactionLevel();
+    // Runs the inserts held back; a failure is kept as the reason every
+    // later call but a rollback fails, until the level is rolled back.
+    void runPipelined();
+    void refuseIfPipelinedFailed() const;
     void leaveRehearsal();
 
     SqlitePtr FDb;                        // declared first: closed after the statements below are finalized
@@ -80,4 +89,6 @@ private:
     bool FWrote = false;      // whether a statement run since the flag was cleared may have written
     bool FRehearsal = false;  // the outermost transaction keeps its changes off the file
     std::optional<RepairLockFile> FRepairLock;
+    PipelinedInserts FPipelined;
+    std::optional<DbError> FPipelinedFailure;
 };

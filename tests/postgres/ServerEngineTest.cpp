@@ -136,7 +136,7 @@ TEST_F(ServerEngineTest, APipelinedInsertThatFailsIsReportedLateAndUndoesItsLeve
     db.BeginTransaction();
     AddCase("A");
     db.BeginTransaction();
-    for (const char* chart : {"B", "C", "A", "D"}) addCase(chart);  // the first runs at once, the others go ahead
+    for (const char* chart : {"B", "C", "A", "D"}) addCase(chart);  // held back, then sent as one insert
     const std::string error = "qryAddCase: duplicate key value violates unique constraint \"mwcas_chart\"";
     EXPECT_EQ(ErrorOf([&] { Charts(); }), error);
     EXPECT_EQ(ErrorOf([&] { AddCase("E"); }), error);

@@ -53,10 +53,8 @@ LineCounts RunLocalEngineAlone(const std::string& path)
     LineCounts counts{};
     for (const SetPass& pass : SetBasedPasses()) {
         ExecSql(db.get(), "BEGIN IMMEDIATE");
-        cache.TransactionBegan();
         for (const SetStatement& statement : pass.statements) {
             const long long rows = RunLocalStatement(db.get(), statement);
-            cache.StatementRan();
             if (statement.counted) counts[static_cast<std::size_t>(pass.line)] += rows;
         }
         ExecSql(db.get(), "COMMIT");

@@ -3,8 +3,7 @@
 // no statement cache, no parameter matching by name. What the practice needs
 // of the layer stays as it is: the column switches use the engine's own
 // means (the local server's triggers, the server's sequences), and the local
-// link keeps the run's page cache (the usual size, the large one for a
-// transaction that outgrows it).
+// link has the run's page cache.
 //
 //   local server   SQLite through its C API;
 //   server         PostgreSQL through libpq, with the session settings every

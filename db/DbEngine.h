@@ -97,13 +97,12 @@ public:
 inline constexpr int LocalTableFormat = 2;
 
 // The page cache of a link to a data dictionary, in KiB: what the engine
-// keeps of the file in memory. Reading needs no more than SQLite's usual
-// size. A transaction that inserts hundreds of thousands of rows holds them
-// there until it commits, and what it looks up row by row (the case of each
-// claim) must fit beside them, or every look-up reads the file again: such a
-// transaction gets the large cache (db/sqlite/PageCache.h).
+// keeps of the file in memory, SQLite's usual size. A transaction that
+// inserts more than that writes changed pages to the file before it commits;
+// measured, a larger cache for such a transaction bought no time (each case
+// is read once per pass) and cost a quarter of a gigabyte at ten million
+// transactions.
 inline constexpr int kPageCacheKiB = 2000;
-inline constexpr int kLargePageCacheKiB = 256 * 1024;
 // The most the page cache of a link held in this program so far, in KiB (as
 // a transaction ended): how much of the program's memory it accounts for.
 long long PageCachePeakKiB();

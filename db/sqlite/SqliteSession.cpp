@@ -225,7 +225,6 @@ void SqliteSession::runStatement(Statement& statement, const std::vector<DbNamed
     if (!statement.readOnly()) FWrote = true;
     if (!result) {
         while (statement.step()) {}
-        if (FLevels.open() && FPageCache) FPageCache->StatementRan();
         return;
     }
     // The columns are read after the first step: a statement the engine had
@@ -237,7 +236,6 @@ void SqliteSession::runStatement(Statement& statement, const std::vector<DbNamed
         for (int column = 0; column < columns; ++column) statement.appendColumn(column, *result);
         result->endRow();
     }
-    if (FLevels.open() && FPageCache) FPageCache->StatementRan();
 }
 
 Statement& SqliteSession::prepared(const std::string& sql)
@@ -324,7 +322,6 @@ void SqliteSession::BeginTransaction()
     ExecSql(FDb.get(), FLevels.beginStatement("BEGIN IMMEDIATE"));
     FLevels.entered();
     if (!outermost) return;
-    if (FPageCache) FPageCache->TransactionBegan();
     if (FCharactersUpgraded) return;
     try {
         UpgradeCharacterColumns(FDb.get(), "main");

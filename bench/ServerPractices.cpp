@@ -167,3 +167,37 @@ void ServerPractices::RemoveCopy()
     DropCopy();
     fs::remove_all(FWorkDir / "server-run");
 }
+
+fs::path ServerPractices::PracticeRoot(const fs::path& practice, int count)
+{
+    RemovePracticeRoot();
+    const std::string& source = Template(practice);
+    const fs::path root = FWorkDir / "server-root";
+    std::vector<DemoPracticeSummary> practices;
+    for (int at = 1; at <= count; ++at) {
+        const std::string name = "root_practice_" + std::to_string(at);
+        FCluster.RunAsSuperuser("CREATE DATABASE " + name + " OWNER \"" + ThrowawayCluster::UserName + "\" TEMPLATE " +
+                                source + " STRATEGY FILE_COPY");
+        FRootDatabases.push_back(name);
+        const fs::path folder = root / ("Practice" + std::to_string(at));
+        fs::create_directories(folder);
+        ServerDictionary server;
+        server.host = FCluster.SocketFolder();
+        server.port = std::to_string(FCluster.Port());
+        server.database = name;
+        server.sslmode = "disable";
+        WriteServerDictionary((folder / kDictionaryFileName).string(), server);
+        practices.push_back(
+            {"Practice " + std::to_string(at), folder.string(), (folder / kDictionaryFileName).string(), 0});
+    }
+    WritePracticeList(root, practices);
+    ::sync();
+    return root;
+}
+
+void ServerPractices::RemovePracticeRoot()
+{
+    for (const std::string& name : FRootDatabases) FCluster.RunAsSuperuser("DROP DATABASE IF EXISTS " + name);
+    FRootDatabases.clear();
+    fs::remove_all(FWorkDir / "server-root");
+}

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 class ServerPractices : public PracticeSource {
 public:
@@ -43,6 +44,14 @@ public:
     // Drops that database and removes its dictionary.
     void RemoveCopy() override;
 
+    // A root data directory whose practice list names `count` fresh copies of
+    // the practice, each a database of its own on the server.
+    std::filesystem::path PracticeRoot(const std::filesystem::path& practice, int count);
+    // Drops those databases and removes the root.
+    void RemovePracticeRoot();
+
+    const ThrowawayCluster& Cluster() const { return FCluster; }
+
 private:
     std::filesystem::path Kept(const std::string& kind, int transactions) const;
     void RemoveOutdated() const;
@@ -59,4 +68,5 @@ private:
     ThrowawayCluster FCluster;
     std::map<std::filesystem::path, std::string> FTemplates;  // database by dump
     int FDatabases = 0;
+    std::vector<std::string> FRootDatabases;  // of the practice root
 };

@@ -8,6 +8,7 @@
 #include "bench/BillingRound.h"
 #include "bench/ChildRun.h"
 #include "bench/Machine.h"
+#include "bench/ManyPractices.h"
 #include "bench/PlaceholderDigest.h"
 #include "bench/PracticeSource.h"
 #include "bench/ServerPractices.h"
@@ -24,6 +25,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The practices of the many-practices measurement, on one server.
+const int kManyPractices = 20;
 
 std::string CountsText(const LineCounts& counts)
 {
@@ -157,6 +161,13 @@ int RunBenchmark(const BenchOptions& options)
                                                           *bare.firstDigest, options.bareRepeats);
             PrintBillingRound(std::cout, round, bare.figures.Median(Way::Run));
         }
+        const fs::path smallest = practices.Demo(options.sizes.front());
+        std::cout << "\n"
+                  << kManyPractices << " practices of " << WithThousands(options.sizes.front())
+                  << " transactions, each a database of its own, through tolvane-cli fix --every-practice:"
+                  << std::endl;
+        const ManyPracticesFigures many = MeasureManyPractices(practices, smallest, kManyPractices);
+        PrintManyPractices(std::cout, many, WithThousands(options.sizes.front()) + " transactions");
     }
     return 0;
 }

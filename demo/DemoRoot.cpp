@@ -44,18 +44,6 @@ void PrepareFolder(const std::filesystem::path& directory, DemoRollback& rollbac
     std::filesystem::create_directories(directory);
 }
 
-// The practice list, with the columns the chooser shows but does not use filled in.
-void WritePracticeList(const std::filesystem::path& root, const std::vector<DemoPracticeSummary>& practices)
-{
-    CreateRootDataDirectory(Utf8FromPath(root), {});
-    TDbConnection list("DemoPracticeList");
-    list.SetConnectPath(Utf8FromPath(root));
-    RowInserter rows(list, "MWDBLIST",
-                     {"Dataset Name", "Data Path", "Practice Type", "Program Version", "Created By", "Date Created"});
-    for (const DemoPracticeSummary& practice : practices)
-        rows.Insert({practice.datasetName, practice.dataPath, "Medical", "11.0", "Demo", DemoDate(0)});
-}
-
 // The practice's tables in the server's database, and a server dictionary
 // naming it at the practice's dictionary path.
 int CreateServerDemoPractice(const DemoServer& demo, const std::string& folder, const std::string& dictionaryPath,
@@ -73,6 +61,17 @@ int CreateServerDemoPractice(const DemoServer& demo, const std::string& folder, 
 }
 
 }  // namespace
+
+void WritePracticeList(const std::filesystem::path& root, const std::vector<DemoPracticeSummary>& practices)
+{
+    CreateRootDataDirectory(Utf8FromPath(root), {});
+    TDbConnection list("DemoPracticeList");
+    list.SetConnectPath(Utf8FromPath(root));
+    RowInserter rows(list, "MWDBLIST",
+                     {"Dataset Name", "Data Path", "Practice Type", "Program Version", "Created By", "Date Created"});
+    for (const DemoPracticeSummary& practice : practices)
+        rows.Insert({practice.datasetName, practice.dataPath, "Medical", "11.0", "Demo", DemoDate(0)});
+}
 
 std::string ChooserStylePath(const std::filesystem::path& path)
 {

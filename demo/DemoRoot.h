@@ -55,5 +55,9 @@ struct DemoServer {
 std::vector<DemoPracticeSummary> CreateDemoRoot(const std::filesystem::path& directory, int transactions,
                                                 std::uint64_t seed, const std::optional<DemoServer>& server = {});
 
+// Makes `root` a root data directory whose practice list names `practices`,
+// with the columns the chooser shows but does not use filled in.
+void WritePracticeList(const std::filesystem::path& root, const std::vector<DemoPracticeSummary>& practices);
+
 // A path as the chooser asks the engine for it: '\' as separator, letters upper-cased.
 std::string ChooserStylePath(const std::filesystem::path& path);

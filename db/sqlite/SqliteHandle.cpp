@@ -7,6 +7,8 @@
 
 namespace {
 
+const int kStatementJournalInMemory = 1024 * 1024;  // bytes
+
 // True when what follows the first statement is only semicolons, spaces and comments.
 bool NothingMoreToRun(std::string_view rest)
 {
@@ -23,12 +25,20 @@ std::string SqliteFileName(const std::filesystem::path& file) { return Utf8FromP
 namespace {
 
 // The engine keeps no statistics of its memory use: nothing here reads them,
-// and keeping them takes a lock on every allocation. The engine takes this
-// only before its first use in the process, and ignores it afterwards.
-void ConfigureEngineOnce()
+// and keeping them takes a lock on every allocation. A statement's journal
+// (the pages it changed, kept until it ends so that a failing statement
+// undoes itself) stays in memory up to 1 MiB rather than SQLite's 64 KiB:
+// an insert of 64 rows would otherwise write it to a temporary file, tens
+// of thousands of writes when a pass inserts every parent of a practice.
+// The engine takes this only before its first use in the process, and
+// ignores it afterwards.
+int ConfigureEngine()
 {
-    [[maybe_unused]] static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, kStatementJournalInMemory);
 }
+
+void ConfigureEngineOnce() { [[maybe_unused]] static const int configured = ConfigureEngine(); }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "bench/SetBasedRepair.h"
 #include "db/ColumnSwitchStatement.h"
 #include "db/DbDateTime.h"
+#include "db/SqlLines.h"
 #include "db/postgres/RemoteServer.h"
 #include "db/sqlite/ColumnSwitch.h"
 #include "db/sqlite/PageCache.h"
@@ -18,25 +19,18 @@ struct StatementCloser {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
 
-std::string Joined(const std::vector<std::string>& lines)
-{
-    std::string sql;
-    for (const std::string& line : lines) sql += line + "\n";
-    return sql;
-}
-
 std::string StampText(Stamp stamp) { return (stamp == Stamp::Today ? DbDateTime::today() : DbDateTime::now()).toIso(); }
 
 // Runs one statement; returns the rows it changed.
 long long RunLocalStatement(sqlite3* db, const SetStatement& statement)
 {
-    const std::string sql = Joined(statement.lines);
+    const std::string sql = JoinSqlLines(statement.lines);
     if (auto change = ParseColumnSwitch(sql, TokenizeSql(sql))) {
         RunColumnSwitch(db, "main", change->table, *change);
         return 0;
     }
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, Joined(LocalSetLines(statement)).c_str(), -1, &raw, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, JoinSqlLines(LocalSetLines(statement)).c_str(), -1, &raw, nullptr) != SQLITE_OK)
         ThrowEngineError(db);
     std::unique_ptr<sqlite3_stmt, StatementCloser> prepared(raw);
     const std::string stamp = statement.stamp == Stamp::None ? "" : StampText(statement.stamp);

@@ -4,6 +4,7 @@
 #include "bench/SetBasedRepair.h"
 #include "db/ColumnSwitchStatement.h"
 #include "db/DbDateTime.h"
+#include "db/SqlLines.h"
 #include "db/postgres/IdentitySequences.h"
 #include "db/postgres/PgDialect.h"
 #include "db/postgres/PgLink.h"
@@ -18,13 +19,6 @@
 #include <stdexcept>
 
 namespace {
-
-std::string Joined(const std::vector<std::string>& lines)
-{
-    std::string sql;
-    for (const std::string& line : lines) sql += line + "\n";
-    return sql;
-}
 
 PgConnPtr ConnectAsTheRunDoes(const std::string& dictionaryPath)
 {
@@ -68,10 +62,10 @@ std::vector<std::vector<ServerStatement>> ServerPasses(const NameCatalogue& name
         passes.emplace_back();
         for (const SetStatement& statement : pass.statements) {
             ServerStatement ready;
-            const std::string written = Joined(statement.lines);
+            const std::string written = JoinSqlLines(statement.lines);
             ready.change = ParseColumnSwitch(written, TokenizeSql(written));
             if (!ready.change) {
-                const std::string sql = Joined(ServerSetLines(statement));
+                const std::string sql = JoinSqlLines(ServerSetLines(statement));
                 PgStatement translated = TranslateStatement(sql, TokenizeSql(sql), names);
                 ready.text = std::move(translated.text);
                 ready.paramNames = std::move(translated.paramNames);

@@ -254,6 +254,7 @@ void PgSession::settleAhead()
 
 DbError PgSession::aheadFailure(const PgAheadFailure& failure)
 {
+    FSequences.forgetFloors();
     const std::string message =
         failure.state() == PgState::LockTimeout ? LockMessage(failure.what(), "") : std::string(failure.what());
     const std::string queryName = failure.index() < FAheadQueries.size() ? FAheadQueries[failure.index()] : "";
@@ -283,10 +284,8 @@ void PgSession::reporting(const std::string& sql, const Work& work)
     try {
         work();
     } catch (const PgAheadFailure& failure) {
-        FSequences.forgetFloors();
         throw aheadFailure(failure);
     } catch (const PgError& error) {
-        FSequences.forgetFloors();
         followServerTransactionState(error);
         refuseIfTransactionLost();
         if (error.state() == PgState::LockTimeout) {
@@ -598,6 +597,7 @@ void PgSession::Rollback()
 // statement by itself.
 void PgSession::followServerTransactionState(const DbError& error)
 {
+    FSequences.forgetFloors();  // an advance counted may not have run
     FLevels.followEngine(error,
                          [this] { return FLink.broken() || PQtransactionStatus(FLink.get()) != PQTRANS_INTRANS; });
 }

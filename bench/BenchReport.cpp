@@ -50,12 +50,22 @@ std::vector<double> Seconds(const std::vector<Sample>& samples)
     return seconds;
 }
 
+// Why a target can be missed, as measured (docs/performance.md tells more).
+const char* const kEngineAloneReason =
+    "the engine alone runs none of the typed-column checks (triggers) the run keeps on every insert";
+const char* const kShortRunReason =
+    "the run's fixed work (catalogue, key checks, column switches) weighs in a short run";
+const char* const kGrowthReason =
+    "each search checks every transaction against the parent's index, which deepens as the practice grows";
+
+// `reason` is printed when the target is missed.
 void PrintRatioTarget(std::ostream& out, const char* against, const PracticeFigures& figures, double ratio,
-                      double allowed)
+                      double allowed, const char* reason)
 {
+    const bool met = ratio <= allowed;
     out << "  run within " << Format("%.2fx", allowed) << " " << against << " at " << figures.label << ": "
-        << Format("%.2fx", ratio) << ": " << Verdict(ratio <= allowed) << " (load average "
-        << Format("%.2f", figures.LoadAverage()) << ")\n";
+        << Format("%.2fx", ratio) << ": " << Verdict(met) << " (load average " << Format("%.2f", figures.LoadAverage())
+        << ")" << (met ? "" : std::string(": ") + reason) << "\n";
 }
 
 std::vector<const PracticeFigures*> AtAMillionAndMore(const std::vector<PracticeFigures>& demos,
@@ -171,7 +181,7 @@ void PrintSummary(std::ostream& out, const std::vector<PracticeFigures>& demos,
         out << "  " << Format("%.0fx", sizeFactor) << " the transactions (" << WithThousands(small.transactions)
             << " to " << large.label << "): the run takes " << Format("%.2fx", runGrowth) << " the time (set-based SQL "
             << Format("%.2fx", sqlGrowth) << "), at most " << Format("%.1fx", allowed) << ": "
-            << Verdict(runGrowth <= allowed) << "\n";
+            << Verdict(runGrowth <= allowed) << (runGrowth <= allowed ? "" : std::string(": ") + kGrowthReason) << "\n";
     }
     // The ratio is held on the demo practices of a million transactions and
     // more (the smaller ones run for a fraction of a second), or on the
@@ -183,10 +193,12 @@ void PrintSummary(std::ostream& out, const std::vector<PracticeFigures>& demos,
     if (!bares.empty()) held.push_back(&bares.front());
     for (const PracticeFigures* figures : held) {
         const double allowed = figures->transactions > 1000000 ? kMaxTenMillionRatio : kMaxRatio;
-        PrintRatioTarget(out, "the set-based SQL", *figures, figures->Ratio(), allowed);
+        PrintRatioTarget(out, "the set-based SQL", *figures, figures->Ratio(), allowed,
+                         "the run inserts row by row what the set-based SQL inserts in one statement per search");
     }
     for (const PracticeFigures* figures : AtAMillionAndMore(demos, bares))
-        PrintRatioTarget(out, "the engine alone", *figures, figures->EngineRatio(), kMaxEngineRatio);
+        PrintRatioTarget(out, "the engine alone", *figures, figures->EngineRatio(), kMaxEngineRatio,
+                         kEngineAloneReason);
 
     double eventShare = 0;
     for (const PracticeFigures& figures : demos) eventShare = std::max(eventShare, figures.EventShare());
@@ -247,8 +259,9 @@ void PrintServerSummary(std::ostream& out, const std::vector<PracticeFigures>& d
 {
     out << "\nTargets on the server\n";
     for (const PracticeFigures& demo : demos)
-        PrintRatioTarget(out, "the set-based SQL", demo, demo.Ratio(), kMaxServerRatio);
+        PrintRatioTarget(out, "the set-based SQL", demo, demo.Ratio(), kMaxServerRatio, kShortRunReason);
     for (const PracticeFigures& bare : bares)
-        PrintRatioTarget(out, "the set-based SQL", bare, bare.Ratio(), kMaxServerBareRatio);
+        PrintRatioTarget(out, "the set-based SQL", bare, bare.Ratio(), kMaxServerBareRatio,
+                         "the server plans and runs an insert of 64 rows where the set-based SQL runs one statement");
     PrintPerformanceTableRows(out, demos, bares);
 }

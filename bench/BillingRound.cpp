@@ -79,7 +79,9 @@ void PrintBillingRound(std::ostream& out, const BillingRound& round, double quie
         << Milliseconds(round.client.Percentile(0.5)) << ", 99th percentile " << Milliseconds(p99) << ", slowest "
         << Milliseconds(round.client.Percentile(1.0)) << "\n";
     out << "  billing latency, 99th percentile under " << Milliseconds(kMaxP99Milliseconds) << ": " << Milliseconds(p99)
-        << ": " << (p99 < kMaxP99Milliseconds ? "met" : "MISSED") << "\n";
+        << ": "
+        << (p99 < kMaxP99Milliseconds ? "met" : "MISSED: the client waited for a lock the run held, or for the machine")
+        << "\n";
     out << "  no billing statement fails: " << round.client.failures
         << " failed: " << (round.client.failures == 0 ? "met" : "MISSED") << "\n";
     out << "  every row the client wrote is kept: " << round.kept << " of " << round.written

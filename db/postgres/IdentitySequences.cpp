@@ -2,7 +2,6 @@
 
 #include "db/DbError.h"
 
-#include <cerrno>
 #include <cstdlib>
 
 namespace {
@@ -34,14 +33,4 @@ std::optional<PgLink::Command> IdentitySequences::advancePast(const std::string&
     if (floor != FFloors.end() && number <= floor->second) return std::nullopt;
     FFloors[sequence] = number;
     return QueryCommand(SequenceAdvanceStatement(sequence), {sequence, std::to_string(number)});
-}
-
-std::optional<std::int64_t> WholeNumber(const std::string& text)
-{
-    if (text.empty()) return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    const long long number = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0') return std::nullopt;
-    return number;
 }

@@ -42,6 +42,3 @@ private:
 // The statement that moves `sequence` to $2 ($1 is the sequence's name
 // again) only when its next number would not be beyond $2.
 std::string SequenceAdvanceStatement(const std::string& sequence);
-
-// The number a parameter's text spells, when it is a whole number.
-std::optional<std::int64_t> WholeNumber(const std::string& text);

@@ -3,6 +3,7 @@
 #include "db/AsciiText.h"
 #include "db/AutoincLimit.h"
 #include "db/ColumnSwitchStatement.h"
+#include "db/DbValueText.h"
 #include "db/RepairLock.h"
 #include "db/postgres/PgColumnSwitch.h"
 #include "db/postgres/PgTypes.h"
@@ -423,7 +424,7 @@ std::vector<PgLink::Command> PgSession::advancesFor(const Prepared& statement, c
     std::vector<PgLink::Command> advances;
     for (const IdentityParam& identity : statement.identityParams) {
         const std::optional<std::string>& text = values[identity.param];
-        const std::optional<std::int64_t> number = text ? WholeNumber(*text) : std::nullopt;
+        const std::optional<std::int64_t> number = text ? ParseWholeNumber(*text) : std::nullopt;
         if (!number) continue;
         if (auto advance = FSequences.advancePast(identity.sequence, *number)) advances.push_back(std::move(*advance));
     }

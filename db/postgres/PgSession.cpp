@@ -492,7 +492,19 @@ void PgSession::LockForRepair()
         followServerTransactionState(error);
         throw;
     }
-    if (!taken) throw DbError(RepairLockedMessage);
+    if (!taken) throw DbError(lockHeldMessage());
+}
+
+std::string PgSession::lockHeldMessage()
+{
+    std::string holder;
+    try {
+        holder = ServerRepairLockHolder(FLink, fenced());
+    } catch (const DbError& error) {
+        // Who holds it is a courtesy: the refusal stands without it.
+        followServerTransactionState(error);
+    }
+    return holder.empty() ? std::string(RepairLockedMessage) : std::string(RepairLockedMessage) + " " + holder;
 }
 
 void PgSession::UnlockForRepair() noexcept

@@ -117,6 +117,8 @@ private:
     // After an error: a broken link or a transaction the server aborted
     // makes `error` the reason every later statement fails.
     void followServerTransactionState(const DbError& error);
+    // The repair lock's refusal, with who holds it where the server tells.
+    std::string lockHeldMessage();
     // Raises the kept error, or the broken link's.
     void refuseIfTransactionLost() const;
 

@@ -29,7 +29,9 @@ namespace {
 std::string ServerSessionOptions()
 {
     return "-c lock_timeout=" + std::to_string(ServerLockWaitSeconds) +
-           "s -c work_mem=128MB -c enable_hashagg=off -c DateStyle=ISO,YMD";
+           "s -c work_mem=128MB -c enable_hashagg=off -c DateStyle=ISO,YMD"
+           " -c tcp_keepalives_idle=10 -c tcp_keepalives_interval=5 -c tcp_keepalives_count=3"
+           " -c tcp_user_timeout=30000 -c idle_in_transaction_session_timeout=30s";
 }
 
 namespace {

@@ -16,7 +16,8 @@ bool NamesServerDictionary(const std::string& connectPath);
 std::string ServerPlaceOf(const std::string& dictionaryPath);
 
 // The server settings every session gets (libpq's "options"): the lock
-// wait below, and the memory and plans the orphan searches need.
+// wait below, the memory and plans the orphan searches need, and how soon
+// the server gives up on a workstation that has gone (ServerDropSeconds).
 std::string ServerSessionOptions();
 
 // The seconds a session waits for a lock another session holds, as the local
@@ -24,3 +25,15 @@ std::string ServerSessionOptions();
 // connection.
 inline constexpr int ServerLockWaitSeconds = 5;
 inline constexpr int ServerConnectWaitSeconds = 10;
+
+// A workstation that vanishes mid-run (a cable pulled, Wi-Fi gone, the
+// machine off) sends nothing more: without a bound of its own, the server
+// would keep its session, the repair lock and the rows of the step under
+// way until its own TCP noticed, hours later where it had nothing to send.
+// Each session therefore asks the server to probe an idle link after 10 s
+// (3 probes 5 s apart), to give up on data unacknowledged for 30 s, and to
+// end a session left idle inside a transaction for 30 s, which no run does
+// (a run sends its next statement at once). The server so drops a vanished
+// workstation's session, and with it everything it held, within this many
+// seconds; the workstation itself notices as soon (its own keepalives).
+inline constexpr int ServerDropSeconds = 45;

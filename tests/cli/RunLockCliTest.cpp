@@ -86,7 +86,14 @@ protected:
     void ExpectRefused(const ProcessOutcome& run) const
     {
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(Lines(run.err), std::vector<std::string>{RepairLockedMessage});
+        // One line; on a server it goes on to say who holds the lock.
+        const std::vector<std::string> lines = Lines(run.err);
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        if (GetParam() == PracticeEngine::Local)
+            EXPECT_EQ(lines[0], RepairLockedMessage);
+        else
+            EXPECT_EQ(lines[0].rfind(std::string(RepairLockedMessage) + " It is held by a run from ", 0), 0u)
+                << lines[0];
         EXPECT_EQ(run.out, "");
     }
 

@@ -268,6 +268,19 @@ TEST_P(WholeRun, ARejectedProcedureInsertIsDroppedAndNotCounted)
     EXPECT_EQ(practice.Select("Select \"Code 1\" From MWPRO"), (Rows{{"GOOD"}}));
 }
 
+// The refusal a second run shows: the lock's message, which on a server
+// goes on to say who holds it (the tests reach it over its own socket).
+void ExpectRepairLockedMessage(const std::string& message, std::optional<PracticeEngine> engine = std::nullopt)
+{
+    EXPECT_EQ(message.rfind(RepairLockedMessage, 0), 0u) << message;
+    const std::string holder = " It is held by a run from the server itself whose session has been idle for ";
+    if (engine == PracticeEngine::Server) {
+        EXPECT_NE(message.find(holder), std::string::npos) << message;
+    } else if (engine == PracticeEngine::Local) {
+        EXPECT_EQ(message, RepairLockedMessage);
+    }
+}
+
 // Whether the practice's repair lock is held now: another connection to
 // it is refused the lock, with the message a second run shows.
 bool RepairLockHeld(const std::string& dictionaryPath)
@@ -278,7 +291,7 @@ bool RepairLockHeld(const std::string& dictionaryPath)
         DbRepairLock lock(other);
         return false;
     } catch (const DbError& error) {
-        EXPECT_STREQ(error.what(), RepairLockedMessage);
+        ExpectRepairLockedMessage(error.what());
         return true;
     }
 }
@@ -357,7 +370,7 @@ TEST_P(WholeRun, ARunOnAPracticeAnotherRunIsRepairingEndsAtOnceAndChangesNothing
                 RepairRun(datapath).Execute(frontEnd, mode);
                 ADD_FAILURE() << "the second run went on";
             } catch (const DbError& error) {
-                EXPECT_STREQ(error.what(), RepairLockedMessage);
+                ExpectRepairLockedMessage(error.what(), GetParam());
             }
             EXPECT_TRUE(frontEnd.lines.empty());
             EXPECT_EQ(frontEnd.eventTurns, 0);

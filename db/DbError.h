@@ -41,3 +41,11 @@ class DbConnectError : public DbError {
 public:
     using DbError::DbError;
 };
+
+// A commit whose answer was lost with the link, which the server confirmed
+// afterwards: the transaction is kept, but the connection is gone. The
+// caller treats the transaction as committed and then stops, reporting this.
+class DbCommitKept : public DbError {
+public:
+    using DbError::DbError;
+};

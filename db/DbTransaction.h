@@ -8,6 +8,8 @@
 // above the layer, and a DbSession, for work the engine does on its own.
 #pragma once
 
+#include "db/DbError.h"
+
 enum class TransactionKind {
     Work,       // committed, or rolled back
     Rehearsal,  // only ever rolled back: its changes never reach the file (see DbSession::BeginRehearsal)
@@ -37,10 +39,17 @@ public:
     DbTransaction(const DbTransaction&) = delete;
     DbTransaction& operator=(const DbTransaction&) = delete;
 
-    // A commit the engine refuses leaves the transaction open, for the guard to roll back.
+    // A commit the engine refuses leaves the transaction open, for the guard
+    // to roll back; one kept although its answer was lost (DbCommitKept)
+    // has ended.
     void Commit()
     {
-        FLink.Commit();
+        try {
+            FLink.Commit();
+        } catch (const DbCommitKept&) {
+            FOpen = false;
+            throw;
+        }
         FOpen = false;
     }
     // Ends the transaction whether or not the rollback succeeds; a failed one raises its error.

@@ -7,6 +7,7 @@ RunTransaction::RunTransaction(TDbConnection& connection, RepairMode mode)
 
 void RunTransaction::Begin()
 {
+    EndIfLinkLost();
     if (!FRepairLock) FRepairLock.emplace(FConnection);
     if (!FDryRun || FRehearsal) return;
     FRehearsal.emplace(FConnection, TransactionKind::Rehearsal);
@@ -14,6 +15,7 @@ void RunTransaction::Begin()
 
 void RunTransaction::Finish()
 {
+    EndIfLinkLost();
     if (FRehearsal) {
         FRehearsal->Rollback();
         FRehearsal.reset();
@@ -33,6 +35,10 @@ void PassTransaction::Begin()
 void PassTransaction::Commit()
 {
     if (!FTransaction) return;
-    FTransaction->Commit();
+    try {
+        FTransaction->Commit();
+    } catch (const DbCommitKept& kept) {
+        FRun.NoteKeptWithLinkLost(kept);
+    }
     FTransaction.reset();
 }

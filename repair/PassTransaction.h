@@ -7,6 +7,7 @@
 // run on the practice ends at once, before it changes anything.
 #pragma once
 
+#include "db/DbError.h"
 #include "db/DbTransaction.h"
 #include "db/RepairLock.h"
 #include "repair/RepairFrontEnd.h"
@@ -24,9 +25,18 @@ public:
     void Begin();  // begins once, on the first pass, so a run without passes touches nothing
     void Finish();
 
+    // A pass whose commit the engine kept although the link went with its
+    // answer: the pass is reported as done, and the run ends before the next.
+    void NoteKeptWithLinkLost(const DbCommitKept& kept) { FKeptWithLinkLost.emplace(kept); }
+    void EndIfLinkLost() const
+    {
+        if (FKeptWithLinkLost) throw *FKeptWithLinkLost;
+    }
+
 private:
     TDbConnection& FConnection;
     bool FDryRun;
+    std::optional<DbCommitKept> FKeptWithLinkLost;
     std::optional<DbRepairLock> FRepairLock;  // released after the rehearsal has ended
     std::optional<DbTransaction<TDbConnection>> FRehearsal;
 };

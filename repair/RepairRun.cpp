@@ -39,6 +39,7 @@ void RepairRun::Execute(RepairFrontEnd& outerFrontEnd, RepairMode mode)
 
     // Runs one pass when its option is ticked, all or nothing; returns its count.
     auto atomically = [&](RepairStep step, auto&& pass) -> int {
+        run.EndIfLinkLost();  // a step kept as its link went is the run's last
         if (!frontEnd.IsTicked(step)) {
             outerFrontEnd.StepEnded({step, false, 0});
             return 0;
@@ -67,6 +68,7 @@ void RepairRun::Execute(RepairFrontEnd& outerFrontEnd, RepairMode mode)
     // The insurance option is read before each of its three searches, so its
     // transaction begins with the first search that runs.
     int carriers = 0;
+    run.EndIfLinkLost();
     {
         PassTransaction transaction(run, FDatapath);
         bool searched = false;

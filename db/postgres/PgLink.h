@@ -71,6 +71,8 @@ public:
     // Runs statements without parameters (several may be separated by ';').
     // Returns the command status of the last ("COMMIT", "ROLLBACK"...).
     std::string run(const std::string& sql);
+    // The same, for statements whose last returns one value: that value.
+    std::string value(const std::string& sql);
 
 private:
     std::vector<PgResultPtr> collect(std::size_t count);

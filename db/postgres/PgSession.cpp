@@ -495,6 +495,23 @@ void PgSession::LockForRepair()
     if (!taken) throw DbError(lockHeldMessage());
 }
 
+void PgSession::resolveLostCommit()
+{
+    const CommitOutcome outcome = WhatBecameOf(FLink.get(), FNoted);
+    const std::string cause = LinkMessage(FLink.get());
+    FSequences.forgetFloors();
+    try {
+        ThrowLostCommit(outcome, cause.empty() ? "the server gave no answer" : cause);
+    } catch (const DbCommitKept&) {
+        FSwitched.committed(FLevels.depth());
+        FLevels.left();  // committed: no level is left to roll back
+        throw;
+    } catch (const DbError& error) {
+        FLevels.lose(error);  // the caller's rollback counts the level off
+        throw;
+    }
+}
+
 std::string PgSession::lockHeldMessage()
 {
     std::string holder;
@@ -540,15 +557,26 @@ void PgSession::BeginTransaction()
     refuseIfTransactionLost();
     sendPipelined();
     settleAhead();
-    FLink.run(FLevels.beginStatement("BEGIN"));
+    if (FLevels.depth() == 0) {
+        // The transaction's id, noted in the same round trip, tells
+        // afterwards what became of it should the answer to its COMMIT be lost.
+        FNoted = {FLink.value("BEGIN; SELECT txid_current()"), PQbackendPID(FLink.get())};
+    } else {
+        FLink.run(FLevels.beginStatement("BEGIN"));
+    }
     FLevels.entered();
 }
 
-// A transaction that is always rolled back never reaches the server's data.
+// A transaction that is always rolled back never reaches the server's data
+// (and needs no id: it is never committed).
 void PgSession::BeginRehearsal()
 {
     FLevels.checkCanRehearse();
-    BeginTransaction();
+    refuseIfTransactionLost();
+    sendPipelined();
+    settleAhead();
+    FLink.run(FLevels.beginStatement("BEGIN"));
+    FLevels.entered();
 }
 
 // A COMMIT of a transaction the server has aborted succeeds with the status
@@ -563,6 +591,7 @@ void PgSession::Commit()
     try {
         status = FLink.run(FLevels.commitStatement());
     } catch (const DbError& error) {
+        if (FLevels.depth() == 1 && FLink.broken()) resolveLostCommit();
         followServerTransactionState(error);
         refuseIfTransactionLost();
         throw;

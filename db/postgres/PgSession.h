@@ -27,6 +27,7 @@
 #include "db/PipelinedInserts.h"
 #include "db/TransactionLevels.h"
 #include "db/postgres/IdentitySequences.h"
+#include "db/postgres/LostCommit.h"
 #include "db/postgres/NameCatalogue.h"
 #include "db/postgres/PgDialect.h"
 #include "db/postgres/PgLink.h"
@@ -117,6 +118,9 @@ private:
     // After an error: a broken link or a transaction the server aborted
     // makes `error` the reason every later statement fails.
     void followServerTransactionState(const DbError& error);
+    // After the link broke as the outermost level was committed: asks the
+    // server what became of it and throws what it said (LostCommit.h).
+    [[noreturn]] void resolveLostCommit();
     // The repair lock's refusal, with who holds it where the server tells.
     std::string lockHeldMessage();
     // Raises the kept error, or the broken link's.
@@ -129,6 +133,7 @@ private:
     TransactionLevels FLevels;
     SwitchedColumns FSwitched;
     IdentitySequences FSequences;
+    NotedCommit FNoted;  // the outermost transaction, for a commit whose answer is lost
     std::vector<std::string> FAheadQueries;
     PipelinedInserts FPipelined;  // the query of each statement sent ahead, in order
 };

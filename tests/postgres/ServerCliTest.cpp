@@ -215,6 +215,14 @@ TEST_F(ServerReachTest, TheEnvironmentChangesNeitherServerNorDatabaseNorUser)
     }
 }
 
+TEST_F(ServerReachTest, TheWordsAfterThePathAreOneStatement)
+{
+    const ProcessOutcome run = Cli().Run(
+        {"sql", Q(socketPath), "Select", "1 + 2", "As", "three,", "current_database()", "d", "--", "a comment"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "three\td\n3\t" + database + "\n");
+}
+
 TEST_F(ServerReachTest, ThePasswordIsTheDictionaryPasswordAlone)
 {
     const std::filesystem::path home = folder.path() / "home";

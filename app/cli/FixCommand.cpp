@@ -197,7 +197,8 @@ RunRecord RunPractice(const PracticeToRun& practice, const Arguments& arguments,
         // Progress only on a terminal: never in a file, a pipe or a log.
         std::optional<ProgressLine> progress;
         if (!arguments.Flag(kQuietOption) && IsTerminal(stderr)) progress.emplace(output.notes, output.out);
-        ConsoleFrontEnd frontEnd(TickedSteps(arguments), arguments.Flag(kListOption), output.Lines(),
+        ConsoleFrontEnd frontEnd(TickedSteps(arguments), arguments.Flag(kListOption),
+                                 kind.isCheck ? CountWording::Found : CountWording::Corrected, output.Lines(),
                                  progress ? &*progress : nullptr);
         RepairRun run(datapath);
         RunAndRecord(run, frontEnd, record);
@@ -285,9 +286,10 @@ const CommandSyntax& CheckSyntax()
 {
     static const CommandSyntax syntax =
         RepairSyntax(kCheck, "finds orphans and changes nothing, for monitoring",
-                     "Runs the chosen searches as fix --dry-run does and prints the same lines.\n"
-                     "Exits 0 when nothing would be inserted, 3 when orphans were found, 1 on an\n"
-                     "error: what a nightly job or a monitoring system calls.");
+                     "Runs the chosen searches as fix --dry-run does and prints the same lines,\n"
+                     "each count with \"found\" in place of \"corrected\" (\"2 orphaned claims\n"
+                     "found.\"). Exits 0 when nothing would be inserted, 3 when orphans were found,\n"
+                     "1 on an error: what a nightly job or a monitoring system calls.");
     return syntax;
 }
 

@@ -42,6 +42,16 @@ protected:
     Cli cli;
 };
 
+// The lines of a dry run as check writes them: each count the same, "found."
+// in place of "corrected.".
+std::string FoundWording(std::string lines)
+{
+    const std::string corrected = " corrected.\n";
+    for (std::size_t at; (at = lines.find(corrected)) != std::string::npos;)
+        lines.replace(at, corrected.size(), " found.\n");
+    return lines;
+}
+
 TEST_F(UnattendedTest, CheckExitsByWhatItFound)
 {
     struct Case {
@@ -62,7 +72,7 @@ TEST_F(UnattendedTest, CheckExitsByWhatItFound)
     const ProcessOutcome dry = cli.Run(OnPractice("fix") << "--all"
                                                          << "--dry-run");
     const ProcessOutcome check = cli.Run(OnPractice("check") << "--all");
-    EXPECT_EQ(check.out, dry.out) << "the lines of a dry run";
+    EXPECT_EQ(check.out, FoundWording(dry.out)) << "the lines of a dry run";
 
     ASSERT_EQ(cli.Run(OnPractice("fix") << "--all").exitCode, 0);
     EXPECT_EQ(cli.Run(OnPractice("check") << "--all").exitCode, 0) << "nothing left to insert";
@@ -155,6 +165,28 @@ TEST_F(UnattendedTest, EveryPracticeGoesOnPastOneThatFails)
     EXPECT_FALSE(practices[0]["error"].isNull());
     EXPECT_TRUE(practices[1]["error"].isNull());
     EXPECT_EQ(practices[1]["steps"].toArray().size(), 6);
+}
+
+TEST_F(UnattendedTest, CheckSaysFoundWhereADryRunSaysCorrected)
+{
+    const QStringList ways[] = {
+        {"--root", Q(root.path()), "--practice", kDemo1, "--all", "--list"},
+        {"--root", Q(root.path()), "--every-practice", "--cases", "--claims"},
+    };
+    for (const QStringList& way : ways) {
+        SCOPED_TRACE(way.join(' ').toStdString());
+        const ProcessOutcome dry = cli.Run(QStringList{"fix", "--dry-run"} + way);
+        const ProcessOutcome check = cli.Run(QStringList{"check"} + way);
+        EXPECT_EQ(check.exitCode, 3) << check.err;
+        EXPECT_NE(dry.out.find(" orphaned cases and charts corrected.\n"), std::string::npos) << dry.out;
+        EXPECT_EQ(check.out, FoundWording(dry.out));
+        EXPECT_EQ(check.out.find("corrected"), std::string::npos) << check.out;
+        EXPECT_NE(check.out.find("\nProcess Completed.\n"), std::string::npos) << check.out;
+    }
+    const std::vector<std::string> nothingFound = {
+        "0 orphaned cases and charts found.", "0 orphaned Procedures found.",     "0 orphaned claims found.",
+        "0 orphaned Insurance codes found.",  "0 orphaned Provider codes found.", "Process Completed."};
+    EXPECT_EQ(Lines(cli.Run(OnPractice("check")).out), nothingFound);
 }
 
 }  // namespace

@@ -129,11 +129,12 @@ std::string NoStepNote(const std::string& program)
            kAllOption + ".";
 }
 
-// A practice to run: its name in the list (empty when chosen by its
-// dictionary) and its dictionary, or why it cannot be run.
+// A practice to run: its name and data path in the list, or the dictionary
+// given for it, or why it cannot be run.
 struct PracticeToRun {
-    std::string name;
-    std::string dictionaryPath;
+    std::string name;            // empty when chosen by its dictionary
+    std::string dataPath;        // as the list holds it
+    std::string dictionaryPath;  // as --dictionary gives it
     std::string problem;
 };
 
@@ -146,21 +147,21 @@ std::string RootOf(const Arguments& arguments)
 
 std::vector<PracticeToRun> ChosenPractices(const Arguments& arguments)
 {
-    if (const auto dictionary = arguments.Value("--dictionary")) return {{"", *dictionary, ""}};
+    if (const auto dictionary = arguments.Value("--dictionary")) return {{"", "", *dictionary, ""}};
     if (const auto name = arguments.Value("--practice")) {
         try {
-            return {{*name, DictionaryPathOfPractice(RootOf(arguments), *name), ""}};
+            return {{*name, DataPathOfPractice(RootOf(arguments), *name), "", ""}};
         } catch (const std::exception& error) {
-            return {{*name, "", WithFullStop(error.what())}};
+            return {{*name, "", "", WithFullStop(error.what())}};
         }
     }
     const std::string root = RootOf(arguments);
     std::vector<PracticeToRun> practices;
     for (const ListedPractice& listed : ListedPractices(root)) {
         if (listed.dataPath.empty())
-            practices.push_back({listed.name, "", "The practice '" + listed.name + "' has no data path."});
+            practices.push_back({listed.name, "", "", "The practice '" + listed.name + "' has no data path."});
         else
-            practices.push_back({listed.name, DictionaryPath(listed.dataPath), ""});
+            practices.push_back({listed.name, listed.dataPath, "", ""});
     }
     if (practices.empty()) throw std::runtime_error("The practice list in " + root + " is empty.");
     return practices;
@@ -176,6 +177,18 @@ struct Output {
     std::ostream& Lines() { return json ? discarded : out; }
 };
 
+// The dictionary of a practice of the list, as it is on disk. Where none is
+// found, the record keeps the data path, for the document and the log entry.
+std::string FoundDictionary(const std::string& dataPath, RunRecord& record)
+{
+    try {
+        return DictionaryFileOf(dataPath);
+    } catch (const std::exception&) {
+        record.missingDataPath = dataPath;
+        throw;
+    }
+}
+
 // Runs one practice, recording what happened; never throws.
 RunRecord RunPractice(const PracticeToRun& practice, const Arguments& arguments, const CommandKind& kind,
                       Output& output)
@@ -188,10 +201,11 @@ RunRecord RunPractice(const PracticeToRun& practice, const Arguments& arguments,
     record.listsPlaceholders = output.json && arguments.Flag(kListOption);
     try {
         if (!practice.problem.empty()) throw std::runtime_error(practice.problem);
+        if (!practice.dataPath.empty()) record.dictionaryPath = FoundDictionary(practice.dataPath, record);
         TDbConnection datapath("datapath");
         SetUpPracticeLogin(datapath);
         PresentPassword(arguments, datapath);
-        datapath.SetConnectPath(practice.dictionaryPath);
+        datapath.SetConnectPath(record.dictionaryPath);
         RequirePracticeInFolder(datapath);
 
         // Progress only on a terminal: never in a file, a pipe or a log.

@@ -1,6 +1,5 @@
 #include "app/cli/JsonReport.h"
 
-#include "db/PracticeLocation.h"
 #include "repair/StepNames.h"
 
 #include <QJsonArray>
@@ -40,12 +39,12 @@ QJsonObject StepJson(const StepRecord& step, bool withPlaceholders)
 
 QJsonObject RunJson(const RunRecord& record, const std::string& modeWord)
 {
-    const PracticeLocation location = LocatePractice(record.dictionaryPath);
+    const PracticeLocation location = LocationOf(record);
     QJsonArray steps;
     for (const StepRecord& step : record.steps) steps.append(StepJson(step, record.listsPlaceholders));
     return {
         {"practice", TextOrNull(record.practiceName)},
-        {"dictionary", Text(record.dictionaryPath)},
+        {"dictionary", TextOrNull(record.dictionaryPath)},
         {"engine", Text(location.engine)},
         {"location", Text(location.place)},
         {"mode", Text(modeWord)},

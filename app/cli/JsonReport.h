@@ -1,7 +1,8 @@
 // --json: the record of a run as one JSON document on standard output, in
 // place of the count lines. Its shape (docs/command-line.md):
 //
-//   { "practice": "Main Street" or null, "dictionary": "/…/MWDDF.ADD",
+//   { "practice": "Main Street" or null,
+//     "dictionary": "/…/MWDDF.ADD" or null (none was found),
 //     "engine": "local" or "server", "location": "/…/" or "database … on …",
 //     "mode": "fix", "dry-run" or "check",
 //     "steps": [ { "step": "cases", "ticked": true, "count": 2,

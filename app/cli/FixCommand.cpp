@@ -254,13 +254,29 @@ std::string FailedSummary(const std::vector<RunRecord>& records, const std::stri
            " practices failed: " + EnglishList(names) + ".";
 }
 
+// A practice list that cannot be read ends the run; with --json, its document
+// still comes, with no practice and the error.
+int ReportUnreadList(const std::string& error, const std::string& mode, Output& output)
+{
+    output.notes << error << std::endl;
+    PrintEveryPracticeJson({}, mode, error, output.out);
+    return kExitError;
+}
+
 int RunRepairCommand(const CommandKind& kind, const CommandSyntax& syntax, const Arguments& arguments,
                      std::ostream& out, std::ostream& notes)
 {
     CheckPracticeChoice(arguments);
     const bool every = arguments.Flag(kEveryPracticeOption);
     Output output{out, notes, arguments.Flag(kJsonOption)};
-    const std::vector<PracticeToRun> practices = ChosenPractices(arguments);
+    const std::string mode = ModeWord(kind, arguments);
+    std::vector<PracticeToRun> practices;
+    try {
+        practices = ChosenPractices(arguments);
+    } catch (const std::exception& error) {
+        if (!output.json) throw;
+        return ReportUnreadList(WithFullStop(error.what()), mode, output);
+    }
 
     std::vector<RunRecord> records;
     for (const PracticeToRun& practice : practices) {
@@ -271,8 +287,7 @@ int RunRepairCommand(const CommandKind& kind, const CommandSyntax& syntax, const
             notes << (every ? PracticeHeading(practice) + " " : "") << records.back().error << std::endl;
         }
     }
-    const std::string mode = ModeWord(kind, arguments);
-    if (output.json && every) PrintEveryPracticeJson(records, mode, out);
+    if (output.json && every) PrintEveryPracticeJson(records, mode, "", out);
     if (output.json && !every) PrintRunJson(records.front(), mode, out);
 
     if (TickedSteps(arguments).empty()) notes << NoStepNote(ProgramName(syntax)) << std::endl;

@@ -67,7 +67,8 @@ void PrintRunJson(const RunRecord& record, const std::string& modeWord, std::ost
     Print(RunJson(record, modeWord), out);
 }
 
-void PrintEveryPracticeJson(const std::vector<RunRecord>& records, const std::string& modeWord, std::ostream& out)
+void PrintEveryPracticeJson(const std::vector<RunRecord>& records, const std::string& modeWord,
+                            const std::string& listError, std::ostream& out)
 {
     QJsonArray practices;
     int failed = 0;
@@ -77,5 +78,9 @@ void PrintEveryPracticeJson(const std::vector<RunRecord>& records, const std::st
         failed += record.Failed() ? 1 : 0;
         withOrphans += record.Found() > 0 ? 1 : 0;
     }
-    Print(QJsonObject{{"practices", practices}, {"failed", failed}, {"withOrphans", withOrphans}}, out);
+    Print(QJsonObject{{"practices", practices},
+                      {"failed", failed},
+                      {"withOrphans", withOrphans},
+                      {"error", TextOrNull(listError)}},
+          out);
 }

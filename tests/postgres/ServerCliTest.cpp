@@ -223,6 +223,40 @@ TEST_F(ServerCliTest, APracticeOfTheListIsNamedByTheFileItOpened)
     EXPECT_NE(found[0].substr(0, 2), "0 ") << "the demo has orphaned cases";
 }
 
+// check and fix --dry-run leave the server's numbering exactly where it
+// stood, though a transaction names numbers far ahead of it (a mistyped
+// case number, which the server could not number past); a fix moves each
+// sequence past the number it wrote.
+TEST(ServerNumberingCliTest, CheckAndADryRunLeaveEverySequenceWhereItStoodAndAFixMovesItPastTheLargestNumber)
+{
+    PracticeFixture practice(PracticeEngine::Server);
+    AddMistypedNumbers(practice);
+    const QStringList practiceOption = {"--dictionary", Q(practice.DictionaryPath())};
+    ASSERT_EQ(NumberingOf(practice.Connection()), kNumberingBeforeRepair);
+
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+    };
+    const Case rehearsals[] = {
+        {{"check", "--cases"}, 3},
+        {{"check", "--claims"}, 3},
+        {{"check", "--all"}, 3},
+        {{"fix", "--dry-run", "--all"}, 0},
+    };
+    const Cli cli;
+    for (const Case& c : rehearsals) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const ProcessOutcome run = cli.Run(c.arguments + practiceOption);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_EQ(NumberingOf(practice.Connection()), kNumberingBeforeRepair);
+    }
+
+    const ProcessOutcome fix = cli.Run(QStringList{"fix", "--all"} + practiceOption);
+    EXPECT_EQ(fix.exitCode, 0) << fix.err;
+    EXPECT_EQ(NumberingOf(practice.Connection()), kMistypedNumbers);
+}
+
 // A practice on the server reached by tolvane-cli `sql`, over the socket or
 // over TCP (where the password is checked).
 class ServerReachTest : public ::testing::Test {

@@ -108,6 +108,11 @@ fs::path ResolveWritten(const fs::path& written, const std::string& wholePath)
 
 fs::path ResolveExistingPath(const std::string& path) { return ResolveWritten(AsNativePath(path), path); }
 
+fs::path ResolveExistingPath(const std::string& path, const std::string& shownPath)
+{
+    return ResolveWritten(AsNativePath(path), shownPath);
+}
+
 fs::path ResolveNewPath(const std::string& path)
 {
     fs::path written = AsNativePath(path);

@@ -17,6 +17,9 @@
 // when it does not exist, is ambiguous, or cannot be reached (symbolic links
 // in a loop, a file where the path needs a folder).
 std::filesystem::path ResolveExistingPath(const std::string& path);
+// The same, with `shownPath` named in the messages in place of `path`: for a
+// path built by a rule, shown as the user knows it.
+std::filesystem::path ResolveExistingPath(const std::string& path, const std::string& shownPath);
 
 // A path for a new entry: its parent directory resolved as above (the working
 // directory when the path has no parent part), its last component kept as

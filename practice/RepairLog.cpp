@@ -1,11 +1,10 @@
 #include "practice/RepairLog.h"
 
-#include "db/PracticeLocation.h"
 #include "practice/SystemLog.h"
 
 void LogRepairRun(const RunRecord& record)
 {
     if (!record.Failed() && !record.Changed()) return;
     const LogSeverity severity = record.Failed() ? LogSeverity::Error : LogSeverity::Notice;
-    WriteSystemLog(severity, RecordText(record, LocatePractice(record.dictionaryPath).place, OperatingSystemUser()));
+    WriteSystemLog(severity, RecordText(record, LocationOf(record).place, OperatingSystemUser()));
 }

@@ -51,6 +51,12 @@ bool RunRecord::Changed() const
     return false;
 }
 
+PracticeLocation LocationOf(const RunRecord& record)
+{
+    if (record.dictionaryPath.empty() && !record.missingDataPath.empty()) return {"local", record.missingDataPath};
+    return LocatePractice(record.dictionaryPath);
+}
+
 void RunAndRecord(RepairRun& run, RepairFrontEnd& frontEnd, RunRecord& record)
 {
     const auto started = std::chrono::steady_clock::now();

@@ -4,6 +4,7 @@
 // the run took and the error that ended it, if any.
 #pragma once
 
+#include "db/PracticeLocation.h"
 #include "repair/RepairFrontEnd.h"
 
 #include <string>
@@ -20,8 +21,11 @@ struct StepRecord {
 };
 
 struct RunRecord {
-    std::string practiceName;  // as the practice list names it; empty when chosen by its dictionary
-    std::string dictionaryPath;
+    std::string practiceName;    // as the practice list names it; empty when chosen by its dictionary
+    std::string dictionaryPath;  // the file the run opened, or the path given; empty when none was found
+    // The data path as the practice list holds it, of a practice whose
+    // dictionary was not found there; empty otherwise.
+    std::string missingDataPath;
     RepairMode mode = RepairMode::Commit;
     // Whether the steps carry their placeholders (set by the caller; the front
     // end must list them too, or the run builds none).
@@ -36,6 +40,10 @@ struct RunRecord {
     // Whether the practice was changed: a step committed with a count.
     bool Changed() const;
 };
+
+// Where the record's practice is, in words: as LocatePractice tells of its
+// dictionary, or the data path where its dictionary was looked for in vain.
+PracticeLocation LocationOf(const RunRecord& record);
 
 // Runs the repair run with `frontEnd`, recording into `record` (whose
 // practice and mode are set by the caller) what each step did and how long

@@ -1,10 +1,34 @@
 #include "app/cli/ConsoleFrontEnd.h"
 
 #include "db/PrintableText.h"
+#include "repair/RepairTexts.h"
 
-ConsoleFrontEnd::ConsoleFrontEnd(std::set<RepairStep> ticked, bool listPlaceholders, std::ostream& out,
-                                 ProgressLine* progress)
-    : FTicked(std::move(ticked)), FListPlaceholders(listPlaceholders), FOut(out), FProgress(progress)
+#include <string_view>
+
+namespace {
+
+// Every count line of the run ends in this word; check writes the other.
+constexpr std::string_view kCorrectedWord = "corrected.";
+constexpr std::string_view kFoundWord = "found.";
+
+constexpr bool EndsInCorrected(std::string_view line)
+{
+    return line.size() >= kCorrectedWord.size() && line.substr(line.size() - kCorrectedWord.size()) == kCorrectedWord;
+}
+static_assert(EndsInCorrected(kCasesLine) && EndsInCorrected(kProceduresLine) && EndsInCorrected(kClaimsLine) &&
+              EndsInCorrected(kInsuranceLine) && EndsInCorrected(kProvidersLine));
+
+std::string Worded(const std::string& line, CountWording wording)
+{
+    if (wording == CountWording::Corrected || !EndsInCorrected(line)) return line;
+    return line.substr(0, line.size() - kCorrectedWord.size()).append(kFoundWord);
+}
+
+}  // namespace
+
+ConsoleFrontEnd::ConsoleFrontEnd(std::set<RepairStep> ticked, bool listPlaceholders, CountWording wording,
+                                 std::ostream& out, ProgressLine* progress)
+    : FTicked(std::move(ticked)), FListPlaceholders(listPlaceholders), FWording(wording), FOut(out), FProgress(progress)
 {
 }
 
@@ -13,7 +37,7 @@ bool ConsoleFrontEnd::IsTicked(RepairStep step) { return FTicked.count(step) > 0
 void ConsoleFrontEnd::WriteStatusLine(RepairStep, const std::string& text)
 {
     if (FProgress) FProgress->Clear();
-    FOut << text << std::endl;
+    FOut << Worded(text, FWording) << std::endl;
 }
 
 void ConsoleFrontEnd::PlaceholderInserted(const Placeholder& placeholder)

@@ -1,5 +1,6 @@
 // The repair run's front end on a terminal: the ticked steps come from the
-// command line, each count line is printed as the run writes it, and with
+// command line, each count line is printed as the run writes it (for check,
+// with "found." in place of its last word, "corrected."), and with
 // --list each placeholder is printed as a tab-separated line before it (a
 // tab, line feed, carriage return or backslash in a field written as \t, \n,
 // \r or \\, so that a field can neither end early nor start a line). Given a
@@ -13,9 +14,13 @@
 #include <ostream>
 #include <set>
 
+// What a count line says of its orphans: fix's "corrected." (the window's
+// line as it is), or check's "found.".
+enum class CountWording { Corrected, Found };
+
 class ConsoleFrontEnd : public RepairFrontEnd {
 public:
-    ConsoleFrontEnd(std::set<RepairStep> ticked, bool listPlaceholders, std::ostream& out,
+    ConsoleFrontEnd(std::set<RepairStep> ticked, bool listPlaceholders, CountWording wording, std::ostream& out,
                     ProgressLine* progress = nullptr);
 
     bool IsTicked(RepairStep step) override;
@@ -29,6 +34,7 @@ public:
 private:
     std::set<RepairStep> FTicked;
     bool FListPlaceholders;
+    CountWording FWording;
     std::ostream& FOut;
     ProgressLine* FProgress;
 };

@@ -129,11 +129,12 @@ std::string NoStepNote(const std::string& program)
            kAllOption + ".";
 }
 
-// A practice to run: its name in the list (empty when chosen by its
-// dictionary) and its dictionary, or why it cannot be run.
+// A practice to run: its name and data path in the list, or the dictionary
+// given for it, or why it cannot be run.
 struct PracticeToRun {
-    std::string name;
-    std::string dictionaryPath;
+    std::string name;            // empty when chosen by its dictionary
+    std::string dataPath;        // as the list holds it
+    std::string dictionaryPath;  // as --dictionary gives it
     std::string problem;
 };
 
@@ -146,21 +147,21 @@ std::string RootOf(const Arguments& arguments)
 
 std::vector<PracticeToRun> ChosenPractices(const Arguments& arguments)
 {
-    if (const auto dictionary = arguments.Value("--dictionary")) return {{"", *dictionary, ""}};
+    if (const auto dictionary = arguments.Value("--dictionary")) return {{"", "", *dictionary, ""}};
     if (const auto name = arguments.Value("--practice")) {
         try {
-            return {{*name, DictionaryPathOfPractice(RootOf(arguments), *name), ""}};
+            return {{*name, DataPathOfPractice(RootOf(arguments), *name), "", ""}};
         } catch (const std::exception& error) {
-            return {{*name, "", WithFullStop(error.what())}};
+            return {{*name, "", "", WithFullStop(error.what())}};
         }
     }
     const std::string root = RootOf(arguments);
     std::vector<PracticeToRun> practices;
     for (const ListedPractice& listed : ListedPractices(root)) {
         if (listed.dataPath.empty())
-            practices.push_back({listed.name, "", "The practice '" + listed.name + "' has no data path."});
+            practices.push_back({listed.name, "", "", "The practice '" + listed.name + "' has no data path."});
         else
-            practices.push_back({listed.name, DictionaryPath(listed.dataPath), ""});
+            practices.push_back({listed.name, listed.dataPath, "", ""});
     }
     if (practices.empty()) throw std::runtime_error("The practice list in " + root + " is empty.");
     return practices;
@@ -176,6 +177,18 @@ struct Output {
     std::ostream& Lines() { return json ? discarded : out; }
 };
 
+// The dictionary of a practice of the list, as it is on disk. Where none is
+// found, the record keeps the data path, for the document and the log entry.
+std::string FoundDictionary(const std::string& dataPath, RunRecord& record)
+{
+    try {
+        return DictionaryFileOf(dataPath);
+    } catch (const std::exception&) {
+        record.missingDataPath = dataPath;
+        throw;
+    }
+}
+
 // Runs one practice, recording what happened; never throws.
 RunRecord RunPractice(const PracticeToRun& practice, const Arguments& arguments, const CommandKind& kind,
                       Output& output)
@@ -188,16 +201,18 @@ RunRecord RunPractice(const PracticeToRun& practice, const Arguments& arguments,
     record.listsPlaceholders = output.json && arguments.Flag(kListOption);
     try {
         if (!practice.problem.empty()) throw std::runtime_error(practice.problem);
+        if (!practice.dataPath.empty()) record.dictionaryPath = FoundDictionary(practice.dataPath, record);
         TDbConnection datapath("datapath");
         SetUpPracticeLogin(datapath);
         PresentPassword(arguments, datapath);
-        datapath.SetConnectPath(practice.dictionaryPath);
+        datapath.SetConnectPath(record.dictionaryPath);
         RequirePracticeInFolder(datapath);
 
         // Progress only on a terminal: never in a file, a pipe or a log.
         std::optional<ProgressLine> progress;
         if (!arguments.Flag(kQuietOption) && IsTerminal(stderr)) progress.emplace(output.notes, output.out);
-        ConsoleFrontEnd frontEnd(TickedSteps(arguments), arguments.Flag(kListOption), output.Lines(),
+        ConsoleFrontEnd frontEnd(TickedSteps(arguments), arguments.Flag(kListOption),
+                                 kind.isCheck ? CountWording::Found : CountWording::Corrected, output.Lines(),
                                  progress ? &*progress : nullptr);
         RepairRun run(datapath);
         RunAndRecord(run, frontEnd, record);
@@ -239,13 +254,29 @@ std::string FailedSummary(const std::vector<RunRecord>& records, const std::stri
            " practices failed: " + EnglishList(names) + ".";
 }
 
+// A practice list that cannot be read ends the run; with --json, its document
+// still comes, with no practice and the error.
+int ReportUnreadList(const std::string& error, const std::string& mode, Output& output)
+{
+    output.notes << error << std::endl;
+    PrintEveryPracticeJson({}, mode, error, output.out);
+    return kExitError;
+}
+
 int RunRepairCommand(const CommandKind& kind, const CommandSyntax& syntax, const Arguments& arguments,
                      std::ostream& out, std::ostream& notes)
 {
     CheckPracticeChoice(arguments);
     const bool every = arguments.Flag(kEveryPracticeOption);
     Output output{out, notes, arguments.Flag(kJsonOption)};
-    const std::vector<PracticeToRun> practices = ChosenPractices(arguments);
+    const std::string mode = ModeWord(kind, arguments);
+    std::vector<PracticeToRun> practices;
+    try {
+        practices = ChosenPractices(arguments);
+    } catch (const std::exception& error) {
+        if (!output.json) throw;
+        return ReportUnreadList(WithFullStop(error.what()), mode, output);
+    }
 
     std::vector<RunRecord> records;
     for (const PracticeToRun& practice : practices) {
@@ -256,8 +287,7 @@ int RunRepairCommand(const CommandKind& kind, const CommandSyntax& syntax, const
             notes << (every ? PracticeHeading(practice) + " " : "") << records.back().error << std::endl;
         }
     }
-    const std::string mode = ModeWord(kind, arguments);
-    if (output.json && every) PrintEveryPracticeJson(records, mode, out);
+    if (output.json && every) PrintEveryPracticeJson(records, mode, "", out);
     if (output.json && !every) PrintRunJson(records.front(), mode, out);
 
     if (TickedSteps(arguments).empty()) notes << NoStepNote(ProgramName(syntax)) << std::endl;
@@ -285,9 +315,10 @@ const CommandSyntax& CheckSyntax()
 {
     static const CommandSyntax syntax =
         RepairSyntax(kCheck, "finds orphans and changes nothing, for monitoring",
-                     "Runs the chosen searches as fix --dry-run does and prints the same lines.\n"
-                     "Exits 0 when nothing would be inserted, 3 when orphans were found, 1 on an\n"
-                     "error: what a nightly job or a monitoring system calls.");
+                     "Runs the chosen searches as fix --dry-run does and prints the same lines,\n"
+                     "each count with \"found\" in place of \"corrected\" (\"2 orphaned claims\n"
+                     "found.\"). Exits 0 when nothing would be inserted, 3 when orphans were found,\n"
+                     "1 on an error: what a nightly job or a monitoring system calls.");
     return syntax;
 }
 

@@ -1,6 +1,5 @@
 #include "app/cli/JsonReport.h"
 
-#include "db/PracticeLocation.h"
 #include "repair/StepNames.h"
 
 #include <QJsonArray>
@@ -40,12 +39,12 @@ QJsonObject StepJson(const StepRecord& step, bool withPlaceholders)
 
 QJsonObject RunJson(const RunRecord& record, const std::string& modeWord)
 {
-    const PracticeLocation location = LocatePractice(record.dictionaryPath);
+    const PracticeLocation location = LocationOf(record);
     QJsonArray steps;
     for (const StepRecord& step : record.steps) steps.append(StepJson(step, record.listsPlaceholders));
     return {
         {"practice", TextOrNull(record.practiceName)},
-        {"dictionary", Text(record.dictionaryPath)},
+        {"dictionary", TextOrNull(record.dictionaryPath)},
         {"engine", Text(location.engine)},
         {"location", Text(location.place)},
         {"mode", Text(modeWord)},
@@ -68,7 +67,8 @@ void PrintRunJson(const RunRecord& record, const std::string& modeWord, std::ost
     Print(RunJson(record, modeWord), out);
 }
 
-void PrintEveryPracticeJson(const std::vector<RunRecord>& records, const std::string& modeWord, std::ostream& out)
+void PrintEveryPracticeJson(const std::vector<RunRecord>& records, const std::string& modeWord,
+                            const std::string& listError, std::ostream& out)
 {
     QJsonArray practices;
     int failed = 0;
@@ -78,5 +78,9 @@ void PrintEveryPracticeJson(const std::vector<RunRecord>& records, const std::st
         failed += record.Failed() ? 1 : 0;
         withOrphans += record.Found() > 0 ? 1 : 0;
     }
-    Print(QJsonObject{{"practices", practices}, {"failed", failed}, {"withOrphans", withOrphans}}, out);
+    Print(QJsonObject{{"practices", practices},
+                      {"failed", failed},
+                      {"withOrphans", withOrphans},
+                      {"error", TextOrNull(listError)}},
+          out);
 }

@@ -1,7 +1,8 @@
 // --json: the record of a run as one JSON document on standard output, in
 // place of the count lines. Its shape (docs/command-line.md):
 //
-//   { "practice": "Main Street" or null, "dictionary": "/…/MWDDF.ADD",
+//   { "practice": "Main Street" or null,
+//     "dictionary": "/…/MWDDF.ADD" or null (none was found),
 //     "engine": "local" or "server", "location": "/…/" or "database … on …",
 //     "mode": "fix", "dry-run" or "check",
 //     "steps": [ { "step": "cases", "ticked": true, "count": 2,
@@ -12,7 +13,8 @@
 //
 // "placeholders" only with --list. With --every-practice, one document
 // { "practices": [ … one object as above per practice … ], "failed": 0,
-//   "withOrphans": 1 }.
+//   "withOrphans": 1, "error": null or the text of the error that kept the
+//   practice list from being read (then "practices" is empty) }.
 #pragma once
 
 #include "repair/RunRecord.h"
@@ -23,4 +25,6 @@
 
 // The mode's word in the document: "fix", "dry-run" or "check".
 void PrintRunJson(const RunRecord& record, const std::string& modeWord, std::ostream& out);
-void PrintEveryPracticeJson(const std::vector<RunRecord>& records, const std::string& modeWord, std::ostream& out);
+// `listError` is empty, or why the practice list could not be read.
+void PrintEveryPracticeJson(const std::vector<RunRecord>& records, const std::string& modeWord,
+                            const std::string& listError, std::ostream& out);

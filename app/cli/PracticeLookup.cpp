@@ -1,8 +1,11 @@
 #include "app/cli/PracticeLookup.h"
 
 #include "app/cli/EnglishList.h"
+#include "db/FilePaths.h"
+#include "db/PathResolver.h"
 #include "db/TDbConnection.h"
 #include "db/TDbQuery.h"
+#include "practice/DictionaryFileName.h"
 #include "practice/PracticeList.h"
 #include "practice/RootDataPath.h"
 
@@ -35,7 +38,7 @@ std::vector<ListedPractice> ListedPractices(const std::string& rootDataPath)
     return practices;
 }
 
-std::string DictionaryPathOfPractice(const std::string& rootDataPath, const std::string& datasetName)
+std::string DataPathOfPractice(const std::string& rootDataPath, const std::string& datasetName)
 {
     std::string names;
     std::vector<std::string> dataPaths;  // of every row with the name
@@ -51,11 +54,19 @@ std::string DictionaryPathOfPractice(const std::string& rootDataPath, const std:
                                  "; give the MWDDF.ADD of the one to repair with --dictionary");
     if (dataPaths.size() == 1) {
         if (dataPaths.front().empty()) throw std::runtime_error("The practice '" + datasetName + "' has no data path");
-        return DictionaryPath(dataPaths.front());
+        return dataPaths.front();
     }
     if (names.empty())
         throw std::runtime_error("No practice named '" + datasetName + "': the practice list in " + rootDataPath +
                                  " is empty.");
     throw std::runtime_error("No practice named '" + datasetName + "' in " + rootDataPath +
                              ". The practices there: " + names + ".");
+}
+
+std::string DictionaryFileOf(const std::string& dataPath)
+{
+    // The folder first, so that one that is not there is named as the list holds it.
+    const std::filesystem::path folder = ResolveExistingPath(NormalizeDataPath(dataPath), dataPath);
+    const std::string inFolder = Utf8FromPath(folder / kDictionaryFileName);
+    return Utf8FromPath(ResolveExistingPath(DictionaryPath(dataPath), inFolder));
 }

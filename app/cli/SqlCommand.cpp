@@ -30,19 +30,29 @@ void PrintResult(const TDbQuery& query, std::ostream& out)
     }
 }
 
+// The statement: the words after the connect path (the first positional
+// word), each as it is, joined by blanks.
+std::string Statement(const std::vector<std::string>& positional)
+{
+    std::string statement = positional.at(1);
+    for (std::size_t word = 2; word < positional.size(); ++word) statement += " " + positional[word];
+    return statement;
+}
+
 }  // namespace
 
 const CommandSyntax& SqlSyntax()
 {
     static const CommandSyntax syntax = {
-        {{"tolvane-cli sql", {"[--password-file FILE] CONNECT_PATH STATEMENT"}}},
+        {{"tolvane-cli sql", {"[--password-file FILE] CONNECT_PATH STATEMENT..."}}},
         "runs one statement and prints its result",
         "Runs one statement on a connect path (a data dictionary, MWDDF.ADD, or a\n"
         "directory of free tables, such as the root data directory) and prints a\n"
         "result as tab-separated rows under a header line. Within a value a tab is\n"
         "written \\t, a line feed \\n, a carriage return \\r and a backslash \\\\; NULL\n"
         "is written \\N, as in PostgreSQL's text format. Every word after\n"
-        "CONNECT_PATH is taken as it is, so a statement may start with \"--\".",
+        "CONNECT_PATH belongs to the statement, taken as it is and joined to the next\n"
+        "by a blank, so a statement may start with \"--\".",
         {PasswordFileOption()},
         false,
     };
@@ -51,14 +61,14 @@ const CommandSyntax& SqlSyntax()
 
 void RunSqlCommand(const Arguments& arguments, std::ostream& out)
 {
-    if (arguments.Positional().size() != 2) throw UsageError("sql needs a connect path and one statement");
+    if (arguments.Positional().size() < 2) throw UsageError("sql needs a connect path and a statement");
 
     TDbConnection connection("connection");
     SetUpPracticeLogin(connection);
     PresentPassword(arguments, connection);
     connection.SetConnectPath(arguments.Positional()[0]);
 
-    TDbQuery query("sql", connection, SqlLines(arguments.Positional()[1]));
+    TDbQuery query("sql", connection, SqlLines(Statement(arguments.Positional())));
     query.Open();
     if (query.FieldCount() > 0) PrintResult(query, out);
     out.flush();

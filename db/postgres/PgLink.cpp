@@ -11,6 +11,12 @@ int SendPlain(PGconn* conn, const std::string& sql)
     return PQsendQueryParams(conn, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
 }
 
+// Hands a command that ran its answer, where it reads one.
+void ReadAnswer(const PgLink::Reader& reader, const PGresult* answer)
+{
+    if (reader && Succeeded(answer)) reader(answer);
+}
+
 }  // namespace
 
 std::vector<const char*> ParamPointers(const std::vector<std::optional<std::string>>& values)
@@ -36,16 +42,17 @@ std::vector<PgResultPtr> PgLink::exchange(const std::vector<Command>& commands, 
     if (broken()) throw lose();
     if (PQenterPipelineMode(conn) != 1) throw ResultError(conn, nullptr);
     bool sent = !fenced || SendPlain(conn, std::string("SAVEPOINT ") + FenceName) == 1;
-    for (const Command& command : commands) sent = sent && command(conn) == 1;
+    for (const Command& command : commands) sent = sent && command.send(conn) == 1;
     sent = sent && (!fenced || SendPlain(conn, std::string("RELEASE SAVEPOINT ") + FenceName) == 1);
     sent = sent && PQpipelineSync(conn) == 1;
-    const std::size_t ahead = std::exchange(FAhead, 0);
+    const std::vector<Reader> ahead = std::exchange(FAhead, {});
     std::vector<PgResultPtr> results;
-    if (sent) results = collect(ahead + commands.size() + (fenced ? 2 : 0));
+    if (sent) results = collect(ahead.size() + commands.size() + (fenced ? 2 : 0));
     if (results.empty() || PQexitPipelineMode(conn) != 1) throw lose();
     takeAheadAnswers(results, ahead);
 
     std::size_t first = fenced ? 1 : 0;
+    for (std::size_t at = 0; at < commands.size(); ++at) ReadAnswer(commands[at].answered, results[first + at].get());
     if (fenced && !Succeeded(results[0].get())) throw failure(results[0].get());
     for (std::size_t at = first; at < first + commands.size(); ++at) {
         if (Succeeded(results[at].get())) continue;
@@ -63,27 +70,30 @@ void PgLink::sendAhead(const Command& command)
 {
     PGconn* conn = FConn.get();
     if (broken()) throw lose();
-    if (PQenterPipelineMode(conn) != 1 || command(conn) != 1) throw lose();
-    ++FAhead;
+    if (PQenterPipelineMode(conn) != 1 || command.send(conn) != 1) throw lose();
+    FAhead.push_back(command.answered);
 }
 
 void PgLink::settle()
 {
-    if (FAhead == 0) return;
+    if (FAhead.empty()) return;
     PGconn* conn = FConn.get();
-    const std::size_t ahead = std::exchange(FAhead, 0);
+    const std::vector<Reader> ahead = std::exchange(FAhead, {});
     std::vector<PgResultPtr> results;
-    if (!broken() && PQpipelineSync(conn) == 1) results = collect(ahead);
+    if (!broken() && PQpipelineSync(conn) == 1) results = collect(ahead.size());
     if (results.empty() || PQexitPipelineMode(conn) != 1) throw lose();
     takeAheadAnswers(results, ahead);
 }
 
-void PgLink::takeAheadAnswers(std::vector<PgResultPtr>& results, std::size_t ahead)
+// The answers before the first that failed are read all the same: those
+// commands ran.
+void PgLink::takeAheadAnswers(std::vector<PgResultPtr>& results, const std::vector<Reader>& ahead)
 {
-    for (std::size_t at = 0; at < ahead; ++at) {
+    for (std::size_t at = 0; at < ahead.size(); ++at) ReadAnswer(ahead[at], results[at].get());
+    for (std::size_t at = 0; at < ahead.size(); ++at) {
         if (!Succeeded(results[at].get())) throw PgAheadFailure(at, failure(results[at].get()));
     }
-    results.erase(results.begin(), results.begin() + static_cast<std::ptrdiff_t>(ahead));
+    results.erase(results.begin(), results.begin() + static_cast<std::ptrdiff_t>(ahead.size()));
 }
 
 PgResultPtr PgLink::exchangeOne(const Command& command, bool fenced)

@@ -12,6 +12,10 @@
 // the link is settled. Such a command has no fence: when it fails, the
 // server skips whatever was sent after it until the batch ends, and the
 // transaction is aborted.
+//
+// A command may carry a reader of its answer, called once its answer is
+// read, whenever it ran: also where a later command of its batch failed (or
+// the fence was undone), as for a setval, which no rollback undoes.
 #pragma once
 
 #include "db/postgres/PgHandle.h"
@@ -20,6 +24,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // A command sent ahead that failed: which one (counted from 0 since the
@@ -42,8 +47,21 @@ private:
 
 class PgLink {
 public:
-    // Queues one command on the link (a PQsend... call); returns 1 when queued.
-    using Command = std::function<int(PGconn*)>;
+    using Reader = std::function<void(const PGresult*)>;
+    // One command: `send` queues it on the link (a PQsend... call) and
+    // returns 1 when queued; `answered`, where given, reads its answer.
+    struct Command {
+        template <typename Send, typename = std::enable_if_t<std::is_invocable_r_v<int, Send&, PGconn*>>>
+        Command(Send sendCommand) : send(std::move(sendCommand))
+        {
+        }
+        Command(std::function<int(PGconn*)> sendCommand, Reader reader)
+            : send(std::move(sendCommand)), answered(std::move(reader))
+        {
+        }
+        std::function<int(PGconn*)> send;
+        Reader answered;
+    };
 
     explicit PgLink(PgConnPtr conn) : FConn(std::move(conn)) {}
 
@@ -63,7 +81,7 @@ public:
 
     // Sends the command ahead (see above).
     void sendAhead(const Command& command);
-    std::size_t sentAhead() const { return FAhead; }
+    std::size_t sentAhead() const { return FAhead.size(); }
     // Reads the answers to the commands sent ahead, in one round trip, and
     // leaves pipeline mode. Throws a PgAheadFailure for the first that failed.
     void settle();
@@ -76,9 +94,9 @@ public:
 
 private:
     std::vector<PgResultPtr> collect(std::size_t count);
-    // Takes the answers to the first `ahead` commands out of `results`;
-    // throws a PgAheadFailure for the first of them that failed.
-    void takeAheadAnswers(std::vector<PgResultPtr>& results, std::size_t ahead);
+    // Takes the answers to the commands sent ahead, `ahead`, out of the
+    // front of `results`; throws a PgAheadFailure for the first that failed.
+    void takeAheadAnswers(std::vector<PgResultPtr>& results, const std::vector<Reader>& ahead);
     void undoFence();
     // The error of a command that failed. A failure the server did not
     // report (it carries no SQLSTATE) is libpq's own: the link is gone.
@@ -88,7 +106,7 @@ private:
 
     PgConnPtr FConn;
     bool FLost = false;
-    std::size_t FAhead = 0;  // commands sent ahead whose answers are not read yet
+    std::vector<Reader> FAhead;  // of each command sent ahead whose answer is not read yet
 };
 
 // The parameter values as libpq takes them: a text each, or null for NULL.

@@ -133,7 +133,13 @@ PgSession::~PgSession()
     } catch (const std::exception&) {
         // Rolled back below, or gone with the link.
     }
-    if (FLevels.open() && !FLink.broken()) PQclear(PQexec(FLink.get(), "ROLLBACK"));
+    if (!FLevels.open() || FLink.broken()) return;
+    PQclear(PQexec(FLink.get(), "ROLLBACK"));
+    try {
+        putBackSequences(FSequences.rolledBack(1));
+    } catch (const std::exception&) {
+        // The numbers moved past stay unused.
+    }
 }
 
 DbResult PgSession::query(const std::string& sql, const std::vector<DbNamedValue>& params)
@@ -504,6 +510,7 @@ void PgSession::resolveLostCommit()
         ThrowLostCommit(outcome, cause.empty() ? "the server gave no answer" : cause);
     } catch (const DbCommitKept&) {
         FSwitched.committed(FLevels.depth());
+        FSequences.committed(FLevels.depth());
         FLevels.left();  // committed: no level is left to roll back
         throw;
     } catch (const DbError& error) {
@@ -577,6 +584,7 @@ void PgSession::BeginRehearsal()
     settleAhead();
     FLink.run(FLevels.beginStatement("BEGIN"));
     FLevels.entered();
+    FSequences.rehearse(true);
 }
 
 // A COMMIT of a transaction the server has aborted succeeds with the status
@@ -600,6 +608,7 @@ void PgSession::Commit()
         throw FLevels.lose(DbError("The server rolled the transaction back instead of committing it"));
     }
     FSwitched.committed(FLevels.depth());
+    FSequences.committed(FLevels.depth());
     FLevels.left();
 }
 
@@ -618,6 +627,8 @@ void PgSession::Rollback()
     } catch (const DbError&) {
         // What was sent ahead is rolled back now; a link that broke is seen below.
     }
+    const std::vector<PgLink::Command> putBacks = FSequences.rolledBack(FLevels.depth());
+    if (FLevels.depth() == 1) FSequences.rehearse(false);
     const PGTransactionStatusType server = FLink.broken() ? PQTRANS_UNKNOWN : PQtransactionStatus(FLink.get());
     const bool aborted = server == PQTRANS_INERROR;
     if (!FLevels.lost() || aborted) {
@@ -633,6 +644,22 @@ void PgSession::Rollback()
         if (aborted) FLevels.recover();
     }
     FLevels.left();
+    putBackSequences(putBacks);
+}
+
+// After the rollback the server holds the levels around it, or none: inside
+// them the put-backs are fenced, so that one that fails leaves them usable.
+void PgSession::putBackSequences(const std::vector<PgLink::Command>& putBacks)
+{
+    if (putBacks.empty() || FLink.broken()) return;
+    const PGTransactionStatusType server = PQtransactionStatus(FLink.get());
+    if (server != PQTRANS_IDLE && server != PQTRANS_INTRANS) return;
+    try {
+        FLink.exchange(putBacks, server == PQTRANS_INTRANS);
+    } catch (const DbError& error) {
+        followServerTransactionState(error);
+        throw;
+    }
 }
 
 // Outside a transaction nothing is lost: a broken link fails every later

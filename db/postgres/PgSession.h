@@ -7,7 +7,9 @@
 //   - the column switch of an Autoinc column carried out without touching
 //     the catalogue, the session alone seeing the column switched, and the
 //     sequence of an identity column kept ahead of every number written into
-//     it (PgColumnSwitch, SwitchedColumns, IdentitySequences);
+//     it, put back when the level that moved it is rolled back, and left
+//     alone by a rehearsal (PgColumnSwitch, SwitchedColumns,
+//     IdentitySequences);
 //   - results read whole when the statement runs;
 //   - transactions nest (savepoints), and inside a transaction every
 //     statement is fenced (PgLink), so that a refused row leaves the
@@ -110,6 +112,8 @@ private:
     void throwIfAutoincUsedUp(const std::string& sql, const PgError& error);
     void runSchemaChange(const PgStatement& statement, const std::vector<DbNamedValue>& params);
     void runColumnSwitch(const ColumnSwitch& change);
+    // Puts back the sequences the level just rolled back moved (IdentitySequences.h).
+    void putBackSequences(const std::vector<PgLink::Command>& putBacks);
     // Forgets what the server's catalogue may have changed: the names read
     // and the statements prepared.
     void forgetSchema();
@@ -132,7 +136,7 @@ private:
     int FNextStatement = 0;
     TransactionLevels FLevels;
     SwitchedColumns FSwitched;
-    IdentitySequences FSequences;
+    IdentitySequences FSequences{FLevels};
     NotedCommit FNoted;  // the outermost transaction, for a commit whose answer is lost
     std::vector<std::string> FAheadQueries;
     PipelinedInserts FPipelined;  // the query of each statement sent ahead, in order

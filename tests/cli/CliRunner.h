@@ -4,6 +4,7 @@
 // never leaks into a test.
 #pragma once
 
+#include "db/AsciiText.h"
 #include "db/FilePaths.h"
 #include "tests/support/ProcessRunner.h"
 #include "tests/support/TempDir.h"
@@ -11,6 +12,8 @@
 
 #include <QString>
 #include <QStringList>
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -82,4 +85,16 @@ inline std::string UnescapedField(const std::string& field)
         text += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
     }
     return text;
+}
+
+// A path the program showed names the file on disk: on Windows a path in
+// another letter case names it too (and is the one the system opens),
+// elsewhere only the path as it stands there.
+inline void ExpectSamePath(const std::string& shown, const std::string& onDisk)
+{
+#ifdef _WIN32
+    EXPECT_TRUE(EqualsIgnoringCase(shown, onDisk)) << shown << " is not " << onDisk;
+#else
+    EXPECT_EQ(shown, onDisk);
+#endif
 }

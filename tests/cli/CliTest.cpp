@@ -188,7 +188,8 @@ TEST_F(CliTest, UsageErrorsExitWithTwo)
                                                                  {"fix", "--dictionary"},
                                                                  {"fix", "--dictionary", "x", "--dictionary=y"},
                                                                  {"fix", "-x"},
-                                                                 {"sql", "x", "y", "--all"},
+                                                                 {"sql"},
+                                                                 {"sql", "--password-file"},
                                                                  {"demo", "x", "y"}}) {
         const ProcessOutcome outcome = cli.Run(arguments);
         EXPECT_EQ(outcome.exitCode, 2) << arguments.join(' ').toStdString();

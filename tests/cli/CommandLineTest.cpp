@@ -84,6 +84,18 @@ TEST_F(CommandLineTest, WhatUsersWriteIsUnderstood)
          {"n", "1"},
          ""},
         {"-- ends the options", "", {"sql", "--", rootPath, "--\nSelect 2 As \"--two\""}, 0, {"--two", "2"}, ""},
+        {"the words after the path are one statement, joined by blanks",
+         "",
+         {"sql", rootPath, "Select", "3", "As", "three"},
+         0,
+         {"three", "3"},
+         ""},
+        {"a word of the statement that starts with --, a comment to the line's end",
+         "",
+         {"sql", rootPath, "Select", "4 As four", "--json", "--all"},
+         0,
+         {"four", "4"},
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

@@ -3,6 +3,7 @@
 #include "tests/cli/CliRunner.h"
 #include "tests/support/LogSocket.h"
 
+#include "demo/PracticeSchema.h"
 #include "practice/SystemLog.h"
 
 #include <gtest/gtest.h>
@@ -36,9 +37,10 @@ TEST(SystemLog, ARunThatChangesOrFailsLeavesOneEntry)
     // Facility user, severity notice; the identifier journalctl -t finds.
     EXPECT_EQ(repaired->rfind("<13>", 0), 0u) << *repaired;
     EXPECT_NE(repaired->find(" tolvane["), std::string::npos) << *repaired;
-    for (const std::string& part : {std::string("repair of practice 'Aldergrove Family Practice' at "),
-                                    std::string("ALDERGROVE"), " by " + OperatingSystemUser() + ":"})
-        EXPECT_NE(repaired->find(part), std::string::npos) << part << " in " << *repaired;
+    // The data directory as it is on disk, not as the practice list's rule writes it.
+    const std::string named = "repair of practice 'Aldergrove Family Practice' at " +
+                              Utf8FromPath(root.path() / "Aldergrove") + "/ by " + OperatingSystemUser() + ":";
+    EXPECT_NE(repaired->find(named), std::string::npos) << named << " in " << *repaired;
     EXPECT_TRUE(
         std::regex_search(*repaired, std::regex(": cases [1-9][0-9]* committed, claims [1-9][0-9]* committed$")))
         << *repaired;
@@ -51,6 +53,24 @@ TEST(SystemLog, ARunThatChangesOrFailsLeavesOneEntry)
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->rfind("<11>", 0), 0u) << "severity error: " << *failure;
     EXPECT_NE(failure->find("no step ran; failed: "), std::string::npos) << *failure;
+}
+
+TEST(SystemLog, APracticeOfTheListNotFoundIsNamedByItsDataPath)
+{
+    TempDir root;
+    Cli cli;
+    const std::string gone = Utf8FromPath(root.path() / "gone");
+    CreateRootDataDirectory(root.path().string(), {{"Moved Away", gone}});
+    const LogSocket log;
+    cli.SetEnvironment("TOLVANE_LOG_SOCKET", QString::fromStdString(log.Path()));
+
+    ASSERT_EQ(cli.Run({"fix", "--root", Q(root.path()), "--every-practice", "--all"}).exitCode, 1);
+    const std::optional<std::string> failure = log.Next();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_NE(failure->find("repair of practice 'Moved Away' at " + gone + " by " + OperatingSystemUser() +
+                            ": no step ran; failed: Path not found: " + gone + "."),
+              std::string::npos)
+        << *failure;
 }
 
 }  // namespace

@@ -42,6 +42,16 @@ protected:
     Cli cli;
 };
 
+// The lines of a dry run as check writes them: each count the same, "found."
+// in place of "corrected.".
+std::string FoundWording(std::string lines)
+{
+    const std::string corrected = " corrected.\n";
+    for (std::size_t at; (at = lines.find(corrected)) != std::string::npos;)
+        lines.replace(at, corrected.size(), " found.\n");
+    return lines;
+}
+
 TEST_F(UnattendedTest, CheckExitsByWhatItFound)
 {
     struct Case {
@@ -62,7 +72,7 @@ TEST_F(UnattendedTest, CheckExitsByWhatItFound)
     const ProcessOutcome dry = cli.Run(OnPractice("fix") << "--all"
                                                          << "--dry-run");
     const ProcessOutcome check = cli.Run(OnPractice("check") << "--all");
-    EXPECT_EQ(check.out, dry.out) << "the lines of a dry run";
+    EXPECT_EQ(check.out, FoundWording(dry.out)) << "the lines of a dry run";
 
     ASSERT_EQ(cli.Run(OnPractice("fix") << "--all").exitCode, 0);
     EXPECT_EQ(cli.Run(OnPractice("check") << "--all").exitCode, 0) << "nothing left to insert";
@@ -148,6 +158,7 @@ TEST_F(UnattendedTest, EveryPracticeGoesOnPastOneThatFails)
     const ProcessOutcome check = cli.Run(QStringList{"check"} + every << "--json");
     EXPECT_EQ(check.exitCode, 1) << "a failure outweighs orphans";
     const QJsonObject document = Json(check);
+    EXPECT_TRUE(document["error"].isNull()) << "the list was read";
     EXPECT_EQ(document["failed"].toInt(), 1);
     EXPECT_EQ(document["withOrphans"].toInt(), 0) << "the others were repaired";
     const QJsonArray practices = document["practices"].toArray();
@@ -155,6 +166,64 @@ TEST_F(UnattendedTest, EveryPracticeGoesOnPastOneThatFails)
     EXPECT_FALSE(practices[0]["error"].isNull());
     EXPECT_TRUE(practices[1]["error"].isNull());
     EXPECT_EQ(practices[1]["steps"].toArray().size(), 6);
+}
+
+TEST_F(UnattendedTest, CheckSaysFoundWhereADryRunSaysCorrected)
+{
+    const QStringList ways[] = {
+        {"--root", Q(root.path()), "--practice", kDemo1, "--all", "--list"},
+        {"--root", Q(root.path()), "--every-practice", "--cases", "--claims"},
+    };
+    for (const QStringList& way : ways) {
+        SCOPED_TRACE(way.join(' ').toStdString());
+        const ProcessOutcome dry = cli.Run(QStringList{"fix", "--dry-run"} + way);
+        const ProcessOutcome check = cli.Run(QStringList{"check"} + way);
+        EXPECT_EQ(check.exitCode, 3) << check.err;
+        EXPECT_NE(dry.out.find(" orphaned cases and charts corrected.\n"), std::string::npos) << dry.out;
+        EXPECT_EQ(check.out, FoundWording(dry.out));
+        EXPECT_EQ(check.out.find("corrected"), std::string::npos) << check.out;
+        EXPECT_NE(check.out.find("\nProcess Completed.\n"), std::string::npos) << check.out;
+    }
+    const std::vector<std::string> nothingFound = {
+        "0 orphaned cases and charts found.", "0 orphaned Procedures found.",     "0 orphaned claims found.",
+        "0 orphaned Insurance codes found.",  "0 orphaned Provider codes found.", "Process Completed."};
+    EXPECT_EQ(Lines(cli.Run(OnPractice("check")).out), nothingFound);
+}
+
+// Whatever fails, a run with --json prints its document: a monitoring job
+// that reads it learns why. Here the practice list cannot be read.
+TEST_F(UnattendedTest, EveryJsonRunPrintsOneDocument)
+{
+    TempDir emptyList;
+    CreateRootDataDirectory(emptyList.path().string(), {});
+    const std::string missing = Utf8FromPath(root.path() / "missing");
+    const struct {
+        const char* settings;
+        QStringList arguments;
+        std::string error;
+    } cases[] = {
+        {"", {"--root", QString::fromStdString(missing)}, "Path not found: " + missing + "."},
+        {"", {"--root", Q(emptyList.path())}, "The practice list in " + emptyList.path().string() + " is empty."},
+#ifndef _WIN32  // there the settings are the registry's
+        {"[General]\nRoot%20Data%20Path=@ByteArray(/srv)\n", {}, "Invalid data type for 'Root Data Path'"},
+#endif
+    };
+    for (const auto& c : cases) {
+        cli.WriteSettings(c.settings);
+        for (const char* command : {"check", "fix"}) {
+            SCOPED_TRACE(command + (" " + c.arguments.join(' ').toStdString()));
+            const ProcessOutcome run =
+                cli.Run(QStringList{command, "--every-practice", "--all", "--json"} + c.arguments);
+            EXPECT_EQ(run.exitCode, 1);
+            const QJsonObject document = Json(run);
+            EXPECT_EQ(document.keys(), (QStringList{"error", "failed", "practices", "withOrphans"}));
+            EXPECT_EQ(document["error"].toString().toStdString(), c.error);
+            EXPECT_TRUE(document["practices"].toArray().isEmpty());
+            EXPECT_EQ(document["failed"].toInt(-1), 0);
+            EXPECT_EQ(document["withOrphans"].toInt(-1), 0);
+            EXPECT_EQ(run.err, c.error + "\n") << "the error also goes to standard error";
+        }
+    }
 }
 
 }  // namespace

@@ -5,6 +5,12 @@
 #include "tests/cli/CliRunner.h"
 #include "tests/postgres/ServerFixture.h"
 
+#include "demo/DemoRoot.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -158,6 +164,99 @@ TEST_F(ServerCliTest, AServerDictionaryIsWrittenForAnExistingDatabaseAndNeverRep
     }
 }
 
+std::string Text(const QJsonValue& value) { return value.toString().toStdString(); }
+
+// The practice list names the demo's practices on the server, one as written
+// and one upper-cased with backslashes as the chooser asks for it, and one
+// whose server dictionary names no database, also upper-cased: what the run
+// shows names the file it opened, and check says what it found.
+TEST_F(ServerCliTest, APracticeOfTheListIsNamedByTheFileItOpened)
+{
+    const std::string pathsPrefix = prefix + "paths_";
+    for (const char* folder : {"aldergrove", "birchwood"})
+        TestCluster().RunAsSuperuser("CREATE DATABASE " + pathsPrefix + folder + " OWNER \"user\"");
+    TempDir dir;
+    const std::filesystem::path root = dir.path() / "demo";
+    const ProcessOutcome demo = cli.Run(QStringList{"demo", Q(root), "--transactions", "300", "--database-prefix",
+                                                    QString::fromStdString(pathsPrefix)} +
+                                        ServerOptions());
+    ASSERT_EQ(demo.exitCode, 0) << demo.err;
+    std::filesystem::create_directory(root / "broken");
+    const std::string broken = Utf8FromPath(root / "broken" / "MWDDF.ADD");
+    WriteFile(broken, std::string(ServerDictionaryMark) + "\nhost = db\n");
+    const ProcessOutcome listed = cli.Run({"sql", Q(root),
+                                           QString::fromStdString("Insert Into MWDBLIST (\"Dataset Name\", \"Data "
+                                                                  "Path\") Values ('Broken Dictionary', '" +
+                                                                  ChooserStylePath(root / "broken") + "')")});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+
+    const ProcessOutcome check = cli.Run({"check", "--root", Q(root), "--every-practice", "--all", "--json"});
+    EXPECT_EQ(check.exitCode, 1) << check.err;
+    const QJsonArray practices = QJsonDocument::fromJson(QByteArray::fromStdString(check.out))["practices"].toArray();
+    ASSERT_EQ(practices.size(), 3) << check.out;
+    const std::string server = " on " + TestCluster().ClientHost() + " port " + std::to_string(TestCluster().Port());
+    const struct {
+        const char* folder;
+        const char* database;
+    } demoPractices[] = {{"Aldergrove", "aldergrove"}, {"Birchwood", "birchwood"}};
+    for (qsizetype i = 0; i < 2; ++i) {
+        SCOPED_TRACE(demoPractices[i].folder);
+        ExpectSamePath(Text(practices[i]["dictionary"]), Utf8FromPath(root / demoPractices[i].folder / "MWDDF.ADD"));
+        EXPECT_EQ(Text(practices[i]["engine"]), "server");
+        EXPECT_EQ(Text(practices[i]["location"]), "database " + pathsPrefix + demoPractices[i].database + server);
+        EXPECT_TRUE(practices[i]["error"].isNull()) << Text(practices[i]["error"]);
+    }
+    const std::string refused = "Server dictionary " + broken + ": database is missing.";
+    ExpectSamePath(Text(practices[2]["dictionary"]), broken);
+    ExpectSamePath(Text(practices[2]["error"]), refused);  // the path in it as on disk
+    EXPECT_NE(check.err.find("Practice 'Broken Dictionary': "), std::string::npos) << check.err;
+
+    const ProcessOutcome lines =
+        cli.Run({"check", "--root", Q(root), "--practice", "Birchwood Pediatrics", "--cases", "--claims"});
+    EXPECT_EQ(lines.exitCode, 3) << lines.err;
+    const std::vector<std::string> found = Lines(lines.out);
+    ASSERT_EQ(found.size(), 6u) << lines.out;
+    for (std::size_t line = 0; line < 5; ++line) {
+        EXPECT_EQ(found[line].substr(found[line].size() - 7), " found.") << found[line];
+        EXPECT_NE(found[line].find(" orphaned "), std::string::npos) << found[line];
+    }
+    EXPECT_NE(found[0].substr(0, 2), "0 ") << "the demo has orphaned cases";
+}
+
+// check and fix --dry-run leave the server's numbering exactly where it
+// stood, though a transaction names numbers far ahead of it (a mistyped
+// case number, which the server could not number past); a fix moves each
+// sequence past the number it wrote.
+TEST(ServerNumberingCliTest, CheckAndADryRunLeaveEverySequenceWhereItStoodAndAFixMovesItPastTheLargestNumber)
+{
+    PracticeFixture practice(PracticeEngine::Server);
+    AddMistypedNumbers(practice);
+    const QStringList practiceOption = {"--dictionary", Q(practice.DictionaryPath())};
+    ASSERT_EQ(NumberingOf(practice.Connection()), kNumberingBeforeRepair);
+
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+    };
+    const Case rehearsals[] = {
+        {{"check", "--cases"}, 3},
+        {{"check", "--claims"}, 3},
+        {{"check", "--all"}, 3},
+        {{"fix", "--dry-run", "--all"}, 0},
+    };
+    const Cli cli;
+    for (const Case& c : rehearsals) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const ProcessOutcome run = cli.Run(c.arguments + practiceOption);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_EQ(NumberingOf(practice.Connection()), kNumberingBeforeRepair);
+    }
+
+    const ProcessOutcome fix = cli.Run(QStringList{"fix", "--all"} + practiceOption);
+    EXPECT_EQ(fix.exitCode, 0) << fix.err;
+    EXPECT_EQ(NumberingOf(practice.Connection()), kMistypedNumbers);
+}
+
 // A practice on the server reached by tolvane-cli `sql`, over the socket or
 // over TCP (where the password is checked).
 class ServerReachTest : public ::testing::Test {
@@ -213,6 +312,14 @@ TEST_F(ServerReachTest, TheEnvironmentChangesNeitherServerNorDatabaseNorUser)
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.out, reached);
     }
+}
+
+TEST_F(ServerReachTest, TheWordsAfterThePathAreOneStatement)
+{
+    const ProcessOutcome run = Cli().Run(
+        {"sql", Q(socketPath), "Select", "1 + 2", "As", "three,", "current_database()", "d", "--", "a comment"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "three\td\n3\t" + database + "\n");
 }
 
 TEST_F(ServerReachTest, ThePasswordIsTheDictionaryPasswordAlone)

@@ -301,8 +301,8 @@ TEST_F(ServerEngineTest, TheColumnSwitchLetsOtherSessionsInsertAndKeepsTheirNumb
     EXPECT_EQ(Column(db, {"Select \"Chart Number\" || '=' || \"Case Number\" As n From MWCAS Order By 1"}, "n"),
               (std::vector<std::string>{"A=1", "B=2", "C=42", "O1=3", "O2=41", "P10=10", "P40=40"}));
 
-    // A switch rolled back with its level is undone for this session too;
-    // the numbers it took stay taken, a harmless gap.
+    // A switch rolled back with its level is undone for this session too,
+    // and so is the advance of the sequence: no number is skipped.
     db.BeginTransaction();
     Exec(db, ColumnSwitchLines("MWCAS", "Case Number", SwitchTo::Integer));
     addCase.SetParam("chart", "P90");
@@ -312,7 +312,97 @@ TEST_F(ServerEngineTest, TheColumnSwitchLetsOtherSessionsInsertAndKeepsTheirNumb
     EXPECT_EQ(db.ColumnType("MWCAS", "Case Number"), "Autoinc");
     AddCase("D");
     EXPECT_EQ(Column(db, {"Select \"Case Number\" From MWCAS Where \"Chart Number\" = 'D'"}, "Case Number"),
-              std::vector<std::string>{"91"});
+              std::vector<std::string>{"43"});
+}
+
+// A level rolled back puts the sequence back to where it stood before the
+// level, unless another session took numbers meanwhile: it then stands at
+// the largest of theirs, never below one (which it would hand out again),
+// though their rows are not committed yet and this session cannot see them.
+TEST_F(ServerEngineTest, ARolledBackLevelPutsTheSequenceBackButNeverBelowTheNumbersOthersTook)
+{
+    AddCase("A");
+    TDbConnection other("other");
+    LogIn(other, path);
+    int charts = 0;
+    auto otherAdds = [&] {
+        const std::string chart = "O" + std::to_string(++charts);
+        TDbQuery insert("qryAdd", other, {"Insert Into MWCAS (\"Chart Number\") Values (:chart)"});
+        insert.SetParam("chart", chart);
+        insert.ExecSQL();
+        return std::stoll(
+            Column(other, {"Select \"Case Number\" From MWCAS Where \"Chart Number\" = '" + chart + "'"}, "Case Number")
+                .at(0));
+    };
+    TDbQuery addCase("qryAddCase", db, {"Insert Into MWCAS (\"Chart Number\", \"Case Number\") Values (:chart, :cas)"});
+    auto weAdd = [&](long long number) {
+        addCase.SetParam("chart", "P" + std::to_string(++charts));
+        addCase.SetParam("cas", std::to_string(number));
+        addCase.ExecSQL();
+    };
+
+    enum class OtherTakes { Nothing, BetweenOurAdvances, AfterOurLastAdvance };
+    for (OtherTakes when : {OtherTakes::Nothing, OtherTakes::BetweenOurAdvances, OtherTakes::AfterOurLastAdvance}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        const long long stood = SequenceFloor(db, "MWCAS", "Case Number");
+        long long taken = 0;
+        other.BeginTransaction();  // its row stays uncommitted until after our rollback
+        db.BeginTransaction();
+        Exec(db, ColumnSwitchLines("MWCAS", "Case Number", SwitchTo::Integer));
+        weAdd(stood + 40);
+        if (when == OtherTakes::BetweenOurAdvances) taken = otherAdds();
+        weAdd(stood + 90);
+        if (when == OtherTakes::AfterOurLastAdvance) taken = otherAdds();
+        db.Rollback();
+        EXPECT_EQ(SequenceFloor(db, "MWCAS", "Case Number"), when == OtherTakes::Nothing ? stood : taken);
+        other.Commit();
+        if (when == OtherTakes::BetweenOurAdvances) {
+            EXPECT_EQ(taken, stood + 41);
+        }
+        EXPECT_NO_THROW(AddCase("N" + std::to_string(++charts)));  // the number after theirs
+    }
+
+    // Nested levels: each goes back to where it stood before that level; an
+    // advance whose row was refused (a chart with a case already) goes back too.
+    const long long stood = SequenceFloor(db, "MWCAS", "Case Number");
+    db.BeginTransaction();
+    Exec(db, ColumnSwitchLines("MWCAS", "Case Number", SwitchTo::Integer));
+    weAdd(stood + 40);
+    db.BeginTransaction();
+    weAdd(stood + 90);
+    db.Rollback();
+    EXPECT_EQ(SequenceFloor(db, "MWCAS", "Case Number"), stood + 40);
+    db.BeginTransaction();
+    weAdd(stood + 70);
+    db.Commit();  // now part of the outer level
+    addCase.SetParam("chart", "A");
+    addCase.SetParam("cas", std::to_string(stood + 80));
+    EXPECT_THROW(addCase.ExecSQL(), DbError);
+    db.Rollback();
+    EXPECT_EQ(SequenceFloor(db, "MWCAS", "Case Number"), stood);
+}
+
+// A rehearsal moves no sequence, even past the numbers it writes: another
+// session numbering a case meanwhile gets the next number, as it would have
+// without the rehearsal, and the numbering goes on from there afterwards.
+TEST_F(ServerEngineTest, ARehearsalLeavesTheSequenceWhereItStood)
+{
+    AddCase("A");
+    AddCase("B");
+    TDbConnection other("other");
+    LogIn(other, path);
+    db.BeginRehearsal();
+    Exec(db, ColumnSwitchLines("MWCAS", "Case Number", SwitchTo::Integer));
+    Exec(db, {"Insert Into MWCAS (\"Chart Number\", \"Case Number\") Values ('P', 2147483640)"});
+    Exec(db, ColumnSwitchLines("MWCAS", "Case Number", SwitchTo::Autoinc));
+    EXPECT_EQ(SequenceFloor(other, "MWCAS", "Case Number"), 2);
+    TDbQuery otherAdds("qryAdd", other, {"Insert Into MWCAS (\"Chart Number\") Values ('O')"});
+    otherAdds.ExecSQL();
+    db.Rollback();
+    EXPECT_EQ(SequenceFloor(db, "MWCAS", "Case Number"), 3);
+    AddCase("C");
+    EXPECT_EQ(Column(db, {"Select \"Chart Number\" || '=' || \"Case Number\" As n From MWCAS Order By 1"}, "n"),
+              (std::vector<std::string>{"A=1", "B=2", "C=4", "O=3"}));
 }
 
 TEST_F(ServerEngineTest, ALostLinkFailsEveryLaterStatementOfTheTransaction)

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "db/TDbConnection.h"
+#include "db/TDbQuery.h"
 #include "db/postgres/ServerDictionary.h"
+#include "tests/support/PracticeFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCluster.h"
 
@@ -55,3 +57,54 @@ protected:
     std::string path = dir.file("MWDDF.ADD");
     TDbConnection db{"datapath"};
 };
+
+// Where the sequence of an identity (Autoinc) column stands: the largest
+// number it has handed out or been moved past, one below the next it gives.
+inline long long SequenceFloor(TDbConnection& connection, const std::string& table, const std::string& column)
+{
+    TDbQuery read("SequenceFloor", connection,
+                  {"Select coalesce(last_value, start_value - 1)::text As n From pg_sequences",
+                   "Where quote_ident(schemaname) || '.' || quote_ident(sequencename) =",
+                   " pg_get_serial_sequence(:table, :column)"});
+    read.SetParam("table", table);
+    read.SetParam("column", column);
+    read.Open();
+    if (read.RecordCount() != 1) throw std::runtime_error(table + "." + column + " has no sequence");
+    return std::stoll(read.FieldAsText("n"));
+}
+
+// Where the sequences of the case and claim numbers stand.
+struct PracticeNumbering {
+    long long cases = 0;
+    long long claims = 0;
+    bool operator==(const PracticeNumbering&) const = default;
+};
+
+inline void PrintTo(const PracticeNumbering& numbering, std::ostream* out)
+{
+    *out << "cases at " << numbering.cases << ", claims at " << numbering.claims;
+}
+
+inline PracticeNumbering NumberingOf(TDbConnection& connection)
+{
+    return {SequenceFloor(connection, "MWCAS", "Case Number"), SequenceFloor(connection, "MWCLA", "Claim Number")};
+}
+
+// A mistyped case number and a claim number far ahead of the server's
+// numbering, named by a transaction: the practice's three cases and two
+// claims were numbered by the server, so its sequences stand at 3 and 2.
+inline const PracticeNumbering kNumberingBeforeRepair = {3, 2};
+inline const PracticeNumbering kMistypedNumbers = {2147483640, 9000};
+
+inline void AddMistypedNumbers(PracticeFixture& practice)
+{
+    practice.Insert("MWPAT", {{"Chart Number", "AAA001"}, {"Last Name", "Able"}});
+    for (int cas = 0; cas < 3; ++cas) practice.Insert("MWCAS", {{"Chart Number", "AAA001"}});
+    for (int claim = 0; claim < 2; ++claim) practice.Insert("MWCLA", {{"Chart Number", "AAA001"}, {"Case Number", 1}});
+    practice.Insert("MWTRN", {{"Chart Number", "AAA001"},
+                              {"Case Number", static_cast<std::int32_t>(kMistypedNumbers.cases)},
+                              {"Claim Number", static_cast<std::int32_t>(kMistypedNumbers.claims)},
+                              {"Procedure Code", "99213"},
+                              {"Transaction Type", "A"},
+                              {"Attending Provider", "DOC"}});
+}

@@ -1,6 +1,7 @@
 ; Tolvane's Windows installer. makensis is given:
 ;   VERSION  the program's version        STAGE  the folder to install (the
 ;   OUTFILE  the installer to write              programs, DLLs and licences)
+;   PATH_ENTRY  the helper that edits the system's PATH (path-entry/)
 ; It installs into Program Files for every user of the machine, adds a Start
 ; Menu entry, an entry in Apps & Features with an uninstaller, and puts the
 ; folder on the system's PATH so that tolvane-cli runs from any console.
@@ -11,16 +12,14 @@ Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 !include "LogicLib.nsh"
-!include "WordFunc.nsh"
-!include "StrFunc.nsh"
-${StrStr}
 !include "WinMessages.nsh"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tolvane"
-!define ENVIRONMENT_KEY "SYSTEM\CurrentControlSet\Control\Session Manager\Environment"
-; NSIS holds at most 1024 characters in a variable: a longer PATH is left
-; alone rather than cut short.
-!define PATH_LIMIT 1000
+; The system's PATH is edited by path-entry.exe, a helper of this package
+; unpacked for the run only: NSIS holds at most 1,024 characters in a
+; variable, and reads a longer value as the empty text. Its exit codes:
+!define PATH_CHANGED 0
+!define PATH_UNCHANGED 1
 
 Name "Tolvane ${VERSION}"
 OutFile "${OUTFILE}"
@@ -43,6 +42,19 @@ Page directory
 Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
+
+; PathEntry add|remove: runs path-entry.exe on $INSTDIR; its exit code goes to
+; $0 (the empty text when it could not be started).
+!macro PathEntry command
+  InitPluginsDir
+  File "/oname=$PLUGINSDIR\path-entry.exe" "${PATH_ENTRY}"
+  StrCpy $0 ""
+  ClearErrors
+  ExecWait '"$PLUGINSDIR\path-entry.exe" ${command} "$INSTDIR"' $0
+  ${If} ${Errors}
+    StrCpy $0 ""
+  ${EndIf}
+!macroend
 
 Function .onInit
   SetRegView 64
@@ -71,22 +83,15 @@ Section "Tolvane"
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" ${SIZE_KB}
 
   ; tolvane-cli from any console: the folder on the system's PATH.
-  ReadRegStr $0 HKLM "${ENVIRONMENT_KEY}" "Path"
-  StrLen $1 $0
-  ${StrStr} $2 ";$0;" ";$INSTDIR;"
-  ${If} $2 != ""
-    DetailPrint "$INSTDIR is on the PATH already."
-  ${ElseIf} $1 > ${PATH_LIMIT}
-    DetailPrint "The PATH is too long to change safely: add $INSTDIR to it by hand to run tolvane-cli from any console."
-  ${Else}
-    ${If} $0 == ""
-      StrCpy $0 "$INSTDIR"
-    ${Else}
-      StrCpy $0 "$0;$INSTDIR"
-    ${EndIf}
-    WriteRegExpandStr HKLM "${ENVIRONMENT_KEY}" "Path" "$0"
+  !insertmacro PathEntry add
+  ${If} $0 == ${PATH_CHANGED}
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "AddedToPath" 1
     SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
+    DetailPrint "$INSTDIR is on the PATH now."
+  ${ElseIf} $0 == ${PATH_UNCHANGED}
+    DetailPrint "$INSTDIR is on the PATH already."
+  ${Else}
+    DetailPrint "The PATH was left as it was, since it could not be changed safely: add $INSTDIR to it by hand to run tolvane-cli from any console."
   ${EndIf}
 SectionEnd
 
@@ -94,15 +99,12 @@ Section "Uninstall"
   SetShellVarContext all
   ReadRegDWORD $3 HKLM "${UNINSTALL_KEY}" "AddedToPath"
   ${If} $3 == 1
-    ReadRegStr $0 HKLM "${ENVIRONMENT_KEY}" "Path"
-    StrLen $1 $0
-    ${If} $1 <= ${PATH_LIMIT}
-      ; Whole entries only: ";PATH;" loses ";FOLDER;", then the added ends.
-      ${un.WordReplace} ";$0;" ";$INSTDIR;" ";" "+" $0
-      StrCpy $0 $0 "" 1
-      StrCpy $0 $0 -1
-      WriteRegExpandStr HKLM "${ENVIRONMENT_KEY}" "Path" "$0"
+    !insertmacro PathEntry remove
+    ${If} $0 == ${PATH_CHANGED}
       SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
+      DetailPrint "$INSTDIR is off the PATH now."
+    ${ElseIf} $0 != ${PATH_UNCHANGED}
+      DetailPrint "The PATH was left as it was, since it could not be changed safely: remove $INSTDIR from it by hand."
     ${EndIf}
   ${EndIf}
   Delete "$SMPROGRAMS\Tolvane.lnk"

@@ -173,8 +173,25 @@ struct Output {
     std::ostream& notes;
     bool json;
     std::ostream discarded{nullptr};
+    std::string logLost{};  // why a run's entry could not be left in the system log (the first such reason)
     std::ostream& Lines() { return json ? discarded : out; }
 };
+
+// Leaves the run's entry in the system log, noting why when it could not.
+void LogRun(const RunRecord& record, Output& output)
+{
+    const std::string lost = LogRepairRun(record);
+    if (output.logLost.empty()) output.logLost = lost;
+}
+
+// Where there was no system log to reach, says so once for the whole run:
+// its output is then the only record of what it did.
+void TellLostLog(const Output& output, const std::string& program)
+{
+    if (output.logLost.empty()) return;
+    output.notes << program << ": the system log cannot be reached (" << output.logLost
+                 << "), so this run leaves no entry there; keep this output as its record." << std::endl;
+}
 
 // Runs one practice, recording what happened; never throws.
 RunRecord RunPractice(const PracticeToRun& practice, const Arguments& arguments, const CommandKind& kind,
@@ -205,7 +222,7 @@ RunRecord RunPractice(const PracticeToRun& practice, const Arguments& arguments,
     } catch (const std::exception& error) {
         if (record.error.empty()) record.error = WithFullStop(error.what());
     }
-    if (!kind.isCheck) LogRepairRun(record);
+    LogRun(record, output);
     return record;
 }
 
@@ -263,6 +280,7 @@ int RunRepairCommand(const CommandKind& kind, const CommandSyntax& syntax, const
     if (TickedSteps(arguments).empty()) notes << NoStepNote(ProgramName(syntax)) << std::endl;
     const int code = ExitCode(records, kind);
     if (every && code == kExitError) notes << FailedSummary(records, ProgramName(syntax)) << std::endl;
+    TellLostLog(output, ProgramName(syntax));
     return code;
 }
 
@@ -277,7 +295,7 @@ const CommandSyntax& FixSyntax()
                      "prints each count line and then \"Process Completed.\". On a terminal, how far\n"
                      "each step has come shows on standard error meanwhile. A run that changes the\n"
                      "practice, and one that fails, leaves an entry in the system log (journalctl\n"
-                     "-t tolvane; on Windows, the Application event log).");
+                     "-t tolvane; on Windows, the Application event log); a dry run leaves none.");
     return syntax;
 }
 

@@ -1,7 +1,7 @@
 #include "repair/RunRecord.h"
 
+#include "db/ErrorText.h"
 #include "db/PrintableText.h"
-#include "repair/ErrorText.h"
 #include "repair/ForwardingFrontEnd.h"
 #include "repair/RepairRun.h"
 #include "repair/StepNames.h"

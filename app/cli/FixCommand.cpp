@@ -4,18 +4,18 @@
 #include "app/cli/EnglishList.h"
 #include "app/cli/JsonReport.h"
 #include "app/cli/PasswordOption.h"
-#include "app/cli/PracticeFolder.h"
 #include "app/cli/PracticeLookup.h"
+#include "app/cli/PracticeTables.h"
 #include "app/cli/ProgressLine.h"
 #include "app/cli/Terminal.h"
 #include "cmdline/ProgramAnswers.h"
 #include "cmdline/UsageError.h"
+#include "db/ErrorText.h"
 #include "db/PrintableText.h"
 #include "db/TDbConnection.h"
 #include "practice/PracticeLogin.h"
 #include "practice/RepairLog.h"
 #include "practice/RootDataPath.h"
-#include "repair/ErrorText.h"
 #include "repair/RepairRun.h"
 #include "repair/RepairTexts.h"
 
@@ -209,7 +209,7 @@ RunRecord RunPractice(const PracticeToRun& practice, const Arguments& arguments,
         SetUpPracticeLogin(datapath);
         PresentPassword(arguments, datapath);
         datapath.SetConnectPath(practice.dictionaryPath);
-        RequirePracticeInFolder(datapath);
+        RequirePracticeTables(datapath);
 
         // Progress only on a terminal: never in a file, a pipe or a log.
         std::optional<ProgressLine> progress;

@@ -1,6 +1,6 @@
 // Fix: the repair run driven from the main window.
+#include "db/ErrorText.h"
 #include "db/PrintableText.h"
-#include "repair/ErrorText.h"
 #include "repair/ProgressText.h"
 #include "tests/support/PracticeFixture.h"
 #include "tests/ui/Program.h"

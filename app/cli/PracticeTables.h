@@ -8,7 +8,7 @@
 
 class TDbConnection;
 
-// Throws std::runtime_error when the connection's connect path is a folder,
-// or a server dictionary whose database, holding none of the tables the
-// repair passes write into.
+// Throws std::runtime_error when the connection's connect path is a folder
+// that holds none of the tables the repair passes write into, or a server
+// dictionary whose database holds none of them.
 void RequirePracticeTables(TDbConnection& datapath);

@@ -8,6 +8,7 @@
 enum class DbErrorKind {
     Other,       // anything else: a full disk, an I/O error, a statement the engine cannot run...
     Constraint,  // a key, NOT NULL, CHECK or trigger refused the row; the transaction goes on
+    Login,       // a connection: the engine refused its login for the password, missing or wrong
 };
 
 class DbError : public std::runtime_error {

@@ -61,6 +61,19 @@ std::pair<std::string, std::size_t> ShownCharacter(std::string_view text)
     return {std::string(text.substr(0, length)), length};
 }
 
+// Appends `text` as ShownValue writes it to `shown`, as long as `shown` stays
+// within `limit` bytes; whether all of it fit.
+bool ShowInto(std::string& shown, std::string_view text, std::size_t limit)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        auto [character, length] = ShownCharacter(text.substr(at));
+        if (shown.size() + character.size() > limit) return false;
+        shown += character;
+        at += length;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string EscapedField(std::string_view text)
@@ -79,12 +92,14 @@ std::string EscapedField(std::string_view text)
 std::string ShownValue(std::string_view text)
 {
     std::string shown;
-    for (std::size_t at = 0; at < text.size();) {
-        auto [character, length] = ShownCharacter(text.substr(at));
-        if (shown.size() + character.size() > ShownValueBytes)
-            return shown + "... (" + std::to_string(text.size()) + " bytes)";
-        shown += character;
-        at += length;
-    }
+    if (ShowInto(shown, text, ShownValueBytes)) return shown;
+    return shown + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
+std::string ShownText(std::string_view text)
+{
+    std::string shown;
+    shown.reserve(text.size());
+    ShowInto(shown, text, std::string::npos);
     return shown;
 }

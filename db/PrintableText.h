@@ -18,4 +18,8 @@ std::string EscapedField(std::string_view text);
 // "abc... (20971520 bytes)".
 std::string ShownValue(std::string_view text);
 
+// The same escapes, however long the text: for a record that must keep all
+// of it, such as an entry of the system log.
+std::string ShownText(std::string_view text);
+
 inline constexpr std::size_t ShownValueBytes = 80;

@@ -3,6 +3,7 @@
 #include "db/ConnectPath.h"
 #include "db/DbError.h"
 #include "db/EngineSessions.h"
+#include "db/ErrorText.h"
 #include "db/RepairLock.h"
 #include "db/TDbQuery.h"
 #include "db/postgres/RemoteServer.h"
@@ -64,7 +65,12 @@ void TDbConnection::Connect()
     if (FConnected) return;
     if (!FSession) {  // a session kept for an open transaction is taken up again
         if (FConnectPath.empty()) throw DbConnectError(NoConnectPath);
-        FSession = OpenSession();
+        try {
+            FSession = OpenSession();
+        } catch (const DbConnectError& error) {
+            if (error.kind() != DbErrorKind::Login || FPasswordNote.empty()) throw;
+            throw DbConnectError(WithNextSentence(error.what(), FPasswordNote), DbErrorKind::Login);
+        }
     }
     FConnected = true;
 }

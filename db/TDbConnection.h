@@ -33,7 +33,14 @@ public:
     void SetLoginPrompt(bool prompt) { FLoginPrompt = prompt; }
     bool LoginPrompt() const { return FLoginPrompt; }
     void SetUserName(const std::string& userName) { FUserName = userName; }
-    void SetPassword(const std::string& password) { FPassword = password; }
+    // The password, and the sentences a login the engine refuses for its
+    // password adds to its message (where the password came from, how to
+    // give another); none when `note` is empty.
+    void SetPassword(const std::string& password, const std::string& note = "")
+    {
+        FPassword = password;
+        FPasswordNote = note;
+    }
     const std::string& UserName() const { return FUserName; }
 
     // The login actually presented: user name and password only when the
@@ -91,6 +98,7 @@ private:
     bool FLoginPrompt = false;
     std::string FUserName;
     std::string FPassword;
+    std::string FPasswordNote;
     std::unique_ptr<DbSession> FSession;
     bool FConnected = false;  // false after Disconnect even while FSession carries a transaction
     bool FRepairLocked = false;

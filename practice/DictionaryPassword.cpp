@@ -5,6 +5,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+#include <utility>
+
 namespace {
 
 const char* const kService = "Tolvane";
@@ -13,17 +16,24 @@ const char* const kOverrideVariable = "TOLVANE_DICTIONARY_PASSWORD";
 
 }  // namespace
 
-std::string ReadDictionaryPassword(SecretStore& store)
+FoundPassword FindDictionaryPassword(SecretStore& store)
 {
-    if (qEnvironmentVariableIsSet(kOverrideVariable)) return qEnvironmentVariable(kOverrideVariable).toStdString();
-    return store.Read(kKey).value_or(std::string());
+    if (qEnvironmentVariableIsSet(kOverrideVariable))
+        return {qEnvironmentVariable(kOverrideVariable).toStdString(), PasswordSource::Environment, ""};
+    if (std::optional<std::string> stored = store.Read(kKey))
+        return {std::move(*stored), PasswordSource::SecretStore, ""};
+    return {"", PasswordSource::None, ""};
 }
 
-std::string ReadDictionaryPassword()
+FoundPassword FindDictionaryPassword()
 {
     KeychainSecretStore store(kService);
-    return ReadDictionaryPassword(store);
+    return FindDictionaryPassword(store);
 }
+
+std::string ReadDictionaryPassword(SecretStore& store) { return FindDictionaryPassword(store).password; }
+
+std::string ReadDictionaryPassword() { return FindDictionaryPassword().password; }
 
 void StoreDictionaryPassword(SecretStore& store, const std::string& password) { store.Write(kKey, password); }
 

@@ -4,13 +4,18 @@
 // never built in, logged or shown.
 #pragma once
 
+#include "practice/PasswordOrigin.h"
 #include "practice/SecretStore.h"
 
 #include <string>
 
 // TOLVANE_DICTIONARY_PASSWORD, when set (even to the empty text), overrides
 // the store, for automation. Otherwise the stored password, or the empty
-// password when none is stored or no store is available.
+// password when none is stored or no store is available; with where it came from.
+FoundPassword FindDictionaryPassword();
+FoundPassword FindDictionaryPassword(SecretStore& store);
+
+// The password FindDictionaryPassword finds.
 std::string ReadDictionaryPassword();
 std::string ReadDictionaryPassword(SecretStore& store);
 

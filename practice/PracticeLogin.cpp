@@ -16,4 +16,12 @@ void SetUpPracticeLogin(TDbConnection& connection)
     connection.SetUserName(kUserName);
 }
 
-void PresentDictionaryPassword(TDbConnection& connection) { connection.SetPassword(ReadDictionaryPassword()); }
+void PresentDictionaryPassword(TDbConnection& connection)
+{
+    PresentFoundPassword(connection, FindDictionaryPassword());
+}
+
+void PresentFoundPassword(TDbConnection& connection, const FoundPassword& found)
+{
+    connection.SetPassword(found.password, RefusedPasswordNote(found));
+}

@@ -5,6 +5,8 @@
 // free tables is opened without one.)
 #pragma once
 
+#include "practice/PasswordOrigin.h"
+
 class TDbConnection;
 
 // Everything of the login but the password. The window does this once, when
@@ -15,3 +17,7 @@ void SetUpPracticeLogin(TDbConnection& connection);
 // it to the connection, for its next connect. The window does this each time
 // Fix is pressed, so a password stored meanwhile is the one used.
 void PresentDictionaryPassword(TDbConnection& connection);
+
+// Gives the connection `found`, so that a login refused for it says where it
+// came from and how to give the right one (PasswordOrigin.h).
+void PresentFoundPassword(TDbConnection& connection, const FoundPassword& found);

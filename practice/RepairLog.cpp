@@ -2,9 +2,18 @@
 
 #include "practice/SystemLog.h"
 
-void LogRepairRun(const RunRecord& record)
+namespace {
+
+bool CallsForEntry(const RunRecord& record)
 {
-    if (!record.Failed() && !record.Changed()) return;
+    return record.mode == RepairMode::Commit && (record.Failed() || record.Changed());
+}
+
+}  // namespace
+
+std::string LogRepairRun(const RunRecord& record)
+{
+    if (!CallsForEntry(record)) return "";
     const LogSeverity severity = record.Failed() ? LogSeverity::Error : LogSeverity::Notice;
-    WriteSystemLog(severity, RecordText(record, LocationOf(record).place, OperatingSystemUser()));
+    return WriteSystemLog(severity, RecordText(record, LocationOf(record).place, OperatingSystemUser()));
 }

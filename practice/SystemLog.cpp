@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -43,20 +44,22 @@ std::string Datagram(LogSeverity severity, const std::string& text)
 
 }  // namespace
 
-void WriteSystemLog(LogSeverity severity, const std::string& text)
+std::string WriteSystemLog(LogSeverity severity, const std::string& text)
 {
     const char* named = std::getenv(kLogSocketVariable);
     const std::string path = named && *named ? named : kLogSocket;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) return;
+    if (path.size() >= sizeof address.sun_path) return path + ": " + std::strerror(ENAMETOOLONG);
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
 
     const FileDescriptor socket(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
-    if (socket.Get() < 0) return;
+    if (socket.Get() < 0) return path + ": " + std::strerror(errno);
     const std::string datagram = Datagram(severity, text);
-    sendto(socket.Get(), datagram.data(), datagram.size(), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&address),
-           sizeof address);
+    if (sendto(socket.Get(), datagram.data(), datagram.size(), MSG_NOSIGNAL,
+               reinterpret_cast<const sockaddr*>(&address), sizeof address) < 0)
+        return path + ": " + std::strerror(errno);
+    return "";
 }
 
 std::string OperatingSystemUser()

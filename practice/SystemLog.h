@@ -9,8 +9,9 @@
 enum class LogSeverity { Notice, Error };
 
 // Sends one entry. Never fails: a system without a log loses the entry, and
-// the run it records goes on as it would have.
-void WriteSystemLog(LogSeverity severity, const std::string& text);
+// the run it records goes on as it would have. Returns why the entry was
+// lost ("/dev/log: No such file or directory"), empty when it was sent.
+std::string WriteSystemLog(LogSeverity severity, const std::string& text);
 
 // The name of the operating-system user the program runs as; the user's
 // number when the system has no name for it.

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <string>
+
 #include <windows.h>
 // After windows.h, which it needs.
 #include <lmcons.h>
@@ -11,17 +13,22 @@ namespace {
 // The event of every entry; its text is the entry's only string.
 constexpr DWORD kEventId = 1;
 
+// Why an entry was lost, as the other messages name a Windows error.
+std::string LostEntry(DWORD error) { return "the Application event log: Windows error " + std::to_string(error); }
+
 }  // namespace
 
-void WriteSystemLog(LogSeverity severity, const std::string& text)
+std::string WriteSystemLog(LogSeverity severity, const std::string& text)
 {
     HANDLE source = RegisterEventSourceW(nullptr, QString(kSystemLogIdentifier).toStdWString().c_str());
-    if (!source) return;
+    if (!source) return LostEntry(GetLastError());
     const std::wstring wide = QString::fromStdString(text).toStdWString();
     const wchar_t* strings[] = {wide.c_str()};
     const WORD type = severity == LogSeverity::Error ? EVENTLOG_ERROR_TYPE : EVENTLOG_INFORMATION_TYPE;
-    ReportEventW(source, type, 0, kEventId, nullptr, 1, 0, strings, nullptr);
+    const bool reported = ReportEventW(source, type, 0, kEventId, nullptr, 1, 0, strings, nullptr);
+    const DWORD error = GetLastError();
     DeregisterEventSource(source);
+    return reported ? "" : LostEntry(error);
 }
 
 std::string OperatingSystemUser()

@@ -1,7 +1,7 @@
 #include "repair/RunRecord.h"
 
+#include "db/ErrorText.h"
 #include "db/PrintableText.h"
-#include "repair/ErrorText.h"
 #include "repair/ForwardingFrontEnd.h"
 #include "repair/RepairRun.h"
 #include "repair/StepNames.h"
@@ -74,9 +74,9 @@ void RunAndRecord(RepairRun& run, RepairFrontEnd& frontEnd, RunRecord& record)
 
 std::string RecordText(const RunRecord& record, const std::string& place, const std::string& user)
 {
-    std::string text = record.mode == RepairMode::DryRun ? "dry run of " : "repair of ";
-    text += record.practiceName.empty() ? "the practice" : "practice '" + EscapedField(record.practiceName) + "'";
-    text += " at " + EscapedField(place) + " by " + EscapedField(user) + ":";
+    std::string text = "repair of ";
+    text += record.practiceName.empty() ? "the practice" : "practice '" + ShownText(record.practiceName) + "'";
+    text += " at " + ShownText(place) + " by " + ShownText(user) + ":";
     bool anyRan = false;
     for (const StepRecord& step : record.steps) {
         if (!step.ran) continue;
@@ -86,6 +86,6 @@ std::string RecordText(const RunRecord& record, const std::string& place, const 
     }
     if (!anyRan) text += " no step ran";
     // The step a run fails in is rolled back, as every step is all or nothing.
-    if (record.Failed()) text += "; failed: " + EscapedField(record.error);
+    if (record.Failed()) text += "; failed: " + ShownText(record.error);
     return text;
 }

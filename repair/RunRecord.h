@@ -51,6 +51,9 @@ PracticeLocation LocationOf(const RunRecord& record);
 // raised again.
 void RunAndRecord(RepairRun& run, RepairFrontEnd& frontEnd, RunRecord& record);
 
-// The record in one line of words, for the system log: the practice, each
-// step that ran with its count, committed or rolled back, and the error.
+// The record of a repair in one line of words, for the system log: the
+// practice, each step that ran with its count, committed or rolled back, and
+// the error. What came from a file, a database or the system is escaped as a
+// value in a message is (ShownText), so that it cannot reach a reader of the
+// log as a control character.
 std::string RecordText(const RunRecord& record, const std::string& place, const std::string& user);

@@ -1,6 +1,6 @@
 #include "ui/MessageBoxes.h"
 
-#include "repair/ErrorText.h"
+#include "db/ErrorText.h"
 #include "ui/DesignLayout.h"
 
 #include <QCoreApplication>

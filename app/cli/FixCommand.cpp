@@ -4,18 +4,18 @@
 #include "app/cli/EnglishList.h"
 #include "app/cli/JsonReport.h"
 #include "app/cli/PasswordOption.h"
-#include "app/cli/PracticeFolder.h"
 #include "app/cli/PracticeLookup.h"
+#include "app/cli/PracticeTables.h"
 #include "app/cli/ProgressLine.h"
 #include "app/cli/Terminal.h"
 #include "cmdline/ProgramAnswers.h"
 #include "cmdline/UsageError.h"
+#include "db/ErrorText.h"
 #include "db/PrintableText.h"
 #include "db/TDbConnection.h"
 #include "practice/PracticeLogin.h"
 #include "practice/RepairLog.h"
 #include "practice/RootDataPath.h"
-#include "repair/ErrorText.h"
 #include "repair/RepairRun.h"
 #include "repair/RepairTexts.h"
 
@@ -174,6 +174,7 @@ struct Output {
     std::ostream& notes;
     bool json;
     std::ostream discarded{nullptr};
+    std::string logLost{};  // why a run's entry could not be left in the system log (the first such reason)
     std::ostream& Lines() { return json ? discarded : out; }
 };
 
@@ -187,6 +188,22 @@ std::string FoundDictionary(const std::string& dataPath, RunRecord& record)
         record.missingDataPath = dataPath;
         throw;
     }
+}
+
+// Leaves the run's entry in the system log, noting why when it could not.
+void LogRun(const RunRecord& record, Output& output)
+{
+    const std::string lost = LogRepairRun(record);
+    if (output.logLost.empty()) output.logLost = lost;
+}
+
+// Where there was no system log to reach, says so once for the whole run:
+// its output is then the only record of what it did.
+void TellLostLog(const Output& output, const std::string& program)
+{
+    if (output.logLost.empty()) return;
+    output.notes << program << ": the system log cannot be reached (" << output.logLost
+                 << "), so this run leaves no entry there; keep this output as its record." << std::endl;
 }
 
 // Runs one practice, recording what happened; never throws.
@@ -206,7 +223,7 @@ RunRecord RunPractice(const PracticeToRun& practice, const Arguments& arguments,
         SetUpPracticeLogin(datapath);
         PresentPassword(arguments, datapath);
         datapath.SetConnectPath(record.dictionaryPath);
-        RequirePracticeInFolder(datapath);
+        RequirePracticeTables(datapath);
 
         // Progress only on a terminal: never in a file, a pipe or a log.
         std::optional<ProgressLine> progress;
@@ -220,7 +237,7 @@ RunRecord RunPractice(const PracticeToRun& practice, const Arguments& arguments,
     } catch (const std::exception& error) {
         if (record.error.empty()) record.error = WithFullStop(error.what());
     }
-    if (!kind.isCheck) LogRepairRun(record);
+    LogRun(record, output);
     return record;
 }
 
@@ -293,6 +310,7 @@ int RunRepairCommand(const CommandKind& kind, const CommandSyntax& syntax, const
     if (TickedSteps(arguments).empty()) notes << NoStepNote(ProgramName(syntax)) << std::endl;
     const int code = ExitCode(records, kind);
     if (every && code == kExitError) notes << FailedSummary(records, ProgramName(syntax)) << std::endl;
+    TellLostLog(output, ProgramName(syntax));
     return code;
 }
 
@@ -307,7 +325,7 @@ const CommandSyntax& FixSyntax()
                      "prints each count line and then \"Process Completed.\". On a terminal, how far\n"
                      "each step has come shows on standard error meanwhile. A run that changes the\n"
                      "practice, and one that fails, leaves an entry in the system log (journalctl\n"
-                     "-t tolvane; on Windows, the Application event log).");
+                     "-t tolvane; on Windows, the Application event log); a dry run leaves none.");
     return syntax;
 }
 

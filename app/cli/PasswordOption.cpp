@@ -19,7 +19,7 @@ OptionSyntax PasswordFileOption()
 void PresentPassword(const Arguments& arguments, TDbConnection& connection)
 {
     if (const auto file = arguments.Value(kPasswordFileOption))
-        connection.SetPassword(ReadPasswordFile(*file));
+        PresentFoundPassword(connection, {ReadPasswordFile(*file), PasswordSource::File, *file});
     else
         PresentDictionaryPassword(connection);
 }

@@ -10,7 +10,7 @@
 #include "cmdline/ProgramAnswers.h"
 #include "cmdline/ProgramWords.h"
 #include "cmdline/StandardStreams.h"
-#include "repair/ErrorText.h"
+#include "db/ErrorText.h"
 
 #include <QCoreApplication>
 

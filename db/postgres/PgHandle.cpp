@@ -1,5 +1,7 @@
 #include "db/postgres/PgHandle.h"
 
+#include "db/ErrorText.h"
+
 #include <algorithm>
 #include <cstring>
 #include <sstream>
@@ -24,29 +26,41 @@ std::string Collapsed(const std::string& text)
     return line;
 }
 
-// libpq's messages end in a line end and may run over several indented
-// lines. The text of a link may hold the same message more than once (one
-// per attempt to connect, as sslmode prefer makes two; a lost link seen by
-// two calls): each is said once, on one line.
+// libpq's messages end in a line end and may run over several lines, each
+// line after the first indented. An indented line that starts with a capital
+// letter is a sentence of its own ("Connection refused", then "Is the server
+// running on that host and accepting TCP/IP connections?"); any other goes on
+// with the sentence before it ("This probably means the server terminated
+// abnormally", then "before or while processing the request.").
+std::string WithLine(const std::string& message, const std::string& line)
+{
+    if (line.empty()) return message;
+    const bool sentence = line.front() >= 'A' && line.front() <= 'Z';
+    return sentence ? WithNextSentence(message, line) : message + (message.empty() ? "" : " ") + line;
+}
+
+// The text of a link may hold the same message more than once (one per
+// attempt to connect, as sslmode prefer makes two; a lost link seen by two
+// calls): each is said once, on one line, each of its sentences and of the
+// messages ended by the full-stop rule of every message (db/ErrorText.h).
 std::string OneLine(const std::string& text)
 {
     std::vector<std::string> messages;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
         const bool goesOn = !messages.empty() && (line.starts_with('\t') || line.starts_with(' '));
+        const std::string collapsed = Collapsed(line);
         if (goesOn)
-            messages.back() += "\n" + line;
+            messages.back() = WithLine(messages.back(), collapsed);
         else
-            messages.push_back(line);
+            messages.push_back(collapsed);
     }
     std::vector<std::string> said;
     for (const std::string& message : messages) {
-        std::string collapsed = Collapsed(message);
-        if (!collapsed.empty() && std::find(said.begin(), said.end(), collapsed) == said.end())
-            said.push_back(std::move(collapsed));
+        if (!message.empty() && std::find(said.begin(), said.end(), message) == said.end()) said.push_back(message);
     }
     std::string line;
-    for (const std::string& message : said) line += (line.empty() ? "" : " ") + message;
+    for (const std::string& message : said) line = WithNextSentence(line, message);
     return line;
 }
 

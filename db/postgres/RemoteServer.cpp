@@ -3,6 +3,8 @@
 #include "db/ConnectPath.h"
 #include "db/DbError.h"
 #include "db/EngineSessions.h"
+#include "db/ErrorText.h"
+#include "db/FilePaths.h"
 #include "db/PathResolver.h"
 #include "db/PrintableText.h"
 #include "db/postgres/ConnectEnvironment.h"
@@ -51,6 +53,31 @@ const char* const NoPasswordFile = "/dev/null/no password file";
 // the error that the engine raises.
 void IgnoreNotice(void*, const PGresult*) {}
 
+// The server's message for a password it refused (SQLSTATE 28P01, which
+// libpq does not hand on for a connection that failed).
+const char* const PasswordRefused = "password authentication failed";
+
+// Whether the server refused the login for its password: none was given
+// (libpq had none to send), or the server found it wrong.
+bool LoginRefused(PGconn* conn)
+{
+    if (PQconnectionNeedsPassword(conn)) return true;
+    return PQconnectionUsedPassword(conn) &&
+           std::string(PQerrorMessage(conn)).find(PasswordRefused) != std::string::npos;
+}
+
+// The error of a connection that failed: where it was to lead and what libpq
+// said, each of its sentences ended. Unless the login was refused (the
+// connection adds where the password came from), it names the file that
+// chose the server and the database.
+DbConnectError ConnectFailure(PGconn* conn, const ServerDictionary& dictionary, const fs::path& file)
+{
+    const std::string failure = "Cannot connect to " + ServerPlace(dictionary) + ": " + LinkMessage(conn);
+    if (LoginRefused(conn)) return DbConnectError(failure, DbErrorKind::Login);
+    return DbConnectError(WithNextSentence(failure, "The server dictionary " + Utf8FromPath(file) +
+                                                        " names the server and the database"));
+}
+
 PgConnPtr Connect(const std::vector<std::pair<const char*, const char*>>& settings)
 {
     std::vector<const char*> keys;
@@ -86,7 +113,8 @@ std::string ServerPlaceOf(const std::string& dictionaryPath)
 
 std::unique_ptr<DbSession> OpenRemoteSession(const std::string& dictionaryPath, const DbLogin& login)
 {
-    const ServerDictionary dictionary = ReadServerDictionary(ResolveExistingPath(dictionaryPath), dictionaryPath);
+    const fs::path file = ResolveExistingPath(dictionaryPath);
+    const ServerDictionary dictionary = ReadServerDictionary(file, dictionaryPath);
     if (login.userName.empty()) throw DbConnectError("Cannot connect to " + ServerPlace(dictionary) + ": no user name");
     const std::string options = ServerSessionOptions();
     const std::string connectWait = std::to_string(ServerConnectWaitSeconds);
@@ -111,9 +139,7 @@ std::unique_ptr<DbSession> OpenRemoteSession(const std::string& dictionaryPath, 
     };
     PgConnPtr conn = Connect(settings);
     if (!conn) throw DbConnectError("Cannot connect to " + ServerPlace(dictionary) + ": out of memory");
-    if (PQstatus(conn.get()) != CONNECTION_OK) {
-        throw DbConnectError("Cannot connect to " + ServerPlace(dictionary) + ": " + LinkMessage(conn.get()));
-    }
+    if (PQstatus(conn.get()) != CONNECTION_OK) throw ConnectFailure(conn.get(), dictionary, file);
     PQsetNoticeReceiver(conn.get(), IgnoreNotice, nullptr);
     return std::make_unique<PgSession>(std::move(conn));
 }

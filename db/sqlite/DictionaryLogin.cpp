@@ -45,7 +45,7 @@ bool PasswordMatches(sqlite3* db, const DbLogin& login)
 void CheckDictionaryLogin(sqlite3* db, const DbLogin& login, const std::string& path)
 {
     if (HasUsers(db) && !PasswordMatches(db, login)) {
-        throw DbConnectError("Login failed for user '" + login.userName + "' on " + path);
+        throw DbConnectError("Login failed for user '" + login.userName + "' on " + path, DbErrorKind::Login);
     }
 }
 

@@ -1,7 +1,9 @@
 // Runs tolvane-cli as a user does: a separate process, its output and exit
 // code (tests/support/ProcessRunner.h, which fails the test on a crash).
 // Its settings live in a private folder, so the user's own root data path
-// never leaks into a test.
+// never leaks into a test, and on Linux its system log entries go to a log
+// socket of its own (tests/support/LogSocket.h) and are discarded, so that
+// they neither reach the machine's log nor depend on there being one.
 #pragma once
 
 #include "db/AsciiText.h"
@@ -9,6 +11,10 @@
 #include "tests/support/ProcessRunner.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCluster.h"
+
+#ifndef _WIN32
+#include "tests/support/LogSocket.h"
+#endif
 
 #include <QString>
 #include <QStringList>
@@ -30,6 +36,9 @@ public:
     explicit Cli(bool useSecretStore = false) : FRunner(TOLVANE_CLI)
     {
         FRunner.SetEnvironment("XDG_CONFIG_HOME", Q(FSettings.path()));
+#ifndef _WIN32
+        FRunner.SetEnvironment("TOLVANE_LOG_SOCKET", QString::fromStdString(FLog.Path()));
+#endif
         if (useSecretStore)
             FRunner.RemoveEnvironment("TOLVANE_DICTIONARY_PASSWORD");
         else
@@ -48,18 +57,25 @@ public:
 
     ProcessOutcome Run(const QStringList& arguments, const std::string& input = "") const
     {
-        return FRunner.Run(arguments, input);
+        return RunIn({}, arguments, input);
     }
 
     // Runs with `workingDirectory` as the working directory (the test's own when empty).
     ProcessOutcome RunIn(const std::filesystem::path& workingDirectory, const QStringList& arguments,
                          const std::string& input = "") const
     {
-        return FRunner.RunIn(workingDirectory, arguments, input);
+        ProcessOutcome outcome = FRunner.RunIn(workingDirectory, arguments, input);
+#ifndef _WIN32
+        FLog.Drain();
+#endif
+        return outcome;
     }
 
 private:
     TempDir FSettings;
+#ifndef _WIN32
+    LogSocket FLog;  // holds ten entries until the run has ended and they are discarded
+#endif
     ProcessRunner FRunner;
 };
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 const std::string kPassword = "fi1e-Pa55word";
@@ -95,6 +97,50 @@ TEST_F(PasswordFileTest, AnyOtherFileIsRefusedSayingWhy)
     const ProcessOutcome count = Count();
     EXPECT_EQ(count.exitCode, 1);
     EXPECT_NE(count.err.find("it belongs to another user"), std::string::npos) << count.err;
+}
+
+// A refused login says where the password came from, never the password,
+// and the ways to give the right one; for sql and fix alike.
+TEST_F(PasswordFileTest, ARefusedLoginSaysWhereThePasswordCameFromAndHowToGiveOne)
+{
+    const std::string wrongPassword = "wr0ng-Pa55word";
+    std::ofstream(passwordFile, std::ios::trunc) << wrongPassword << "\n";
+    chmod(passwordFile.c_str(), 0600);
+    const std::string ways =
+        "Give the dictionary password with --password-file FILE (a file of your own, readable by you alone), in the "
+        "environment variable TOLVANE_DICTIONARY_PASSWORD (which takes the place of the keyring), or in the keyring "
+        "with tolvane-cli set-password.\n";
+    const std::string variable = "Tolvane took the password from the environment variable TOLVANE_DICTIONARY_PASSWORD";
+    const struct {
+        const char* what;
+        std::optional<std::string> variable;  // unset when empty
+        bool withFile;
+        std::string origin;
+    } cases[] = {
+        {"the variable", wrongPassword, false, variable + ". "},
+        {"the variable, empty", "", false, variable + ", which holds the empty password. "},
+        {"the file", wrongPassword, true, "Tolvane took the password from the password file " + passwordFile + ". "},
+        {"nowhere", std::nullopt, false,
+         "Tolvane found no password: TOLVANE_DICTIONARY_PASSWORD is not set, and the keyring holds none or cannot be "
+         "reached here. "},
+    };
+    const QString dictionaryPath = QString::fromStdString(dictionary);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Cli cli(true);
+        cli.SetEnvironment("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + Q(folder.path() / "no-bus"));
+        if (c.variable) cli.SetEnvironment("TOLVANE_DICTIONARY_PASSWORD", QString::fromStdString(*c.variable));
+        const QStringList file =
+            c.withFile ? QStringList{"--password-file", QString::fromStdString(passwordFile)} : QStringList{};
+        for (const QStringList& command :
+             {QStringList{"sql"} + file + QStringList{dictionaryPath, "Select 1 As x"},
+              QStringList{"fix"} + file + QStringList{"--dictionary", dictionaryPath, "--all"}}) {
+            const ProcessOutcome refused = cli.Run(command);
+            EXPECT_EQ(refused.exitCode, 1);
+            EXPECT_EQ(refused.err, "Login failed for user 'user' on " + dictionary + ". " + c.origin + ways);
+            EXPECT_EQ((refused.out + refused.err).find(wrongPassword), std::string::npos) << "never shown";
+        }
+    }
 }
 
 // Without a desktop session there is no keyring: set-password says so and

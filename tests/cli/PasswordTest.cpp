@@ -21,14 +21,22 @@ TEST(SetPassword, TheStoredPasswordOpensAProtectedDictionary)
     const Cli cli(true);
     const QStringList count = {"sql", QString::fromStdString(dictionary), "Select Count(*) As N From MWPAT"};
 
+    const std::string refusedLogin = "Login failed for user 'user' on " + dictionary + ". ";
     const ProcessOutcome refused = cli.Run(count);
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_NE(refused.err.find("Login failed for user 'user'"), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.err.find(refusedLogin + "Tolvane found no password: "), 0u) << refused.err;
 
     for (const std::string password : {"wrong", "s3cret-Pa55"}) {
         const ProcessOutcome stored = cli.Run({"set-password"}, password + "\n");
         EXPECT_EQ(stored.exitCode, 0) << stored.err;
         EXPECT_EQ((stored.out + stored.err).find(password), std::string::npos) << "never printed";
+        if (password != "wrong") continue;
+        const ProcessOutcome refusedStored = cli.Run(count);
+        EXPECT_EQ(refusedStored.exitCode, 1);
+        EXPECT_EQ(refusedStored.err.find(refusedLogin + "Tolvane took the password from the keyring (where tolvane-cli "
+                                                        "set-password stores it). Give the dictionary password with "),
+                  0u)
+            << refusedStored.err;
     }
     const ProcessOutcome opened = cli.Run(count);
     EXPECT_EQ(opened.exitCode, 0) << opened.err;

@@ -11,6 +11,7 @@
 
 #if defined(__unix__)
 #include "tests/cli/ProgramOnTerminal.h"
+#include "tests/support/LogSocket.h"
 
 #include <sys/wait.h>
 #endif
@@ -99,9 +100,11 @@ struct TerminalOutcome {
 TerminalOutcome RunOnTerminal(const std::vector<std::string>& arguments, Sink out, Sink err)
 {
     TempDir settings;
-    ProgramOnTerminal program(
-        arguments, EnvironmentWith({"XDG_CONFIG_HOME=" + settings.path().string(), "TOLVANE_DICTIONARY_PASSWORD="}),
-        out, err);
+    const LogSocket log;  // the run's system log entry, discarded with it
+    ProgramOnTerminal program(arguments,
+                              EnvironmentWith({"XDG_CONFIG_HOME=" + settings.path().string(),
+                                               "TOLVANE_DICTIONARY_PASSWORD=", "TOLVANE_LOG_SOCKET=" + log.Path()}),
+                              out, err);
     const int status = program.WaitForEnd();
     if (!WIFEXITED(status)) throw std::runtime_error("tolvane-cli did not end by itself");
     return {WEXITSTATUS(status), program.Shown(), program.Out(), program.Err()};

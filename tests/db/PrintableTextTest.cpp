@@ -45,4 +45,19 @@ TEST(PrintableTextTest, AValueInAMessageCannotTouchTheTerminal)
     }
 }
 
+TEST(PrintableTextTest, AWholeTextKeepsEveryByteEscapedAsAValueIs)
+{
+    const std::string longest(ShownValueBytes, 'a');
+    const ShownCase cases[] = {
+        {"Zo\xc3\xab \x1b[2J\x07\t", "Zo\xc3\xab \\x1b[2J\\x07\\t"},
+        {"Zoë\x1b]0;title\x07\r\n\xc3(", "Zoë\\x1b]0;title\\x07\\r\\n\\xc3("},
+        {longest + "\x1b", longest + "\\x1b"},
+        {std::string(20 << 20, 'x'), std::string(20 << 20, 'x')},
+    };
+    for (const ShownCase& c : cases) {
+        SCOPED_TRACE(ShownValue(c.shown));
+        EXPECT_EQ(ShownText(c.text), c.shown);
+    }
+}
+
 }  // namespace

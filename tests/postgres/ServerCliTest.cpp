@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -355,6 +356,90 @@ TEST_F(ServerReachTest, ThePasswordIsTheDictionaryPasswordAlone)
     presented.SetEnvironment("TOLVANE_DICTIONARY_PASSWORD", ThrowawayCluster::UserPassword);
     const ProcessOutcome run = presented.Run({"sql", Q(tcpPath), "Select 1 x"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
+}
+
+// A login the server refuses for its password (none, or a wrong one) says
+// where Tolvane took the password from and the ways to give the right one.
+TEST_F(ServerReachTest, ARefusedLoginSaysWhereThePasswordCameFromAndHowToGiveOne)
+{
+    const std::string place =
+        "Cannot connect to database " + database + " on 127.0.0.1 port " + std::to_string(TestCluster().Port()) + ": ";
+    const std::string fromVariable =
+        "Tolvane took the password from the environment variable TOLVANE_DICTIONARY_PASSWORD";
+    const std::string ways = " Give the dictionary password with --password-file FILE (a file of your own, readable "
+                             "by you alone), in the environment variable TOLVANE_DICTIONARY_PASSWORD (which takes the "
+                             "place of the keyring), or in the keyring with tolvane-cli set-password.\n";
+    const struct {
+        std::optional<QString> variable;  // unset when empty
+        std::string refusal;              // what the server or libpq said
+        std::string origin;
+    } cases[] = {
+        {"", "fe_sendauth: no password supplied.", fromVariable + ", which holds the empty password."},
+        {"wr0ng-Pa55word", "password authentication failed for user \"user\".", fromVariable + "."},
+        {std::nullopt, "fe_sendauth: no password supplied.",
+         "Tolvane found no password: TOLVANE_DICTIONARY_PASSWORD is not set, and the keyring holds none or cannot be "
+         "reached here."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.origin);
+        Cli cli(true);  // the store is one of the sources; the test's own holds nothing
+        cli.SetEnvironment("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + Q(folder.path() / "no-bus"));
+        if (c.variable) cli.SetEnvironment("TOLVANE_DICTIONARY_PASSWORD", *c.variable);
+        for (const QStringList& command : {QStringList{"sql", Q(tcpPath), "Select 1 x"},
+                                           QStringList{"check", "--dictionary", Q(tcpPath), "--all"}}) {
+            const ProcessOutcome run = cli.Run(command);
+            EXPECT_EQ(run.exitCode, 1);
+            const std::size_t refusal = run.err.find(c.refusal + " " + c.origin + ways);
+            EXPECT_NE(refusal, std::string::npos) << run.err;
+            EXPECT_EQ(run.err.find(place), 0u) << run.err;
+            EXPECT_EQ(run.err.size(), refusal + c.refusal.size() + 1 + c.origin.size() + ways.size()) << run.err;
+        }
+    }
+}
+
+// libpq says two sentences of a server that is not there; each ends once.
+TEST_F(ServerReachTest, AStoppedServerIsToldInSentencesThatEachEndOnce)
+{
+    ServerDictionary dictionary = DictionaryFor(database, Reach::Tcp);
+    const int port = FreeLocalPort();
+    dictionary.port = std::to_string(port);
+    WriteFile(tcpPath, ServerDictionaryText(dictionary));
+    const Cli cli;
+    for (const QStringList& command :
+         {QStringList{"sql", Q(tcpPath), "Select 1 x"}, QStringList{"fix", "--dictionary", Q(tcpPath), "--all"}}) {
+        const ProcessOutcome run = cli.Run(command);
+        EXPECT_EQ(run.exitCode, 1);
+        ASSERT_EQ(Lines(run.err).size(), 1u) << run.err;
+        const std::string& err = run.err;
+        EXPECT_EQ(err.find("Cannot connect to database " + database + " on 127.0.0.1 port " + std::to_string(port) +
+                           ": connection to server at \"127.0.0.1\", port " + std::to_string(port) +
+                           " failed: Connection refused"),
+                  0u)
+            << err;
+        const std::string last = ". Is the server running on that host and accepting TCP/IP connections? The server "
+                                 "dictionary " +
+                                 tcpPath + " names the server and the database.\n";
+        EXPECT_EQ(err.rfind(last), err.size() - last.size()) << err;
+        EXPECT_EQ(err.find("?."), std::string::npos) << err;
+    }
+}
+
+// A database named in a server dictionary that holds none of the practice's
+// tables is said to be so, as a folder without them is.
+TEST_F(ServerReachTest, ADatabaseWithoutAPracticeIsNamedWithItsServerDictionary)
+{
+    const ServerDictionary dictionary = DictionaryFor(database);
+    const std::string says = "The database " + database + " on " + dictionary.host + " port " + dictionary.port +
+                             " named in the server dictionary " + socketPath +
+                             " holds no practice (it has none of the tables MWCAS, MWPAT, MWPRO, MWCLA, MWINS and "
+                             "MWPHY); the server dictionary must name the database that holds the practice.\n";
+    const Cli cli;
+    for (const char* command : {"fix", "check"}) {
+        const ProcessOutcome run = cli.Run({command, "--dictionary", Q(socketPath), "--all"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, says);
+    }
 }
 
 TEST_F(ServerReachTest, EachFailureIsReportedOnceAndTheServersNoticesAreNotShown)

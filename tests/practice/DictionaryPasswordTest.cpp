@@ -93,6 +93,17 @@ TEST_F(DictionaryPasswordTest, TheEnvironmentVariableOverridesTheStoreEvenWhenEm
     EXPECT_EQ(store.reads, 0);
 }
 
+// Where the password came from, for the message of a login refused for it.
+TEST_F(DictionaryPasswordTest, SaysWhereThePasswordCameFrom)
+{
+    MemorySecretStore store;
+    EXPECT_EQ(FindDictionaryPassword(store).source, PasswordSource::None);
+    StoreDictionaryPassword(store, "");
+    EXPECT_EQ(FindDictionaryPassword(store).source, PasswordSource::SecretStore) << "even the empty password";
+    qputenv(kOverride, "from environment");
+    EXPECT_EQ(FindDictionaryPassword(store).source, PasswordSource::Environment);
+}
+
 TEST_F(DictionaryPasswordTest, NoReachableStoreMeansTheEmptyPassword)
 {
     // main() points the session bus at nothing outside the keyring session.
@@ -111,7 +122,9 @@ TEST_F(DictionaryPasswordTest, APracticeConnectionLogsInWithThePasswordLastPrese
     TDbConnection connection("datapath");
     SetUpPracticeLogin(connection);
     connection.SetConnectPath(dictionary);
-    const std::string refused = "Login failed for user 'user' on " + dictionary;
+    // The refusal says where the password presented came from.
+    const std::string refused = "Login failed for user 'user' on " + dictionary + ". " +
+                                RefusedPasswordNote({"wrong", PasswordSource::Environment, ""});
 
     qputenv(kOverride, "wrong");
     PresentDictionaryPassword(connection);

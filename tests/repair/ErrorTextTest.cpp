@@ -1,4 +1,4 @@
-#include "repair/ErrorText.h"
+#include "db/ErrorText.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,23 @@ TEST(ErrorText, AddsAFullStopOnlyAfterALastByteThatSortsAfterTheFullStop)
         {"caf\xc3\xa9", "caf\xc3\xa9."},           // bytes above 127 sort after "."
     };
     for (const auto& c : cases) EXPECT_EQ(WithFullStop(c.message), c.shown) << c.message;
+}
+
+TEST(ErrorText, EachSentenceOfAMessageEndsOnceAndTheLastIsLeftToTheRule)
+{
+    const struct {
+        const char* first;
+        const char* joined;  // with "Next"
+    } cases[] = {
+        {"", "Next"},
+        {"Connection refused", "Connection refused. Next"},
+        {"Is the server running?", "Is the server running? Next"},
+        {"Stop!", "Stop! Next"},
+        {"Done.", "Done. Next"},
+        {"Connection refused (0x0000274D/10061)", "Connection refused (0x0000274D/10061). Next"},
+        {"for user \"user\"", "for user \"user\". Next"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WithNextSentence(c.first, "Next"), c.joined) << c.first;
 }
 
 }  // namespace

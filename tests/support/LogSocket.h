@@ -37,6 +37,12 @@ public:
         return std::string(buffer, static_cast<std::size_t>(got));
     }
 
+    // Discards the entries that came.
+    void Drain() const
+    {
+        while (Next()) {}
+    }
+
 private:
     TempDir FFolder;
     int FDescriptor;

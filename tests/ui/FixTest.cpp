@@ -1,6 +1,6 @@
 // Fix: the repair run driven from the main window.
+#include "db/ErrorText.h"
 #include "db/PrintableText.h"
-#include "repair/ErrorText.h"
 #include "repair/ProgressText.h"
 #include "tests/support/PracticeFixture.h"
 #include "tests/ui/Program.h"
@@ -142,7 +142,7 @@ TEST(Fix, AnErrorDuringTheRunIsShownAfterFixIsEnabledAgain)
     const std::optional<std::string> entry = log.Next();
     ASSERT_TRUE(entry.has_value());
     EXPECT_NE(entry->find("repair of practice 'Main Street' at "), std::string::npos) << *entry;
-    EXPECT_NE(entry->find("no step ran; failed: " + EscapedField(expected)), std::string::npos) << *entry;
+    EXPECT_NE(entry->find("no step ran; failed: " + ShownText(expected)), std::string::npos) << *entry;
 #endif
 }
 

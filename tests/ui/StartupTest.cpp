@@ -1,5 +1,5 @@
 // Start-up: the main window asks the chooser for a practice at its first show.
-#include "repair/ErrorText.h"
+#include "db/ErrorText.h"
 #include "tests/ui/ChooserErrors.h"
 #include "tests/ui/PickWays.h"
 #include "tests/ui/Program.h"

@@ -1,5 +1,7 @@
 #include "practice/RootDataPath.h"
 
+#include "db/FilePaths.h"
+#include "db/PathResolver.h"
 #include "practice/DictionaryFileName.h"
 #include "practice/IniListText.h"
 
@@ -59,4 +61,21 @@ std::string NormalizeDataPath(const std::string& path)
 std::string DictionaryPath(const std::string& dataPath)
 {
     return NormalizeDataPath(dataPath) + std::string(kDictionaryFileName);
+}
+
+std::string DictionaryPathAsOnDisk(const std::string& dictionaryPath)
+{
+    try {
+        return Utf8FromPath(ResolveExistingPath(dictionaryPath));
+    } catch (const std::exception&) {
+        // Not there: its folder, if that is.
+    }
+    if (!dictionaryPath.ends_with(kDictionaryFileName)) return dictionaryPath;
+    const std::string folder = dictionaryPath.substr(0, dictionaryPath.size() - kDictionaryFileName.size());
+    if (folder.empty()) return dictionaryPath;
+    try {
+        return Utf8FromPath(ResolveExistingPath(folder) / kDictionaryFileName);
+    } catch (const std::exception&) {
+        return dictionaryPath;
+    }
 }

@@ -21,3 +21,9 @@ std::string NormalizeDataPath(const std::string& path);
 // The practice's data dictionary: NormalizeDataPath(dataPath) + "MWDDF.ADD".
 // An empty data path gives "MWDDF.ADD" alone, the sign that no practice was chosen.
 std::string DictionaryPath(const std::string& dataPath);
+
+// A dictionary path made by the rule above, as it is on disk, for showing to
+// a person or a program: the file it leads to; where that file is not
+// there, its folder as on disk followed by "MWDDF.ADD"; where neither is,
+// the path as given.
+std::string DictionaryPathAsOnDisk(const std::string& dictionaryPath);

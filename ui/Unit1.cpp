@@ -197,7 +197,7 @@ void TForm1::RunWhileBusy()
     PresentDictionaryPassword(datapath);
     RunRecord record;
     record.practiceName = FPracticeName;
-    record.dictionaryPath = datapath.ConnectPath();
+    record.dictionaryPath = DictionaryPathAsOnDisk(datapath.ConnectPath());
     try {
         RunAndRecord(FRepairRun, *this, record);
     } catch (...) {

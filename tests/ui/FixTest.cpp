@@ -141,7 +141,8 @@ TEST(Fix, AnErrorDuringTheRunIsShownAfterFixIsEnabledAgain)
     qunsetenv("TOLVANE_LOG_SOCKET");
     const std::optional<std::string> entry = log.Next();
     ASSERT_TRUE(entry.has_value());
-    EXPECT_NE(entry->find("repair of practice 'Main Street' at "), std::string::npos) << *entry;
+    // It names the folder as it is on disk, not as the chooser's rule spells it.
+    EXPECT_NE(entry->find("repair of practice 'Main Street' at " + folder), std::string::npos) << *entry;
     EXPECT_NE(entry->find("no step ran; failed: " + ShownText(expected)), std::string::npos) << *entry;
 #endif
 }

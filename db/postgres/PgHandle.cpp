@@ -1,6 +1,7 @@
 #include "db/postgres/PgHandle.h"
 
 #include "db/ErrorText.h"
+#include "db/postgres/RemoteServer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -39,6 +40,17 @@ std::string WithLine(const std::string& message, const std::string& line)
     return sentence ? WithNextSentence(message, line) : message + (message.empty() ? "" : " ") + line;
 }
 
+// libpq's TLS layer repeats the socket's own error after libpq has said it
+// ("could not receive data from server: Connection timed out", then "SSL
+// SYSCALL error: Connection timed out"): the second says nothing new.
+bool RepeatsTheSocketsError(const std::string& message, const std::vector<std::string>& said)
+{
+    const std::string tls = "SSL SYSCALL error: ";
+    if (!message.starts_with(tls)) return false;
+    const std::string cause = ": " + message.substr(tls.size());
+    return std::any_of(said.begin(), said.end(), [&](const std::string& earlier) { return earlier.ends_with(cause); });
+}
+
 // The text of a link may hold the same message more than once (one per
 // attempt to connect, as sslmode prefer makes two; a lost link seen by two
 // calls): each is said once, on one line, each of its sentences and of the
@@ -57,7 +69,9 @@ std::string OneLine(const std::string& text)
     }
     std::vector<std::string> said;
     for (const std::string& message : messages) {
-        if (!message.empty() && std::find(said.begin(), said.end(), message) == said.end()) said.push_back(message);
+        if (!message.empty() && std::find(said.begin(), said.end(), message) == said.end() &&
+            !RepeatsTheSocketsError(message, said))
+            said.push_back(message);
     }
     std::string line;
     for (const std::string& message : said) line = WithNextSentence(line, message);
@@ -84,7 +98,9 @@ std::string LinkMessage(PGconn* conn) { return OneLine(PQerrorMessage(conn)); }
 
 std::string LostLinkMessage(const std::string& cause)
 {
-    return "The connection to the server was lost: " + (cause.empty() ? "the server gave no answer" : cause);
+    return "The connection to the server was lost (" + (cause.empty() ? "the server gave no answer" : cause) +
+           "): the server rolls back the step under way and lets go of this run within " +
+           std::to_string(ServerDropSeconds) + " s, when a new run may start.";
 }
 
 PgError ResultError(PGconn* conn, const PGresult* result)

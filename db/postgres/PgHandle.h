@@ -44,8 +44,11 @@ PgError ResultError(PGconn* conn, const PGresult* result);
 // each of the messages it gathered said once.
 std::string LinkMessage(PGconn* conn);
 
-// The message of every failure of a link that broke: "The connection to the
-// server was lost: " and what libpq or the server said of it.
+// The message of every failure of a link that broke, in one sentence that
+// says what happened and what is left: "The connection to the server was
+// lost (" what libpq or the server said of it "): the server rolls back the
+// step under way and lets go of this run within 45 s, when a new run may
+// start." (A commit whose answer is lost is told apart: LostCommit.h.)
 std::string LostLinkMessage(const std::string& cause);
 
 // An error the server reported for a command, with its SQLSTATE.

@@ -452,7 +452,9 @@ TEST(ServerShutdownTest, EachFailureAfterTheServerStopsIsOneMessage)
     EXPECT_EQ(ErrorOf([&] { idle.Rollback(); }), "no error");
 
     // The insert is sent ahead (its failure may come later); the others wait for an answer.
-    const std::string lost = "The connection to the server was lost: ";
+    const std::string lost = "The connection to the server was lost (";
+    const std::string left = "): the server rolls back the step under way and lets go of this run within 45 s, "
+                             "when a new run may start.";
     const std::vector<std::string> errors = {
         ErrorOf([&] { insert.ExecSQL(); }),
         ErrorOf([&] { Exec(db, {"Select n From T"}); }),
@@ -466,7 +468,9 @@ TEST(ServerShutdownTest, EachFailureAfterTheServerStopsIsOneMessage)
         SCOPED_TRACE(errors[at]);
         const std::size_t first = errors[at].find(lost);
         ASSERT_NE(first, std::string::npos);
-        const std::string cause = errors[at].substr(first + lost.size());
+        ASSERT_TRUE(errors[at].ends_with(left));
+        const std::string cause =
+            errors[at].substr(first + lost.size(), errors[at].size() - left.size() - first - lost.size());
         EXPECT_EQ(cause.find(lost), std::string::npos);
         EXPECT_EQ(cause.find("pipeline"), std::string::npos);  // libpq's words for its own state
         // Said once: its beginning does not come again.

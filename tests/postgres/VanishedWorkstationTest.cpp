@@ -200,8 +200,13 @@ TEST_P(VanishedWorkstationTest, TheServerLetsGoOfTheRunAndAnotherRunRepairsThePr
     EXPECT_EQ(run.exitCode(), 1);
     const QByteArray document = run.readAllStandardOutput();
     const QJsonObject report = QJsonDocument::fromJson(document).object();
-    EXPECT_TRUE(report.value("error").toString().contains("connection to the server was lost"))
-        << report.value("error").toString().toStdString();
+    // One sentence: what happened (libpq's words said once) and what is left.
+    const QString error = report.value("error").toString();
+    EXPECT_TRUE(error.contains(": The connection to the server was lost (")) << error.toStdString();
+    EXPECT_TRUE(error.endsWith("): the server rolls back the step under way and lets go of this run within 45 s, when "
+                               "a new run may start."))
+        << error.toStdString();
+    EXPECT_FALSE(error.contains("SSL SYSCALL error")) << error.toStdString();
 
     // Each step of the cut run is there whole, or not at all.
     const std::vector<long long> after = TableRows(monitor);

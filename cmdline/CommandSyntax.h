@@ -14,6 +14,9 @@ struct OptionSyntax {
     // For the help: one or more lines (separated by '\n'), each short enough
     // to stand beside the option names within 80 columns.
     std::string description;
+    // The only values the option takes, when there are only a few (for the
+    // shell's completion); empty when any value of its kind will do.
+    std::vector<std::string> choices = {};
 };
 
 // One form of the usage line: "tolvane-cli fix" followed by its arguments,
@@ -33,6 +36,9 @@ struct CommandSyntax {
     // from the first positional one on is positional, "--" included: a
     // statement that starts with "--" stays a statement.
     bool optionsAfterPositionals = true;
+    // The only words an argument may be (for the shell's completion); empty
+    // when an argument is a file name.
+    std::vector<std::string> argumentChoices = {};
 };
 
 // The program name: the first word of the first usage form.

@@ -1,65 +1,40 @@
 #include "practice/KeychainSecretStore.h"
 
-#include <qt6keychain/keychain.h>
+#include "practice/SecretService.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QObject>
 #include <QString>
-
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QStringList>
-#endif
 
 #include <stdexcept>
 #include <utility>
 
 namespace {
 
-// Starts the job and processes events until it reports back. The loop does
-// not rely on QEventLoop::exec(), which returns at once after the
-// application has been asked to quit.
-void RunToEnd(QKeychain::Job& job)
+// The attributes of the item that holds a secret, as the keyring library of
+// earlier versions wrote them, so that a password stored by one of those is
+// found and replaced.
+SecretAttributes SearchAttributes(const std::string& service, const std::string& key)
 {
-    if (!QCoreApplication::instance()) throw std::logic_error("The secret store needs an application object.");
-    bool finished = false;
-    QObject::connect(&job, &QKeychain::Job::finished, [&finished] { finished = true; });
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    job.start();
-    QEventLoop loop;
-    while (!finished) loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+    return {{"server", QString::fromStdString(service)}, {"user", QString::fromStdString(key)}};
 }
 
-// On Linux the store is a service on the session bus. Without a session bus,
-// or with no secret service on it, the keychain reports a general error; that
-// case means "no store" just as NoBackendAvailable does elsewhere.
-bool NoStoreReachable()
+SecretAttributes ItemAttributes(const std::string& service, const std::string& key)
 {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return true;
-    const QStringList storeServices = {"org.freedesktop.secrets", "org.kde.kwalletd6", "org.kde.kwalletd5",
-                                       "org.kde.kwalletd"};
-    const QStringList activatable = bus.interface()->activatableServiceNames();
-    for (const QString& service : storeServices)
-        if (bus.interface()->isServiceRegistered(service) || activatable.contains(service)) return false;
-    return true;
-#else
-    return false;
-#endif
+    SecretAttributes attributes = SearchAttributes(service, key);
+    attributes.insert("type", "plaintext");
+    attributes.insert("xdg:schema", "org.qt.keychain");
+    return attributes;
 }
 
-bool NoStore(const QKeychain::Job& job)
+template <typename Work>
+auto WithTheStore(const char* what, Work work)
 {
-    return job.error() == QKeychain::NoBackendAvailable || (job.error() == QKeychain::OtherError && NoStoreReachable());
-}
-
-[[noreturn]] void Fail(const char* what, const QKeychain::Job& job)
-{
-    throw std::runtime_error(std::string(what) + ": " + job.errorString().toStdString());
+    try {
+        return work();
+    } catch (const std::logic_error&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw std::runtime_error(std::string(what) + ": " + error.what());
+    }
 }
 
 }  // namespace
@@ -68,20 +43,20 @@ KeychainSecretStore::KeychainSecretStore(std::string service) : FService(std::mo
 
 std::optional<std::string> KeychainSecretStore::Read(const std::string& key)
 {
-    QKeychain::ReadPasswordJob job(QString::fromStdString(FService));
-    job.setKey(QString::fromStdString(key));
-    RunToEnd(job);
-    if (job.error() == QKeychain::NoError) return job.textData().toStdString();
-    if (job.error() == QKeychain::EntryNotFound || NoStore(job)) return std::nullopt;
-    Fail("Could not read from the secret store", job);
+    if (!SecretService::Reachable()) return std::nullopt;
+    return WithTheStore("Could not read from the secret store", [&]() -> std::optional<std::string> {
+        SecretService store;
+        const QList<QDBusObjectPath> items = store.UnlockedItems(SearchAttributes(FService, key));
+        if (items.isEmpty()) return std::nullopt;
+        return store.SecretOf(items.front());
+    });
 }
 
 void KeychainSecretStore::Write(const std::string& key, const std::string& secret)
 {
-    QKeychain::WritePasswordJob job(QString::fromStdString(FService));
-    job.setKey(QString::fromStdString(key));
-    job.setTextData(QString::fromStdString(secret));
-    RunToEnd(job);
-    if (job.error() != QKeychain::NoError && NoStore(job)) throw std::runtime_error(kNoKeyringReachable);
-    if (job.error() != QKeychain::NoError) Fail("Could not write to the secret store", job);
+    if (!SecretService::Reachable()) throw std::runtime_error(kNoKeyringReachable);
+    WithTheStore("Could not write to the secret store", [&] {
+        SecretService store;
+        store.Store(QString::fromStdString(FService), ItemAttributes(FService, key), secret);
+    });
 }

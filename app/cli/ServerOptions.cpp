@@ -2,12 +2,17 @@
 
 #include "cmdline/UsageError.h"
 
+#include <iterator>
+
 std::vector<OptionSyntax> ServerOptionRows()
 {
     return {
         {"--host", "HOST", "the PostgreSQL server: a host name, an address,\nor the folder of its unix socket"},
         {"--port", "PORT", "the server's port (default 5432)"},
-        {"--sslmode", "MODE", "TLS: disable, allow, prefer (default), require,\nverify-ca or verify-full"},
+        {"--sslmode",
+         "MODE",
+         "TLS: disable, allow, prefer (default), require,\nverify-ca or verify-full",
+         {std::begin(ServerSslModes), std::end(ServerSslModes)}},
     };
 }
 

@@ -18,7 +18,6 @@
 namespace {
 
 const char* const Blanks = " \t\r\n\f\v";
-const std::string_view SslModes[] = {"disable", "allow", "prefer", "require", "verify-ca", "verify-full"};
 
 std::string_view Trimmed(std::string_view text)
 {
@@ -81,7 +80,7 @@ std::string DatabaseProblem(std::string_view value)
 
 std::string SslModeProblem(std::string_view value)
 {
-    return std::find(std::begin(SslModes), std::end(SslModes), value) != std::end(SslModes)
+    return std::find(std::begin(ServerSslModes), std::end(ServerSslModes), value) != std::end(ServerSslModes)
                ? ""
                : "sslmode must be disable, allow, prefer, require, verify-ca or verify-full, not " + ShownValue(value);
 }

@@ -26,6 +26,10 @@
 
 inline constexpr std::string_view ServerDictionaryMark = "[Tolvane server dictionary]";
 
+// The values of sslmode, as libpq reads them.
+inline constexpr std::string_view ServerSslModes[] = {"disable", "allow",     "prefer",
+                                                      "require", "verify-ca", "verify-full"};
+
 // The longest name the server keeps, in bytes (its NAMEDATALEN less one).
 inline constexpr std::size_t ServerNameBytes = 63;
 

@@ -1,14 +1,67 @@
 // tolvane-cli set-password against a real secret store: the password it
-// stores is the one the dictionary login then presents, and it is never printed.
+// stores is the one the dictionary login then presents, it is never printed,
+// and it never crosses the session bus in the clear.
 #include "db/sqlite/LocalServer.h"
 #include "demo/PracticeSchema.h"
 #include "tests/cli/CliRunner.h"
 
+#include <QProcess>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// Everything that crosses the session bus meanwhile, as dbus-monitor prints
+// it (a byte array that is all printable as a quoted text).
+class BusMonitor {
+public:
+    BusMonitor()
+    {
+        FMonitor.start("dbus-monitor", {"--session"});
+        // Its first line comes once it watches the bus.
+        EXPECT_TRUE(FMonitor.waitForReadyRead(10000)) << "dbus-monitor did not start";
+    }
+    ~BusMonitor()
+    {
+        FMonitor.kill();
+        FMonitor.waitForFinished();
+    }
+
+    std::string Stop()
+    {
+        FMonitor.terminate();
+        EXPECT_TRUE(FMonitor.waitForFinished(10000));
+        return FMonitor.readAllStandardOutput().toStdString();
+    }
+
+private:
+    QProcess FMonitor;
+};
+
+TEST(SetPassword, ThePasswordCrossesTheBusOnlyEncrypted)
+{
+    if (!qEnvironmentVariableIsSet("TOLVANE_TEST_SECRET_SERVICE"))
+        GTEST_SKIP() << "runs under tests/practice/with-secret-service";
+    TempDir folder;
+    const std::string dictionary = folder.file("MWDDF.ADD");
+    const std::string password = "Cl34r-T3xt-Pa55";
+    CreatePracticeDictionary(dictionary);
+    AddDictionaryUser(dictionary, "user", password);
+    const Cli cli(true);
+
+    BusMonitor monitor;
+    const ProcessOutcome stored = cli.Run({"set-password"}, password + "\n");
+    EXPECT_EQ(stored.exitCode, 0) << stored.err;
+    const ProcessOutcome opened = cli.Run({"sql", QString::fromStdString(dictionary), "Select 1 As one"});
+    EXPECT_EQ(opened.exitCode, 0) << opened.err;
+    const std::string traffic = monitor.Stop();
+
+    // The monitor saw the password go to the keyring and come back.
+    EXPECT_NE(traffic.find("member=CreateItem"), std::string::npos) << traffic;
+    EXPECT_NE(traffic.find("member=GetSecret"), std::string::npos) << traffic;
+    EXPECT_EQ(traffic.find(password), std::string::npos) << "the password crossed the bus in the clear";
+}
 
 TEST(SetPassword, TheStoredPasswordOpensAProtectedDictionary)
 {

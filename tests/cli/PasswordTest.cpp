@@ -41,6 +41,9 @@ private:
 
 TEST(SetPassword, ThePasswordCrossesTheBusOnlyEncrypted)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the Credential Manager is reached through no bus to watch";
+#endif
     if (!qEnvironmentVariableIsSet("TOLVANE_TEST_SECRET_SERVICE"))
         GTEST_SKIP() << "runs under tests/practice/with-secret-service";
     TempDir folder;

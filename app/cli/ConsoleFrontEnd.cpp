@@ -1,6 +1,7 @@
 #include "app/cli/ConsoleFrontEnd.h"
 
 #include "db/PrintableText.h"
+#include "repair/RepairTexts.h"
 
 ConsoleFrontEnd::ConsoleFrontEnd(std::set<RepairStep> ticked, bool listPlaceholders, std::ostream& out,
                                  ProgressLine* progress)
@@ -28,3 +29,9 @@ void ConsoleFrontEnd::PlaceholderInserted(const Placeholder& placeholder)
 }
 
 void ConsoleFrontEnd::PassProgressed(const PassProgress& progress) { FProgress->Show(progress); }
+
+void ConsoleFrontEnd::PracticeCopied(const std::string& copyPath)
+{
+    if (FProgress) FProgress->Clear();
+    FOut << kPracticeCopiedLine << EscapedField(copyPath) << std::endl;
+}

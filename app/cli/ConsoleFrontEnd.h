@@ -4,7 +4,8 @@
 // tab, line feed, carriage return or backslash in a field written as \t, \n,
 // \r or \\, so that a field can neither end early nor start a line). Given a
 // progress line, it shows there how far each pass has come, and clears it
-// before it prints anything.
+// before it prints anything. Given a folder for a copy of the practice, it
+// prints the copy's path before the first count line.
 #pragma once
 
 #include "app/cli/ProgressLine.h"
@@ -12,6 +13,7 @@
 
 #include <ostream>
 #include <set>
+#include <string>
 
 class ConsoleFrontEnd : public RepairFrontEnd {
 public:
@@ -26,9 +28,15 @@ public:
     bool ShowsProgress() override { return FProgress != nullptr; }
     void PassProgressed(const PassProgress& progress) override;
 
+    // fix --backup: the folder the copy goes into, and the line that names the copy.
+    void SetCopyFolder(std::string folder) { FCopyFolder = std::move(folder); }
+    std::string CopyFolder() override { return FCopyFolder; }
+    void PracticeCopied(const std::string& copyPath) override;
+
 private:
     std::set<RepairStep> FTicked;
     bool FListPlaceholders;
     std::ostream& FOut;
     ProgressLine* FProgress;
+    std::string FCopyFolder;
 };

@@ -43,7 +43,7 @@ QJsonObject RunJson(const RunRecord& record, const std::string& modeWord)
     const PracticeLocation location = LocatePractice(record.dictionaryPath);
     QJsonArray steps;
     for (const StepRecord& step : record.steps) steps.append(StepJson(step, record.listsPlaceholders));
-    return {
+    QJsonObject run{
         {"practice", TextOrNull(record.practiceName)},
         {"dictionary", Text(record.dictionaryPath)},
         {"engine", Text(location.engine)},
@@ -54,6 +54,8 @@ QJsonObject RunJson(const RunRecord& record, const std::string& modeWord)
         {"seconds", record.seconds},
         {"error", TextOrNull(record.error)},
     };
+    if (record.copyAsked) run.insert("backup", TextOrNull(record.copyPath));
+    return run;
 }
 
 void Print(const QJsonObject& object, std::ostream& out)

@@ -149,13 +149,22 @@ void RunOnlineBackup(sqlite3* from, sqlite3* to, const fs::path& source, const f
     if (finished != SQLITE_OK) throw EngineError(to, finished, copying + sqlite3_errmsg(to));
 }
 
-SqlitePtr CreateCopyFile(const fs::path& copy)
+// The copy's file, made empty, and no more open to others than the file it
+// copies (the engine makes new files readable by everyone the umask lets).
+SqlitePtr CreateCopyFile(const fs::path& source, const fs::path& copy)
 {
+    SqlitePtr file;
     try {
-        return OpenSqlite(copy, true);
+        file = OpenSqlite(copy, true);
     } catch (const DbError& error) {
         throw DbError("Cannot create " + Utf8FromPath(copy) + ": " + error.what());
     }
+    std::error_code error;
+    const fs::perms sourcePermissions = fs::status(source, error).permissions();
+    if (!error) fs::permissions(copy, sourcePermissions & fs::perms::all, error);
+    if (error)
+        throw DbError("Cannot give " + Utf8FromPath(copy) + " the permissions of its practice: " + error.message());
+    return file;
 }
 
 // Copies one database file and verifies the copy.
@@ -168,7 +177,7 @@ void CopyDatabaseFile(const fs::path& source, const fs::path& copy, const std::v
     ExecSql(from.get(), "BEGIN");
     const RowCounts original = CountRows(from.get(), countedTables);
     {
-        SqlitePtr to = CreateCopyFile(copy);
+        SqlitePtr to = CreateCopyFile(source, copy);
         RunOnlineBackup(from.get(), to.get(), source, copy);
     }
     ExecSql(from.get(), "COMMIT");

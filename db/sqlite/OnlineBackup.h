@@ -8,7 +8,8 @@
 // practice's folder and the local time ("PRACTICE1-2024-05-01-143005", with
 // "-2", "-3"... when that name is taken), holding the practice's database
 // files under their own names: its data dictionary (MWDDF.ADD), or for a
-// practice kept as free tables every table file of its folder. Before
+// practice kept as free tables every table file of its folder, each with
+// the permissions of the file it copies. Before
 // anything is written, the free space of the folder given must hold the
 // files; afterwards each copied file must pass the structure check
 // (CopyStructureCheck.h) and hold as many rows in each counted table as the

@@ -85,4 +85,23 @@ TEST(OnlineBackup, ACopyTakenWhileAnotherProgramWritesHoldsWhatWasCommitted)
     EXPECT_EQ(Codes(dictionary), (std::vector<std::string>{"A1", "B2"}));
 }
 
+#ifndef _WIN32
+TEST(OnlineBackup, ACopyIsNoMoreOpenToOthersThanItsPractice)
+{
+    TempDir dir;
+    const std::string dictionary = dir.file("MWDDF.ADD");
+    CreateLocalDatabase(dictionary);
+    TDbConnection practice("datapath");
+    practice.SetConnectPath(dictionary);
+    Exec(practice, {"Create Table MWINS (\"Code\" char(5))"});
+    practice.Disconnect();
+    fs::permissions(dictionary, fs::perms::owner_read | fs::perms::owner_write);
+    TempDir copies;
+
+    const std::string copy = practice.BackUpInto(Utf8FromPath(copies.path()), {"MWINS"});
+
+    EXPECT_EQ(fs::status(PathFromUtf8(copy)).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+#endif
+
 }  // namespace

@@ -48,16 +48,24 @@ TEST(OnlineBackup, AFolderOfFreeTablesIsCopiedTableFileByTableFile)
     EXPECT_EQ(Codes(copy), (std::vector<std::string>{"A1", "B2"}));
 }
 
-TEST(OnlineBackup, ACopyTakenWhileAnotherProgramWritesHoldsWhatWasCommitted)
+// A data dictionary MWDDF.ADD in `dir` with a table MWINS holding carrier A1,
+// and the connection `practice` to it, disconnected.
+std::string DictionaryWithACarrier(const TempDir& dir, TDbConnection& practice)
 {
-    TempDir dir;
     const std::string dictionary = dir.file("MWDDF.ADD");
     CreateLocalDatabase(dictionary);
-    TDbConnection practice("datapath");
     practice.SetConnectPath(dictionary);
     Exec(practice, {"Create Table MWINS (\"Code\" char(5))"});
     Exec(practice, {"Insert Into MWINS Values ('A1')"});
     practice.Disconnect();
+    return dictionary;
+}
+
+TEST(OnlineBackup, ACopyTakenWhileAnotherProgramWritesHoldsWhatWasCommitted)
+{
+    TempDir dir;
+    TDbConnection practice("datapath");
+    const std::string dictionary = DictionaryWithACarrier(dir, practice);
 
     // Another program's write transaction, open while the copy is taken.
     sqlite3* other = nullptr;
@@ -89,12 +97,8 @@ TEST(OnlineBackup, ACopyTakenWhileAnotherProgramWritesHoldsWhatWasCommitted)
 TEST(OnlineBackup, ACopyIsNoMoreOpenToOthersThanItsPractice)
 {
     TempDir dir;
-    const std::string dictionary = dir.file("MWDDF.ADD");
-    CreateLocalDatabase(dictionary);
     TDbConnection practice("datapath");
-    practice.SetConnectPath(dictionary);
-    Exec(practice, {"Create Table MWINS (\"Code\" char(5))"});
-    practice.Disconnect();
+    const std::string dictionary = DictionaryWithACarrier(dir, practice);
     fs::permissions(dictionary, fs::perms::owner_read | fs::perms::owner_write);
     TempDir copies;
 

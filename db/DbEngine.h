@@ -89,6 +89,18 @@ public:
     virtual void LockForRepair() = 0;
     // Releases it; never fails (a lock that cannot be released goes with the session).
     virtual void UnlockForRepair() noexcept = 0;
+
+    // Copies the whole database, as it stands at one moment, into a new
+    // folder made in `folder`, named after the practice's own folder and the
+    // local time, through the engine's online backup: never a plain copy of
+    // a file that another program may be writing. Free space in `folder` is checked first, and
+    // the copy is verified before this returns: its structure, and the rows
+    // of each of `countedTables` counted in the copy and in the database at
+    // the moment it was copied. Returns the copy's path, as a connect path
+    // names it. Any failure removes what was made of the copy and throws
+    // DbError; the database is only read. Outside a transaction only. The
+    // remote server refuses: a server's data is backed up on the server.
+    virtual std::string BackUpInto(const std::string& folder, const std::vector<std::string>& countedTables) = 0;
 };
 
 // Changes whenever the local server makes new tables differently (version 2:

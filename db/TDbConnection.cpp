@@ -140,6 +140,12 @@ void TDbConnection::UnlockForRepair() noexcept
     ReleaseSessionIfDisconnected();
 }
 
+std::string TDbConnection::BackUpInto(const std::string& folder, const std::vector<std::string>& countedTables)
+{
+    if (InTransaction()) throw DbError("A copy of the practice is taken outside a transaction");
+    return Session().BackUpInto(folder, countedTables);
+}
+
 DbSession& TDbConnection::Session()
 {
     Connect();

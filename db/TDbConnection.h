@@ -78,6 +78,11 @@ public:
     void LockForRepair();
     void UnlockForRepair() noexcept;
 
+    // A verified copy of the whole practice in a new folder made in
+    // `folder` (DbSession::BackUpInto); returns the copy's path. Connects on
+    // demand; outside a transaction only.
+    std::string BackUpInto(const std::string& folder, const std::vector<std::string>& countedTables);
+
     // For the query objects: the live session, connecting on demand.
     DbSession& Session();
 

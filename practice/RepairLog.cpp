@@ -6,7 +6,7 @@ namespace {
 
 bool CallsForEntry(const RunRecord& record)
 {
-    return record.mode == RepairMode::Commit && (record.Failed() || record.Changed());
+    return record.mode == RepairMode::Commit && (record.Failed() || record.Changed() || !record.copyPath.empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The system log's entry for a repair run (SystemLog.h): one for each run that
-// changed its practice or failed while it could have, none for a dry run (a
-// check included), which changes nothing even when it fails.
+// changed its practice, made a copy of it or failed while it could have
+// changed it; none for a dry run (a check included), which changes nothing
+// even when it fails.
 #pragma once
 
 #include "repair/RunRecord.h"

@@ -17,6 +17,8 @@ public:
     bool ShowsProgress() override { return FInner.ShowsProgress(); }
     void PassProgressed(const PassProgress& progress) override { FInner.PassProgressed(progress); }
     void StepEnded(const StepOutcome& outcome) override { FInner.StepEnded(outcome); }
+    std::string CopyFolder() override { return FInner.CopyFolder(); }
+    void PracticeCopied(const std::string& copyPath) override { FInner.PracticeCopied(copyPath); }
 
 protected:
     RepairFrontEnd& Inner() { return FInner; }

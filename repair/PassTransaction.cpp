@@ -1,14 +1,17 @@
 #include "repair/PassTransaction.h"
 
-RunTransaction::RunTransaction(TDbConnection& connection, RepairMode mode)
-    : FConnection(connection), FDryRun(mode == RepairMode::DryRun)
+RunTransaction::RunTransaction(TDbConnection& connection, RepairMode mode, std::function<void()> onceLocked)
+    : FConnection(connection), FDryRun(mode == RepairMode::DryRun), FOnceLocked(std::move(onceLocked))
 {
 }
 
 void RunTransaction::Begin()
 {
     EndIfLinkLost();
-    if (!FRepairLock) FRepairLock.emplace(FConnection);
+    if (!FRepairLock) {
+        FRepairLock.emplace(FConnection);
+        if (FOnceLocked) FOnceLocked();
+    }
     if (!FDryRun || FRehearsal) return;
     FRehearsal.emplace(FConnection, TransactionKind::Rehearsal);
 }

@@ -12,6 +12,7 @@
 #include "db/RepairLock.h"
 #include "repair/RepairFrontEnd.h"
 
+#include <functional>
 #include <optional>
 
 // What the whole run holds: the repair lock and, in a dry run, the
@@ -19,8 +20,10 @@
 class RunTransaction {
 public:
     // A dry run left without Finish (after an error) is rolled back all the
-    // same, and the lock is released however the run ends.
-    RunTransaction(TDbConnection& connection, RepairMode mode);
+    // same, and the lock is released however the run ends. `onceLocked` runs
+    // on the first Begin, as soon as the lock is held and before any
+    // transaction begins; when it fails, the run has begun nothing.
+    RunTransaction(TDbConnection& connection, RepairMode mode, std::function<void()> onceLocked = {});
 
     void Begin();  // begins once, on the first pass, so a run without passes touches nothing
     void Finish();
@@ -37,6 +40,7 @@ private:
     TDbConnection& FConnection;
     bool FDryRun;
     std::optional<DbCommitKept> FKeptWithLinkLost;
+    std::function<void()> FOnceLocked;
     std::optional<DbRepairLock> FRepairLock;  // released after the rehearsal has ended
     std::optional<DbTransaction<TDbConnection>> FRehearsal;
 };

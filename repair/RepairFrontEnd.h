@@ -1,7 +1,7 @@
 // What a front end of the repair run (the main window, tolvane-cli) supplies
 // and is told: the steps and their options, the status lines, pending events
-// between rows, and, for a front end that asks for them, the placeholders
-// and how far each pass has come. The passes report through it; only the
+// between rows, and, for a front end that asks for them, the placeholders,
+// how far each pass has come and a copy of the practice made first. The passes report through it; only the
 // run (RepairRun.h) knows the passes.
 #pragma once
 
@@ -63,6 +63,13 @@ public:
     // placeholders and before its count line. A step that ran has committed
     // by then (in a dry run: completed); a step that fails is not reported.
     virtual void StepEnded(const StepOutcome&) {}
+    // The folder where a run that commits makes a verified copy of the
+    // practice (TDbConnection::BackUpInto) once it holds the repair lock and
+    // before its first step begins; empty for none. Asked once, when the
+    // first ticked step begins: a run without steps makes no copy.
+    virtual std::string CopyFolder() { return {}; }
+    // The copy's path, once it is made and verified and before the first step runs.
+    virtual void PracticeCopied(const std::string&) {}
 };
 
 enum class RepairMode {

@@ -5,8 +5,10 @@
 #include "repair/CodeRepair.h"
 #include "repair/PassTransaction.h"
 #include "repair/PlaceholderBuffer.h"
+#include "repair/PracticeCopy.h"
 #include "repair/RepairTexts.h"
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -31,7 +33,11 @@ RepairRun::~RepairRun() = default;
 
 void RepairRun::Execute(RepairFrontEnd& outerFrontEnd, RepairMode mode)
 {
-    RunTransaction run(FDatapath, mode);
+    // A copy of the practice, when the front end asks for one, before the
+    // first step of a run that commits.
+    std::function<void()> copyFirst;
+    if (mode == RepairMode::Commit) copyFirst = [&] { CopyPracticeBeforeRepair(FDatapath, outerFrontEnd); };
+    RunTransaction run(FDatapath, mode, copyFirst);
     // A front end that lists the placeholders gets them through the buffer,
     // once their pass has committed; one that does not is asked directly.
     PlaceholderBuffer buffer(outerFrontEnd);

@@ -9,3 +9,10 @@ inline constexpr char kInsuranceLine[] = " orphaned Insurance codes corrected.";
 inline constexpr char kProvidersLine[] = " orphaned Provider codes corrected.";
 
 inline constexpr char kProcessCompleted[] = "Process Completed.";
+
+// Said after the reason when the copy of the practice made before a run's
+// first step (PracticeCopy.h) cannot be made.
+inline constexpr char kNoCopyNoRepair[] = "The repair did not begin; nothing was changed.";
+
+// What a front end shows before the copy's path once the copy is made and verified.
+inline constexpr char kPracticeCopiedLine[] = "Copy of the practice made and verified: ";

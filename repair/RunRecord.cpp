@@ -22,6 +22,11 @@ public:
         if (FRecord.listsPlaceholders) FPlaceholders.push_back(placeholder);
         Inner().PlaceholderInserted(placeholder);
     }
+    void PracticeCopied(const std::string& copyPath) override
+    {
+        FRecord.copyPath = copyPath;
+        Inner().PracticeCopied(copyPath);
+    }
     void StepEnded(const StepOutcome& outcome) override
     {
         const bool committed = outcome.ran && FRecord.mode == RepairMode::Commit;
@@ -77,6 +82,7 @@ std::string RecordText(const RunRecord& record, const std::string& place, const 
     std::string text = "repair of ";
     text += record.practiceName.empty() ? "the practice" : "practice '" + ShownText(record.practiceName) + "'";
     text += " at " + ShownText(place) + " by " + ShownText(user) + ":";
+    if (!record.copyPath.empty()) text += " copied to " + ShownText(record.copyPath) + " first;";
     bool anyRan = false;
     for (const StepRecord& step : record.steps) {
         if (!step.ran) continue;

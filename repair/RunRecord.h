@@ -1,7 +1,8 @@
 // What one repair run of one practice did, kept for the system log and for
-// tolvane-cli's machine-readable output: the practice, each step that ended
-// with its count, the placeholders when the front end lists them, how long
-// the run took and the error that ended it, if any.
+// tolvane-cli's machine-readable output: the practice, the copy made of it
+// first, each step that ended with its count, the placeholders when the
+// front end lists them, how long the run took and the error that ended it,
+// if any.
 #pragma once
 
 #include "db/PracticeLocation.h"
@@ -31,7 +32,11 @@ struct RunRecord {
     // end must list them too, or the run builds none).
     bool listsPlaceholders = false;
     std::vector<StepRecord> steps;  // the steps that ended, in the order of the run
-    std::string error;              // the text of the error that ended the run; empty when it completed
+    // Whether a copy of the practice was asked for (set by the caller), and
+    // the verified copy made before the first step; empty when none was made.
+    bool copyAsked = false;
+    std::string copyPath;
+    std::string error;  // the text of the error that ended the run; empty when it completed
     double seconds = 0;
 
     bool Failed() const { return !error.empty(); }
@@ -52,8 +57,8 @@ PracticeLocation LocationOf(const RunRecord& record);
 void RunAndRecord(RepairRun& run, RepairFrontEnd& frontEnd, RunRecord& record);
 
 // The record of a repair in one line of words, for the system log: the
-// practice, each step that ran with its count, committed or rolled back, and
-// the error. What came from a file, a database or the system is escaped as a
-// value in a message is (ShownText), so that it cannot reach a reader of the
-// log as a control character.
+// practice, the copy made first, each step that ran with its count,
+// committed or rolled back, and the error. What came from a file, a database
+// or the system is escaped as a value in a message is (ShownText), so that
+// it cannot reach a reader of the log as a control character.
 std::string RecordText(const RunRecord& record, const std::string& place, const std::string& user);

@@ -52,3 +52,9 @@ void ConsoleFrontEnd::PlaceholderInserted(const Placeholder& placeholder)
 }
 
 void ConsoleFrontEnd::PassProgressed(const PassProgress& progress) { FProgress->Show(progress); }
+
+void ConsoleFrontEnd::PracticeCopied(const std::string& copyPath)
+{
+    if (FProgress) FProgress->Clear();
+    FOut << kPracticeCopiedLine << EscapedField(copyPath) << std::endl;
+}

@@ -5,7 +5,8 @@
 // tab, line feed, carriage return or backslash in a field written as \t, \n,
 // \r or \\, so that a field can neither end early nor start a line). Given a
 // progress line, it shows there how far each pass has come, and clears it
-// before it prints anything.
+// before it prints anything. Given a folder for a copy of the practice, it
+// prints the copy's path before the first count line.
 #pragma once
 
 #include "app/cli/ProgressLine.h"
@@ -13,6 +14,7 @@
 
 #include <ostream>
 #include <set>
+#include <string>
 
 // What a count line says of its orphans: fix's "corrected." (the window's
 // line as it is), or check's "found.".
@@ -31,10 +33,16 @@ public:
     bool ShowsProgress() override { return FProgress != nullptr; }
     void PassProgressed(const PassProgress& progress) override;
 
+    // fix --backup: the folder the copy goes into, and the line that names the copy.
+    void SetCopyFolder(std::string folder) { FCopyFolder = std::move(folder); }
+    std::string CopyFolder() override { return FCopyFolder; }
+    void PracticeCopied(const std::string& copyPath) override;
+
 private:
     std::set<RepairStep> FTicked;
     bool FListPlaceholders;
     CountWording FWording;
     std::ostream& FOut;
     ProgressLine* FProgress;
+    std::string FCopyFolder;
 };

@@ -1,21 +1,16 @@
 #include "app/cli/FixCommand.h"
 
 #include "app/cli/ConsoleFrontEnd.h"
-#include "app/cli/EnglishList.h"
 #include "app/cli/JsonReport.h"
 #include "app/cli/PasswordOption.h"
-#include "app/cli/PracticeLookup.h"
-#include "app/cli/PracticeTables.h"
+#include "app/cli/PracticeChoice.h"
 #include "app/cli/ProgressLine.h"
 #include "app/cli/Terminal.h"
 #include "cmdline/ProgramAnswers.h"
 #include "cmdline/UsageError.h"
 #include "db/ErrorText.h"
-#include "db/PrintableText.h"
 #include "db/TDbConnection.h"
-#include "practice/PracticeLogin.h"
 #include "practice/RepairLog.h"
-#include "practice/RootDataPath.h"
 #include "repair/RepairRun.h"
 #include "repair/RepairTexts.h"
 
@@ -44,7 +39,7 @@ const char* const kQuietOption = "--quiet";
 const char* const kDryRunOption = "--dry-run";
 const char* const kListOption = "--list";
 const char* const kJsonOption = "--json";
-const char* const kEveryPracticeOption = "--every-practice";
+const char* const kBackupOption = "--backup";
 
 // What tells fix from check.
 struct CommandKind {
@@ -56,23 +51,16 @@ const CommandKind kCheck = {true, "check"};
 
 std::vector<OptionSyntax> RepairOptions(const CommandKind& kind)
 {
-    std::vector<OptionSyntax> options = {
-        {"--root", "DIR",
-         "the root data directory whose practice list --practice\n"
-         "and --every-practice look in; when given, your settings\n"
-         "are not read"},
-        {"--practice", "NAME",
-         "the practice, by its name in the practice list of\n"
-         "--root, or else of the root data directory in your\n"
-         "settings"},
-        {"--dictionary", "PATH", "the practice, by its data dictionary (MWDDF.ADD)"},
-        {kEveryPracticeOption, "",
-         "every practice of the list, one after another; one\n"
-         "that fails does not stop the others"},
-    };
+    std::vector<OptionSyntax> options = PracticeChoiceOptions();
     for (const StepOption& step : kStepOptions) options.push_back({step.option, "", step.description});
     options.push_back({kAllOption, "", "every search above"});
-    if (!kind.isCheck) options.push_back({kDryRunOption, "", "shows what would be done and changes nothing"});
+    if (!kind.isCheck) {
+        options.push_back({kDryRunOption, "", "shows what would be done and changes nothing"});
+        options.push_back({kBackupOption, "DIR",
+                           "first copies the practice into a new folder in DIR\n"
+                           "and verifies the copy; the run does not begin when\n"
+                           "the copy cannot be made (local practices only)"});
+    }
     options.push_back({kListOption, "",
                        "prints, before each count line, one line per\n"
                        "placeholder: its table and key values, separated by\n"
@@ -90,25 +78,27 @@ std::vector<OptionSyntax> RepairOptions(const CommandKind& kind)
 CommandSyntax RepairSyntax(const CommandKind& kind, std::string summary, std::string description)
 {
     const std::string invocation = std::string("tolvane-cli ") + kind.name;
+    std::vector<std::string> arguments = {"[--root DIR] (--practice NAME | --dictionary PATH |", " --every-practice)",
+                                          "[--cases] [--charts] [--procedures] [--claims]",
+                                          "[--insurance] [--providers] [--all]"};
+    if (kind.isCheck)
+        arguments.insert(arguments.end(), {"[--list] [--json] [--quiet]", "[--password-file FILE]"});
+    else
+        arguments.insert(arguments.end(),
+                         {"[--dry-run | --backup DIR] [--list] [--json]", "[--quiet] [--password-file FILE]"});
     return {
-        {{invocation,
-          {"[--root DIR] (--practice NAME | --dictionary PATH |", " --every-practice)",
-           "[--cases] [--charts] [--procedures] [--claims]", "[--insurance] [--providers] [--all]",
-           std::string(kind.isCheck ? "" : "[--dry-run] ") + "[--list] [--json] [--quiet]", "[--password-file FILE]"}}},
+        {{invocation, std::move(arguments)}},
         std::move(summary),
         std::move(description),
         RepairOptions(kind),
     };
 }
 
-void CheckPracticeChoice(const Arguments& arguments)
+// --backup copies a practice before a fix changes it; a dry run changes nothing.
+void CheckBackupChoice(const Arguments& arguments)
 {
-    if (!arguments.Positional().empty()) throw UsageError("unexpected word '" + arguments.Positional().front() + "'");
-    const int choices = (arguments.Value("--practice") ? 1 : 0) + (arguments.Value("--dictionary") ? 1 : 0) +
-                        (arguments.Flag(kEveryPracticeOption) ? 1 : 0);
-    if (choices != 1) throw UsageError("give one of --practice NAME, --dictionary PATH or --every-practice");
-    if (arguments.Value("--root") && arguments.Value("--dictionary"))
-        throw UsageError("--root goes with --practice or --every-practice");
+    if (arguments.Value(kBackupOption) && arguments.Flag(kDryRunOption))
+        throw UsageError("--backup goes with a fix that changes the practice, not with --dry-run");
 }
 
 std::set<RepairStep> TickedSteps(const Arguments& arguments)
@@ -129,44 +119,6 @@ std::string NoStepNote(const std::string& program)
            kAllOption + ".";
 }
 
-// A practice to run: its name and data path in the list, or the dictionary
-// given for it, or why it cannot be run.
-struct PracticeToRun {
-    std::string name;            // empty when chosen by its dictionary
-    std::string dataPath;        // as the list holds it
-    std::string dictionaryPath;  // as --dictionary gives it
-    std::string problem;
-};
-
-// The settings are read only when --root is not given.
-std::string RootOf(const Arguments& arguments)
-{
-    const auto root = arguments.Value("--root");
-    return root ? *root : GetRootDataPath();
-}
-
-std::vector<PracticeToRun> ChosenPractices(const Arguments& arguments)
-{
-    if (const auto dictionary = arguments.Value("--dictionary")) return {{"", "", *dictionary, ""}};
-    if (const auto name = arguments.Value("--practice")) {
-        try {
-            return {{*name, DataPathOfPractice(RootOf(arguments), *name), "", ""}};
-        } catch (const std::exception& error) {
-            return {{*name, "", "", WithFullStop(error.what())}};
-        }
-    }
-    const std::string root = RootOf(arguments);
-    std::vector<PracticeToRun> practices;
-    for (const ListedPractice& listed : ListedPractices(root)) {
-        if (listed.dataPath.empty())
-            practices.push_back({listed.name, "", "", "The practice '" + listed.name + "' has no data path."});
-        else
-            practices.push_back({listed.name, listed.dataPath, "", ""});
-    }
-    if (practices.empty()) throw std::runtime_error("The practice list in " + root + " is empty.");
-    return practices;
-}
-
 // How the run's lines are shown: on `out`, or nowhere when the JSON document
 // takes their place (a stream without a buffer discards what it is given).
 struct Output {
@@ -177,18 +129,6 @@ struct Output {
     std::string logLost{};  // why a run's entry could not be left in the system log (the first such reason)
     std::ostream& Lines() { return json ? discarded : out; }
 };
-
-// The dictionary of a practice of the list, as it is on disk. Where none is
-// found, the record keeps the data path, for the document and the log entry.
-std::string FoundDictionary(const std::string& dataPath, RunRecord& record)
-{
-    try {
-        return DictionaryFileOf(dataPath);
-    } catch (const std::exception&) {
-        record.missingDataPath = dataPath;
-        throw;
-    }
-}
 
 // Leaves the run's entry in the system log, noting why when it could not.
 void LogRun(const RunRecord& record, Output& output)
@@ -216,14 +156,18 @@ RunRecord RunPractice(const PracticeToRun& practice, const Arguments& arguments,
     record.mode = kind.isCheck || arguments.Flag(kDryRunOption) ? RepairMode::DryRun : RepairMode::Commit;
     // Held in the record only for the JSON document: the lines print them as they come.
     record.listsPlaceholders = output.json && arguments.Flag(kListOption);
+    record.copyAsked = arguments.Value(kBackupOption).has_value();
     try {
-        if (!practice.problem.empty()) throw std::runtime_error(practice.problem);
-        if (!practice.dataPath.empty()) record.dictionaryPath = FoundDictionary(practice.dataPath, record);
         TDbConnection datapath("datapath");
-        SetUpPracticeLogin(datapath);
-        PresentPassword(arguments, datapath);
-        datapath.SetConnectPath(record.dictionaryPath);
-        RequirePracticeTables(datapath);
+        OpenedPractice opened;
+        try {
+            OpenChosenPractice(datapath, practice, arguments, opened);
+        } catch (const std::exception&) {
+            record.dictionaryPath = opened.dictionaryPath;
+            record.missingDataPath = opened.missingDataPath;
+            throw;
+        }
+        record.dictionaryPath = opened.dictionaryPath;
 
         // Progress only on a terminal: never in a file, a pipe or a log.
         std::optional<ProgressLine> progress;
@@ -231,6 +175,7 @@ RunRecord RunPractice(const PracticeToRun& practice, const Arguments& arguments,
         ConsoleFrontEnd frontEnd(TickedSteps(arguments), arguments.Flag(kListOption),
                                  kind.isCheck ? CountWording::Found : CountWording::Corrected, output.Lines(),
                                  progress ? &*progress : nullptr);
+        if (const auto folder = arguments.Value(kBackupOption)) frontEnd.SetCopyFolder(*folder);
         RepairRun run(datapath);
         RunAndRecord(run, frontEnd, record);
         output.Lines() << kProcessCompleted << std::endl;
@@ -260,15 +205,12 @@ int ExitCode(const std::vector<RunRecord>& records, const CommandKind& kind)
     return kind.isCheck && found ? kExitOrphansFound : kExitDone;
 }
 
-std::string PracticeHeading(const PracticeToRun& practice) { return "Practice '" + ShownValue(practice.name) + "':"; }
-
-std::string FailedSummary(const std::vector<RunRecord>& records, const std::string& program)
+std::string FailedPracticesLine(const std::vector<RunRecord>& records, const std::string& program)
 {
     std::vector<std::string> names;
     for (const RunRecord& record : records)
-        if (record.Failed()) names.push_back(std::string("'").append(ShownValue(record.practiceName)).append("'"));
-    return program + ": " + std::to_string(names.size()) + " of " + std::to_string(records.size()) +
-           " practices failed: " + EnglishList(names) + ".";
+        if (record.Failed()) names.push_back(record.practiceName);
+    return FailedSummary(names, records.size(), program);
 }
 
 // A practice list that cannot be read ends the run; with --json, its document
@@ -284,6 +226,7 @@ int RunRepairCommand(const CommandKind& kind, const CommandSyntax& syntax, const
                      std::ostream& out, std::ostream& notes)
 {
     CheckPracticeChoice(arguments);
+    CheckBackupChoice(arguments);
     const bool every = arguments.Flag(kEveryPracticeOption);
     Output output{out, notes, arguments.Flag(kJsonOption)};
     const std::string mode = ModeWord(kind, arguments);
@@ -297,11 +240,11 @@ int RunRepairCommand(const CommandKind& kind, const CommandSyntax& syntax, const
 
     std::vector<RunRecord> records;
     for (const PracticeToRun& practice : practices) {
-        if (every && !output.json) out << PracticeHeading(practice) << std::endl;
+        if (every && !output.json) out << PracticeHeading(practice.name) << std::endl;
         records.push_back(RunPractice(practice, arguments, kind, output));
         if (records.back().Failed()) {
             out.flush();
-            notes << (every ? PracticeHeading(practice) + " " : "") << records.back().error << std::endl;
+            notes << (every ? PracticeHeading(practice.name) + " " : "") << records.back().error << std::endl;
         }
     }
     if (output.json && every) PrintEveryPracticeJson(records, mode, "", out);
@@ -309,7 +252,7 @@ int RunRepairCommand(const CommandKind& kind, const CommandSyntax& syntax, const
 
     if (TickedSteps(arguments).empty()) notes << NoStepNote(ProgramName(syntax)) << std::endl;
     const int code = ExitCode(records, kind);
-    if (every && code == kExitError) notes << FailedSummary(records, ProgramName(syntax)) << std::endl;
+    if (every && code == kExitError) notes << FailedPracticesLine(records, ProgramName(syntax)) << std::endl;
     TellLostLog(output, ProgramName(syntax));
     return code;
 }
@@ -324,8 +267,9 @@ const CommandSyntax& FixSyntax()
                      "order (cases, charts, procedure codes, claims, insurance carriers, providers),\n"
                      "prints each count line and then \"Process Completed.\". On a terminal, how far\n"
                      "each step has come shows on standard error meanwhile. A run that changes the\n"
-                     "practice, and one that fails, leaves an entry in the system log (journalctl\n"
-                     "-t tolvane; on Windows, the Application event log); a dry run leaves none.");
+                     "practice or copies it, and one that fails, leaves an entry in the system log\n"
+                     "(journalctl -t tolvane; on Windows, the Application event log); a dry run\n"
+                     "leaves none.");
     return syntax;
 }
 

@@ -42,7 +42,7 @@ QJsonObject RunJson(const RunRecord& record, const std::string& modeWord)
     const PracticeLocation location = LocationOf(record);
     QJsonArray steps;
     for (const StepRecord& step : record.steps) steps.append(StepJson(step, record.listsPlaceholders));
-    return {
+    QJsonObject run{
         {"practice", TextOrNull(record.practiceName)},
         {"dictionary", TextOrNull(record.dictionaryPath)},
         {"engine", Text(location.engine)},
@@ -53,6 +53,8 @@ QJsonObject RunJson(const RunRecord& record, const std::string& modeWord)
         {"seconds", record.seconds},
         {"error", TextOrNull(record.error)},
     };
+    if (record.copyAsked) run.insert("backup", TextOrNull(record.copyPath));
+    return run;
 }
 
 void Print(const QJsonObject& object, std::ostream& out)

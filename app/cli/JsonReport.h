@@ -11,7 +11,8 @@
 //                … ],
 //     "found": 2, "seconds": 0.25, "error": null or "its text" }
 //
-// "placeholders" only with --list. With --every-practice, one document
+// "placeholders" only with --list; "backup" only with fix --backup: the
+// path of the verified copy, or null when the run ended before it was made. With --every-practice, one document
 // { "practices": [ … one object as above per practice … ], "failed": 0,
 //   "withOrphans": 1, "error": null or the text of the error that kept the
 //   practice list from being read (then "practices" is empty) }.

@@ -4,6 +4,7 @@
 #include "app/cli/DemoCommand.h"
 #include "app/cli/FixCommand.h"
 #include "app/cli/PasswordCommand.h"
+#include "app/cli/PlaceholdersCommand.h"
 #include "app/cli/ServerDictionaryCommand.h"
 #include "app/cli/SqlCommand.h"
 #include "cmdline/CommandLine.h"
@@ -45,6 +46,8 @@ const std::vector<Command>& Commands()
         {"fix", FixSyntax(), [](const Arguments& arguments) { return RunFixCommand(arguments, std::cout, std::cerr); }},
         {"check", CheckSyntax(),
          [](const Arguments& arguments) { return RunCheckCommand(arguments, std::cout, std::cerr); }},
+        {"placeholders", PlaceholdersSyntax(),
+         [](const Arguments& arguments) { return RunPlaceholdersCommand(arguments, std::cout, std::cerr); }},
         {"sql", SqlSyntax(), Done([](const Arguments& arguments) { RunSqlCommand(arguments, std::cout); })},
         {"set-password", SetPasswordSyntax(),
          Done([](const Arguments& arguments) { RunSetPasswordCommand(arguments, std::cin, std::cout); })},

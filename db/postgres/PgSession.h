@@ -67,6 +67,9 @@ public:
     void LockForRepair() override;
     void UnlockForRepair() noexcept override;
 
+    // Refused: a server's data is backed up on the server (ServerBackup.cpp).
+    std::string BackUpInto(const std::string& folder, const std::vector<std::string>& countedTables) override;
+
 private:
     // A parameter whose value is written into an identity column.
     struct IdentityParam {

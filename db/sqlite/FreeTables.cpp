@@ -28,6 +28,13 @@ void FreeTableDirectory::rescan()
     if (error) throw DbConnectError("Cannot read the folder " + Utf8FromPath(FDirectory) + ": " + error.message());
 }
 
+std::vector<fs::path> FreeTableDirectory::tableFiles() const
+{
+    std::vector<fs::path> files;
+    for (const auto& [key, table] : FFiles) files.push_back(table.file);
+    return files;
+}
+
 bool FreeTableDirectory::isAttached(const std::string& key) const
 {
     return std::find(FAttached.begin(), FAttached.end(), key) != FAttached.end();

@@ -27,6 +27,10 @@ public:
     // Reads the directory again (after another program added a table).
     void rescan();
 
+    const std::filesystem::path& directory() const { return FDirectory; }
+    // The file of every table the directory held when last read.
+    std::vector<std::filesystem::path> tableFiles() const;
+
     // The schema under which a table is attached (attaching it first); empty
     // when the directory has no such table.
     std::string schemaOf(sqlite3* db, const std::string& table);

@@ -3,11 +3,13 @@
 #include "db/AsciiText.h"
 #include "db/DbError.h"
 #include "db/DbTransaction.h"
+#include "db/FilePaths.h"
 #include "db/RepairLock.h"
 #include "db/sqlite/AutoincColumns.h"
 #include "db/sqlite/CharacterColumns.h"
 #include "db/sqlite/ColumnSwitch.h"
 #include "db/sqlite/CreateTable.h"
+#include "db/sqlite/OnlineBackup.h"
 #include "db/sqlite/TableColumns.h"
 #include "db/sqlite/TypedColumns.h"
 
@@ -405,4 +407,14 @@ void SqliteSession::leaveTransactionLevel()
 void SqliteSession::followEngineTransactionState(const DbError& error)
 {
     FLevels.followEngine(error, [this] { return sqlite3_get_autocommit(FDb.get()) != 0; });
+}
+
+std::string SqliteSession::BackUpInto(const std::string& folder, const std::vector<std::string>& countedTables)
+{
+    if (!FTables) {
+        const std::filesystem::path file = PathFromUtf8(sqlite3_db_filename(FDb.get(), "main"));
+        return BackUpLocalPractice({file.parent_path(), {file}, true}, folder, countedTables);
+    }
+    FTables->rescan();
+    return BackUpLocalPractice({FTables->directory(), FTables->tableFiles(), false}, folder, countedTables);
 }

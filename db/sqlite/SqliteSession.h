@@ -49,6 +49,9 @@ public:
     void LockForRepair() override;
     void UnlockForRepair() noexcept override;
 
+    // The dictionary file, or every table file of the directory (OnlineBackup.h).
+    std::string BackUpInto(const std::string& folder, const std::vector<std::string>& countedTables) override;
+
     // Applies the settings every link gets: double-quoted names are names
     // only, and a database busy with another program is waited for.
     static void Configure(sqlite3* db);

@@ -77,6 +77,16 @@ void PracticeDatabase::AddTransaction(const std::string& chart, int caseNumber, 
                      {"Claim Number", claim}});
 }
 
+void AddOrphansOfEveryKind(PracticeDatabase& practice)
+{
+    practice.AddCase(1, "AAA001", "GONE");
+    practice.AddTransaction("AAA001", 1, "LOST1", "A", "NEWDR", 50);
+    practice.AddTransaction("AAA001", 1, "LOST1", "A", "NEWDR", 50);
+    practice.AddTransaction("NOCHART", 8, "99213", "A", "NEWDR", 0);
+    practice.AddClaim(60, "NOCHART", 8);
+    practice.Connection().Disconnect();
+}
+
 std::string EngineName(const ::testing::TestParamInfo<PracticeEngine>& info)
 {
     return info.param == PracticeEngine::Local ? "Local" : "Server";

@@ -41,6 +41,13 @@ public:
                         const std::string& type = "A", const std::string& provider = "DOC", int claim = 0);
 };
 
+// Orphans of every kind, each missing parent named by rows of its own: case 1
+// (chart AAA001, which has no patient, and carrier GONE) with two
+// transactions on claim 50 of procedure LOST1 by provider NEWDR; a
+// transaction of the missing case 8 and chart NOCHART, of procedure 99213;
+// and claim 60, of the office's own, for case 8.
+void AddOrphansOfEveryKind(PracticeDatabase& practice);
+
 // Steps by name in test messages.
 inline void PrintTo(RepairStep step, std::ostream* out)
 {

@@ -8,6 +8,7 @@
 #include "db/sqlite/CharacterColumns.h"
 #include "db/sqlite/ColumnSwitch.h"
 #include "db/sqlite/CreateTable.h"
+#include "db/sqlite/InterruptedRollback.h"
 #include "db/sqlite/TableColumns.h"
 #include "db/sqlite/TypedColumns.h"
 
@@ -66,7 +67,9 @@ SqliteSession::SqliteSession(SqlitePtr db, std::optional<FreeTableDirectory> tab
 SqliteSession::~SqliteSession()
 {
     FStatements.clear();
-    if (FLevels.open()) sqlite3_exec(FDb.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!FLevels.open()) return;
+    sqlite3_exec(FDb.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    FinishInterruptedRollback(FDb.get());  // before the link closes: no journal is left behind
 }
 
 void SqliteSession::Configure(sqlite3* db)
@@ -328,6 +331,7 @@ void SqliteSession::BeginTransaction()
     } catch (const DbError&) {
         sqlite3_exec(FDb.get(), "ROLLBACK", nullptr, nullptr, nullptr);
         leaveTransactionLevel();
+        FinishInterruptedRollback(FDb.get());
         throw;
     }
     FCharactersUpgradeOpen = true;
@@ -373,7 +377,8 @@ void SqliteSession::Commit()
 }
 
 // Once the engine has rolled our transaction back, rolling back a level only
-// counts it off; the last level ends the lost state.
+// counts it off; the last level ends the lost state. However the outermost
+// level ends, the file is whole afterwards (InterruptedRollback.h).
 void SqliteSession::Rollback()
 {
     FLevels.checkCanRollBack();
@@ -390,6 +395,7 @@ void SqliteSession::Rollback()
         }
     }
     leaveTransactionLevel();
+    if (!FLevels.open()) FinishInterruptedRollback(FDb.get());
 }
 
 void SqliteSession::leaveTransactionLevel()
@@ -401,8 +407,11 @@ void SqliteSession::leaveTransactionLevel()
 }
 
 // The engine has rolled our transaction back when it is back to running each
-// statement on its own.
+// statement on its own; what it could not restore in the file is restored
+// at once (InterruptedRollback.h), as after a failed statement outside any
+// transaction.
 void SqliteSession::followEngineTransactionState(const DbError& error)
 {
     FLevels.followEngine(error, [this] { return sqlite3_get_autocommit(FDb.get()) != 0; });
+    FinishInterruptedRollback(FDb.get());
 }

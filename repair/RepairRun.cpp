@@ -5,6 +5,7 @@
 #include "repair/CodeRepair.h"
 #include "repair/PassTransaction.h"
 #include "repair/PlaceholderBuffer.h"
+#include "repair/RehearsalRights.h"
 #include "repair/RepairTexts.h"
 
 #include <string>
@@ -31,6 +32,7 @@ RepairRun::~RepairRun() = default;
 
 void RepairRun::Execute(RepairFrontEnd& outerFrontEnd, RepairMode mode)
 {
+    if (mode == RepairMode::DryRun) RequireRehearsalRights(FDatapath, outerFrontEnd);
     RunTransaction run(FDatapath, mode);
     // A front end that lists the placeholders gets them through the buffer,
     // once their pass has committed; one that does not is asked directly.

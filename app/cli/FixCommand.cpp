@@ -189,6 +189,7 @@ RunRecord RunPractice(const PracticeToRun& practice, const Arguments& arguments,
     try {
         if (!practice.problem.empty()) throw std::runtime_error(practice.problem);
         TDbConnection datapath("datapath");
+        if (record.mode == RepairMode::DryRun) datapath.SetAccess(DbAccess::Rehearse);  // reading rights suffice
         SetUpPracticeLogin(datapath);
         PresentPassword(arguments, datapath);
         datapath.SetConnectPath(practice.dictionaryPath);

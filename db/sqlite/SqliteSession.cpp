@@ -54,8 +54,8 @@ bool IsMissingTable(const DbError& error) { return std::string_view(error.what()
 
 }  // namespace
 
-SqliteSession::SqliteSession(SqlitePtr db, std::optional<FreeTableDirectory> tables)
-    : FDb(std::move(db)), FTables(std::move(tables))
+SqliteSession::SqliteSession(SqlitePtr db, std::optional<FreeTableDirectory> tables, DbAccess access)
+    : FDb(std::move(db)), FAccess(access), FTables(std::move(tables))
 {
     if (FTables) return;  // free tables get their checks as they are attached
     FPageCache.emplace(FDb.get());
@@ -151,11 +151,13 @@ void SqliteSession::runAsWritten(const std::string& sql, const std::vector<DbNam
         }
         std::vector<SqlToken> tokens = TokenizeSql(sql);
         if (auto change = ParseColumnSwitch(sql, tokens)) {
+            refuseWriteUnlessRehearsing();
             auto [schema, table] = locateTable(change->table);
             RunColumnSwitch(FDb.get(), schema, table, *change);
             InstallTypeChecks(FDb.get(), schema, table);
             FWrote = true;
         } else if (auto created = ParseCreateTable(tokens)) {
+            refuseWriteUnlessRehearsing();
             runCreateTable(sql, *created, params);
         } else {
             if (FTables) FTables->attachNamedTables(FDb.get(), tokens);
@@ -225,7 +227,10 @@ void SqliteSession::runStatement(Statement& statement, const std::vector<DbNamed
 {
     ResetOnExit resetAfterwards(statement);
     BindByName(statement, params);
-    if (!statement.readOnly()) FWrote = true;
+    if (!statement.readOnly()) {
+        refuseWriteUnlessRehearsing();
+        FWrote = true;
+    }
     if (!result) {
         while (statement.step()) {}
         return;
@@ -296,7 +301,7 @@ void SqliteSession::LockForRepair()
 {
     if (FTables) return;
     if (FRepairLock) throw DbError(RepairLockedMessage);
-    FRepairLock.emplace(sqlite3_db_filename(FDb.get(), "main"));
+    FRepairLock.emplace(sqlite3_db_filename(FDb.get(), "main"), FAccess == DbAccess::Rehearse);
 }
 
 void SqliteSession::UnlockForRepair() noexcept { FRepairLock.reset(); }
@@ -316,8 +321,11 @@ std::string SqliteSession::ColumnType(const std::string& table, const std::strin
     }
 }
 
+bool SqliteSession::MayInsertInto(const std::string&) { return FTables || sqlite3_db_readonly(FDb.get(), "main") != 1; }
+
 void SqliteSession::BeginTransaction()
 {
+    if (!FLevels.open() && !FRehearsal) refuseWriteUnlessRehearsing();
     refuseIfPipelinedFailed();
     runPipelined();
     FLevels.refuseIfLost();
@@ -348,6 +356,15 @@ void SqliteSession::BeginRehearsal()
         leaveRehearsal();
         throw;
     }
+}
+
+// On a session that only rehearses, what is written outside a rehearsal
+// would seem to be kept and be lost: it is refused.
+void SqliteSession::refuseWriteUnlessRehearsing() const
+{
+    if (FAccess == DbAccess::Rehearse && !FRehearsal && !FTables)
+        throw DbError(std::string(sqlite3_db_filename(FDb.get(), "main")) +
+                      " is open for a check or dry run, which only reads it: nothing can be written to it");
 }
 
 void SqliteSession::leaveRehearsal()

@@ -26,6 +26,12 @@ struct DbLogin {
     std::string password;
 };
 
+// What a session may do to the practice it reaches.
+enum class DbAccess {
+    Write,     // anything
+    Rehearse,  // read, and run rehearsals (BeginRehearsal): a check or a dry run
+};
+
 // One live link to a database. Every method throws DbError carrying the
 // engine's own message (no query name: the query objects add that).
 class DbSession {
@@ -82,6 +88,10 @@ public:
 
     // The column's type as the engine names it: "Autoinc", "integer", "char(10)"...
     virtual std::string ColumnType(const std::string& table, const std::string& column) = 0;
+
+    // Whether the login may insert rows into the table; true for a table the
+    // engine cannot find (the statement that names it then says so).
+    virtual bool MayInsertInto(const std::string& table) = 0;
 
     // Takes the repair lock of the database (db/RepairLock.h), or fails with
     // RepairLockedMessage when another session or program holds it. It is

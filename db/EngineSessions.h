@@ -13,8 +13,11 @@
 // data dictionary: one database file holding all tables of a practice. Any
 // other path names a directory of free tables, one file per table. Paths may
 // use '\' or '/' and match existing entries regardless of letter case. Nothing
-// is created on connect: a missing path is an error.
-std::unique_ptr<DbSession> OpenLocalSession(const std::string& connectPath, const DbLogin& login);
+// is created on connect: a missing path is an error. A dictionary opened to
+// rehearse only is opened for reading alone (db/sqlite/ReadOnlyOverlay.h):
+// the file's read rights suffice, and nothing can ever be written to it.
+std::unique_ptr<DbSession> OpenLocalSession(const std::string& connectPath, const DbLogin& login,
+                                            DbAccess access = DbAccess::Write);
 
 // The remote server. Connects to the server and database the server
 // dictionary at `dictionaryPath` names, as the role `login.userName` with

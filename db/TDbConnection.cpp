@@ -52,6 +52,14 @@ void TDbConnection::SetConnectPath(const std::string& path)
     FConnectPath = path;
 }
 
+void TDbConnection::SetAccess(DbAccess access)
+{
+    if (FConnected || FSession) {
+        throw DbError(FName + ": What the connection may do cannot be changed while it is open");
+    }
+    FAccess = access;
+}
+
 DbLogin TDbConnection::PresentedLogin() const
 {
     if (!NamesDataDictionary(FConnectPath)) return {};
@@ -85,7 +93,7 @@ std::unique_ptr<DbSession> TDbConnection::OpenSession() const
     if (!(FServerTypes & stLocal)) {
         throw DbConnectError(NamesDataDictionary(FConnectPath) ? LocalDictionaryOnly(FConnectPath) : NoLocalServer);
     }
-    return OpenLocalSession(FConnectPath, PresentedLogin());
+    return OpenLocalSession(FConnectPath, PresentedLogin(), FAccess);
 }
 
 void TDbConnection::Disconnect()
@@ -95,7 +103,15 @@ void TDbConnection::Disconnect()
     if (!SessionHeld()) FSession.reset();
 }
 
-void TDbConnection::BeginTransaction() { Session().BeginTransaction(); }
+// A connection that only rehearses begins its outermost transaction as a
+// rehearsal, never as one that could be committed.
+void TDbConnection::BeginTransaction()
+{
+    if (FAccess == DbAccess::Rehearse && !InTransaction())
+        throw DbError(FName +
+                      ": A connection for a check or dry run only rehearses: it cannot begin a transaction to commit");
+    Session().BeginTransaction();
+}
 
 void TDbConnection::BeginRehearsal() { Session().BeginRehearsal(); }
 
@@ -124,6 +140,8 @@ std::string TDbConnection::ColumnType(const std::string& table, const std::strin
 {
     return Session().ColumnType(table, column);
 }
+
+bool TDbConnection::MayInsertInto(const std::string& table) { return Session().MayInsertInto(table); }
 
 void TDbConnection::LockForRepair()
 {

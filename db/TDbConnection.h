@@ -28,6 +28,15 @@ public:
     void SetConnectPath(const std::string& path);
     const std::string& ConnectPath() const { return FConnectPath; }
 
+    // Whether the connection may change the practice (the default) or only
+    // rehearses (a check, a dry run: DbAccess); only while disconnected. On
+    // the local server a connection that only rehearses opens its data
+    // dictionary for reading alone, so read rights on the file suffice; on a
+    // server a rehearsal still runs its inserts there, rolled back, and needs
+    // the right to make them (MayInsertInto).
+    void SetAccess(DbAccess access);
+    DbAccess Access() const { return FAccess; }
+
     void SetServerTypes(unsigned types) { FServerTypes = types; }
     unsigned ServerTypes() const { return FServerTypes; }
     void SetLoginPrompt(bool prompt) { FLoginPrompt = prompt; }
@@ -69,6 +78,8 @@ public:
 
     // The column's type as the engine names it; connects on demand.
     std::string ColumnType(const std::string& table, const std::string& column);
+    // Whether the login may insert rows into the table; connects on demand.
+    bool MayInsertInto(const std::string& table);
 
     // The repair lock of the practice (db/RepairLock.h; DbRepairLock holds
     // it for a scope). Connects on demand; fails with RepairLockedMessage
@@ -100,6 +111,7 @@ private:
     std::string FName;
     std::string FConnectPath;
     unsigned FServerTypes = stRemote | stLocal;
+    DbAccess FAccess = DbAccess::Write;
     bool FLoginPrompt = false;
     std::string FUserName;
     std::string FPassword;

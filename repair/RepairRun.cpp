@@ -6,6 +6,7 @@
 #include "repair/PassTransaction.h"
 #include "repair/PlaceholderBuffer.h"
 #include "repair/PracticeCopy.h"
+#include "repair/RehearsalRights.h"
 #include "repair/RepairTexts.h"
 
 #include <functional>
@@ -33,6 +34,7 @@ RepairRun::~RepairRun() = default;
 
 void RepairRun::Execute(RepairFrontEnd& outerFrontEnd, RepairMode mode)
 {
+    if (mode == RepairMode::DryRun) RequireRehearsalRights(FDatapath, outerFrontEnd);
     // A copy of the practice, when the front end asks for one, before the
     // first step of a run that commits.
     std::function<void()> copyFirst;

@@ -23,6 +23,8 @@ public:
     // the pass's transaction and before anything else of the pass: a key that
     // holds no value in some row ends the run with a ParentKeyError
     // (ParentKeyCheck.h), and the pass leaves nothing, as with any error.
+    // A dry run first makes sure it may make the inserts it rehearses
+    // (RehearsalRights.h), before any search.
     void Execute(RepairFrontEnd& frontEnd, RepairMode mode = RepairMode::Commit);
 
 private:

@@ -159,6 +159,7 @@ RunRecord RunPractice(const PracticeToRun& practice, const Arguments& arguments,
     record.copyAsked = arguments.Value(kBackupOption).has_value();
     try {
         TDbConnection datapath("datapath");
+        if (record.mode == RepairMode::DryRun) datapath.SetAccess(DbAccess::Rehearse);  // reading rights suffice
         OpenedPractice opened;
         try {
             OpenChosenPractice(datapath, practice, arguments, opened);

@@ -559,6 +559,19 @@ std::string PgSession::ColumnType(const std::string& table, const std::string& c
     }
 }
 
+bool PgSession::MayInsertInto(const std::string& table)
+{
+    refuseIfTransactionLost();
+    sendPipelined();
+    settleAhead();
+    try {
+        return MayInsertIntoTable(FLink, table, fenced());
+    } catch (const DbError& error) {
+        followServerTransactionState(error);
+        throw;
+    }
+}
+
 void PgSession::BeginTransaction()
 {
     refuseIfTransactionLost();

@@ -62,6 +62,7 @@ public:
     int transactionDepth() const override { return FLevels.depth(); }
 
     std::string ColumnType(const std::string& table, const std::string& column) override;
+    bool MayInsertInto(const std::string& table) override;
 
     // An advisory lock of the session (ServerRepairLock.h).
     void LockForRepair() override;

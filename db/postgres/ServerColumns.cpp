@@ -16,6 +16,12 @@ const char* const ColumnsOfTable =
     "AND c.relkind IN ('r', 'p', 'v', 'm', 'f') AND lower(c.relname) = lower($1) "
     "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY c.relname = $1 DESC, a.attnum";
 
+const char* const InsertRightOnTable =
+    "SELECT has_table_privilege(c.oid, 'INSERT') FROM pg_class c "
+    "WHERE c.relnamespace = ANY (SELECT oid FROM pg_namespace WHERE nspname = ANY (current_schemas(false))) "
+    "AND c.relkind IN ('r', 'p', 'v', 'm', 'f') AND lower(c.relname) = lower($1) ORDER BY c.relname = $1 DESC "
+    "LIMIT 1";
+
 const char* const IdentityOfSequence =
     "SELECT c.relname, a.attname FROM pg_depend d JOIN pg_class c ON c.oid = d.refobjid "
     "JOIN pg_attribute a ON a.attrelid = d.refobjid AND a.attnum = d.refobjsubid "
@@ -56,6 +62,12 @@ ServerColumn FindServerColumn(PgLink& link, const std::string& table, const std:
     }
     if (match < 0) throw DbError("no such column: " + column);
     return ColumnOfRow(rows.get(), match);
+}
+
+bool MayInsertIntoTable(PgLink& link, const std::string& table, bool fenced)
+{
+    PgResultPtr rows = link.exchangeOne(QueryCommand(InsertRightOnTable, {table}), fenced);
+    return PQntuples(rows.get()) == 0 || PQgetvalue(rows.get(), 0, 0)[0] == 't';
 }
 
 std::optional<ServerColumn> FindIdentityOfSequence(PgLink& link, const std::string& sequence, bool fenced)

@@ -1,5 +1,6 @@
 // Catalogue look-ups on the server: a table's column by name, letter case
-// ignored as the dialect reads names; the names statements may use.
+// ignored as the dialect reads names; the names statements may use; the
+// session user's right to insert into a table.
 #pragma once
 
 #include "db/postgres/NameCatalogue.h"
@@ -28,6 +29,10 @@ ServerColumn FindServerColumn(PgLink& link, const std::string& table, const std:
 // alone) whose identity the named sequence numbers; nothing for a sequence
 // of no identity column.
 std::optional<ServerColumn> FindIdentityOfSequence(PgLink& link, const std::string& sequence, bool fenced);
+
+// Whether the session's user may insert into the table (found as
+// FindServerColumn finds it); true when there is no such table.
+bool MayInsertIntoTable(PgLink& link, const std::string& table, bool fenced);
 
 // The names of the tables and columns statements may use, the server's
 // keywords and the identity columns' sequences (NameCatalogue.h).

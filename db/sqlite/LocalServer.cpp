@@ -3,31 +3,64 @@
 #include "db/ConnectPath.h"
 #include "db/DbError.h"
 #include "db/EngineSessions.h"
+#include "db/FilePaths.h"
 #include "db/PathResolver.h"
 #include "db/sqlite/DictionaryLogin.h"
 #include "db/sqlite/FreeTables.h"
+#include "db/sqlite/ReadOnlyOverlay.h"
 #include "db/sqlite/SqliteSession.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-SqlitePtr OpenDictionary(const std::string& path)
+// A journal another program left beside the file (it ended while writing)
+// stops a link that only reads: until a program that may write the file
+// plays the journal back, the file is not whole.
+std::string LeftJournalMessage(const fs::path& journal)
+{
+    return Utf8FromPath(journal) +
+           " stands beside the practice: a program that was writing to it ended before it finished, and the "
+           "practice is not whole until a program that may write it opens it (tolvane-cli fix, or the "
+           "practice-management program) and puts it back as it was. A check or dry run only reads the "
+           "practice and leaves it alone";
+}
+
+// The link of a check or dry run keeps its journal in memory, and reads the
+// file once at once, where a journal left beside it shows.
+void StartReadingOnly(sqlite3* db, const fs::path& file)
+{
+    try {
+        ExecSql(db, "PRAGMA journal_mode = MEMORY");
+        ExecSql(db, "PRAGMA schema_version");
+    } catch (const DbError&) {
+        fs::path journal = file;
+        journal += "-journal";
+        std::error_code error;
+        if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_CANTOPEN && fs::exists(journal, error))
+            throw DbConnectError(LeftJournalMessage(journal));
+        throw;
+    }
+}
+
+SqlitePtr OpenDictionary(const std::string& path, DbAccess access = DbAccess::Write)
 {
     fs::path file = ResolveExistingPath(path);
     std::error_code error;
     if (!fs::is_regular_file(file, error)) throw DbConnectError("Not a data dictionary file: " + path);
-    SqlitePtr db = OpenSqlite(file);
+    const bool rehearsing = access == DbAccess::Rehearse;
+    SqlitePtr db = OpenSqlite(file, false, rehearsing ? ReadOnlyOverlayVfs() : nullptr);
     SqliteSession::Configure(db.get());
+    if (rehearsing) StartReadingOnly(db.get(), file);
     return db;
 }
 
 }  // namespace
 
-std::unique_ptr<DbSession> OpenLocalSession(const std::string& connectPath, const DbLogin& login)
+std::unique_ptr<DbSession> OpenLocalSession(const std::string& connectPath, const DbLogin& login, DbAccess access)
 {
     if (NamesDataDictionary(connectPath)) {
-        SqlitePtr db = OpenDictionary(connectPath);
+        SqlitePtr db = OpenDictionary(connectPath, access);
         try {
             CheckDictionaryLogin(db.get(), login, connectPath);
         } catch (const DbConnectError&) {
@@ -35,7 +68,7 @@ std::unique_ptr<DbSession> OpenLocalSession(const std::string& connectPath, cons
         } catch (const DbError& error) {  // e.g. "file is not a database"
             throw DbConnectError(error.what());
         }
-        return std::make_unique<SqliteSession>(std::move(db), std::nullopt);
+        return std::make_unique<SqliteSession>(std::move(db), std::nullopt, access);
     }
     fs::path directory = ResolveExistingPath(connectPath);
     std::error_code error;

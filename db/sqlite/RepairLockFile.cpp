@@ -46,7 +46,7 @@ public:
     RepairLockHandle& operator=(const RepairLockHandle&) = delete;
 
     // False when another program holds the lock.
-    bool tryLock();
+    bool tryLock(bool shared);
     void unlock() noexcept;
 
     bool heldHere = false;  // by a run of this program
@@ -98,10 +98,10 @@ RepairLockHandle::RepairLockHandle(const std::string& path) : FPath(path)
 
 RepairLockHandle::~RepairLockHandle() { CloseHandle(FHandle); }
 
-bool RepairLockHandle::tryLock()
+bool RepairLockHandle::tryLock(bool shared)
 {
     OVERLAPPED at = LockedByte();
-    const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (FWritable ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+    const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (FWritable && !shared ? LOCKFILE_EXCLUSIVE_LOCK : 0);
     if (LockFileEx(FHandle, flags, 0, 1, 0, &at)) return true;
     if (GetLastError() == ERROR_LOCK_VIOLATION) return false;
     throw DbError(CannotLock(FPath, "Windows error " + std::to_string(GetLastError())));
@@ -149,9 +149,9 @@ RepairLockHandle::RepairLockHandle(const std::string& path) : FPath(path)
 
 RepairLockHandle::~RepairLockHandle() { close(FDescriptor); }
 
-bool RepairLockHandle::tryLock()
+bool RepairLockHandle::tryLock(bool shared)
 {
-    struct flock lock = LockedByte(FWritable ? F_WRLCK : F_RDLCK);
+    struct flock lock = LockedByte(FWritable && !shared ? F_WRLCK : F_RDLCK);
     if (fcntl(FDescriptor, F_OFD_SETLK, &lock) == 0) return true;
     if (errno == EAGAIN || errno == EACCES) return false;
     throw DbError(CannotLock(FPath, std::strerror(errno)));
@@ -180,19 +180,19 @@ std::mutex& OpenedFilesMutex()
     return mutex;
 }
 
-RepairLockHandle& TakeLock(const std::string& path)
+RepairLockHandle& TakeLock(const std::string& path, bool shared)
 {
     const std::lock_guard<std::mutex> guard(OpenedFilesMutex());
     std::unique_ptr<RepairLockHandle>& handle = OpenedFiles()[FileKey(path)];
     if (!handle) handle = std::make_unique<RepairLockHandle>(path);
-    if (handle->heldHere || !handle->tryLock()) throw DbError(RepairLockedMessage);
+    if (handle->heldHere || !handle->tryLock(shared)) throw DbError(RepairLockedMessage);
     handle->heldHere = true;
     return *handle;
 }
 
 }  // namespace
 
-RepairLockFile::RepairLockFile(const std::string& path) : FHandle(TakeLock(path)) {}
+RepairLockFile::RepairLockFile(const std::string& path, bool shared) : FHandle(TakeLock(path, shared)) {}
 
 RepairLockFile::~RepairLockFile()
 {

@@ -17,9 +17,9 @@
 // until the program ends, and two runs in one program are told apart beside
 // it. On Windows it is LockFileEx on the same byte.
 //
-// A file the program may only read gets a shared lock: runs that cannot
-// change the practice do not keep each other out, but keep out a run that
-// can (and are kept out by it).
+// A run that cannot change the practice (the program may only read the file,
+// or the run only rehearses) gets a shared lock: such runs do not keep each
+// other out, but keep out a run that can (and are kept out by it).
 #pragma once
 
 #include <string>
@@ -28,9 +28,10 @@ class RepairLockHandle;
 
 class RepairLockFile {
 public:
-    // Takes the lock on the database file `path`, or throws a DbError with
+    // Takes the lock on the database file `path`, shared when `shared` is
+    // set or the file cannot be written, or throws a DbError with
     // RepairLockedMessage when another run holds it.
-    explicit RepairLockFile(const std::string& path);
+    RepairLockFile(const std::string& path, bool shared);
     ~RepairLockFile();
     RepairLockFile(const RepairLockFile&) = delete;
     RepairLockFile& operator=(const RepairLockFile&) = delete;

@@ -42,7 +42,7 @@ void ConfigureEngineOnce() { [[maybe_unused]] static const int configured = Conf
 
 }  // namespace
 
-SqlitePtr OpenSqlite(const std::filesystem::path& file, bool create)
+SqlitePtr OpenSqlite(const std::filesystem::path& file, bool create, const char* vfs)
 {
     ConfigureEngineOnce();
     if (file != ":memory:") {
@@ -52,7 +52,7 @@ SqlitePtr OpenSqlite(const std::filesystem::path& file, bool create)
     // A link is only ever used by the thread that opened it, so the engine
     // need not lock it on every call.
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-    int rc = sqlite3_open_v2(SqliteFileName(file).c_str(), &raw, flags, nullptr);
+    int rc = sqlite3_open_v2(SqliteFileName(file).c_str(), &raw, flags, vfs);
     SqlitePtr db(raw);
     if (rc != SQLITE_OK) {
         throw DbConnectError(raw ? sqlite3_errmsg(raw) : "out of memory");

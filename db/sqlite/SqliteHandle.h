@@ -20,8 +20,9 @@ struct SqliteCloser {
 using SqlitePtr = std::unique_ptr<sqlite3, SqliteCloser>;
 
 // Opens an existing database file (or ":memory:") for reading and writing; the
-// engine never creates the file unless `create` is set. Throws DbConnectError.
-SqlitePtr OpenSqlite(const std::filesystem::path& file, bool create = false);
+// engine never creates the file unless `create` is set. `vfs` names the
+// engine's file system for it, the usual one when null. Throws DbConnectError.
+SqlitePtr OpenSqlite(const std::filesystem::path& file, bool create = false, const char* vfs = nullptr);
 std::string SqliteFileName(const std::filesystem::path& file);  // the path as the engine takes it
 
 // Runs statements without parameters or result. Throws DbError with the engine's message.

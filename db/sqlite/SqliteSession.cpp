@@ -9,6 +9,7 @@
 #include "db/sqlite/CharacterColumns.h"
 #include "db/sqlite/ColumnSwitch.h"
 #include "db/sqlite/CreateTable.h"
+#include "db/sqlite/InterruptedRollback.h"
 #include "db/sqlite/OnlineBackup.h"
 #include "db/sqlite/TableColumns.h"
 #include "db/sqlite/TypedColumns.h"
@@ -55,8 +56,8 @@ bool IsMissingTable(const DbError& error) { return std::string_view(error.what()
 
 }  // namespace
 
-SqliteSession::SqliteSession(SqlitePtr db, std::optional<FreeTableDirectory> tables)
-    : FDb(std::move(db)), FTables(std::move(tables))
+SqliteSession::SqliteSession(SqlitePtr db, std::optional<FreeTableDirectory> tables, DbAccess access)
+    : FDb(std::move(db)), FAccess(access), FTables(std::move(tables))
 {
     if (FTables) return;  // free tables get their checks as they are attached
     FPageCache.emplace(FDb.get());
@@ -68,7 +69,9 @@ SqliteSession::SqliteSession(SqlitePtr db, std::optional<FreeTableDirectory> tab
 SqliteSession::~SqliteSession()
 {
     FStatements.clear();
-    if (FLevels.open()) sqlite3_exec(FDb.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!FLevels.open()) return;
+    sqlite3_exec(FDb.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    FinishInterruptedRollback(FDb.get());  // before the link closes: no journal is left behind
 }
 
 void SqliteSession::Configure(sqlite3* db)
@@ -150,11 +153,13 @@ void SqliteSession::runAsWritten(const std::string& sql, const std::vector<DbNam
         }
         std::vector<SqlToken> tokens = TokenizeSql(sql);
         if (auto change = ParseColumnSwitch(sql, tokens)) {
+            refuseWriteUnlessRehearsing();
             auto [schema, table] = locateTable(change->table);
             RunColumnSwitch(FDb.get(), schema, table, *change);
             InstallTypeChecks(FDb.get(), schema, table);
             FWrote = true;
         } else if (auto created = ParseCreateTable(tokens)) {
+            refuseWriteUnlessRehearsing();
             runCreateTable(sql, *created, params);
         } else {
             if (FTables) FTables->attachNamedTables(FDb.get(), tokens);
@@ -224,7 +229,10 @@ void SqliteSession::runStatement(Statement& statement, const std::vector<DbNamed
 {
     ResetOnExit resetAfterwards(statement);
     BindByName(statement, params);
-    if (!statement.readOnly()) FWrote = true;
+    if (!statement.readOnly()) {
+        refuseWriteUnlessRehearsing();
+        FWrote = true;
+    }
     if (!result) {
         while (statement.step()) {}
         return;
@@ -295,7 +303,7 @@ void SqliteSession::LockForRepair()
 {
     if (FTables) return;
     if (FRepairLock) throw DbError(RepairLockedMessage);
-    FRepairLock.emplace(sqlite3_db_filename(FDb.get(), "main"));
+    FRepairLock.emplace(sqlite3_db_filename(FDb.get(), "main"), FAccess == DbAccess::Rehearse);
 }
 
 void SqliteSession::UnlockForRepair() noexcept { FRepairLock.reset(); }
@@ -315,8 +323,11 @@ std::string SqliteSession::ColumnType(const std::string& table, const std::strin
     }
 }
 
+bool SqliteSession::MayInsertInto(const std::string&) { return FTables || sqlite3_db_readonly(FDb.get(), "main") != 1; }
+
 void SqliteSession::BeginTransaction()
 {
+    if (!FLevels.open() && !FRehearsal) refuseWriteUnlessRehearsing();
     refuseIfPipelinedFailed();
     runPipelined();
     FLevels.refuseIfLost();
@@ -330,6 +341,7 @@ void SqliteSession::BeginTransaction()
     } catch (const DbError&) {
         sqlite3_exec(FDb.get(), "ROLLBACK", nullptr, nullptr, nullptr);
         leaveTransactionLevel();
+        FinishInterruptedRollback(FDb.get());
         throw;
     }
     FCharactersUpgradeOpen = true;
@@ -346,6 +358,15 @@ void SqliteSession::BeginRehearsal()
         leaveRehearsal();
         throw;
     }
+}
+
+// On a session that only rehearses, what is written outside a rehearsal
+// would seem to be kept and be lost: it is refused.
+void SqliteSession::refuseWriteUnlessRehearsing() const
+{
+    if (FAccess == DbAccess::Rehearse && !FRehearsal && !FTables)
+        throw DbError(std::string(sqlite3_db_filename(FDb.get(), "main")) +
+                      " is open for a check or dry run, which only reads it: nothing can be written to it");
 }
 
 void SqliteSession::leaveRehearsal()
@@ -375,7 +396,8 @@ void SqliteSession::Commit()
 }
 
 // Once the engine has rolled our transaction back, rolling back a level only
-// counts it off; the last level ends the lost state.
+// counts it off; the last level ends the lost state. However the outermost
+// level ends, the file is whole afterwards (InterruptedRollback.h).
 void SqliteSession::Rollback()
 {
     FLevels.checkCanRollBack();
@@ -392,6 +414,7 @@ void SqliteSession::Rollback()
         }
     }
     leaveTransactionLevel();
+    if (!FLevels.open()) FinishInterruptedRollback(FDb.get());
 }
 
 void SqliteSession::leaveTransactionLevel()
@@ -403,10 +426,13 @@ void SqliteSession::leaveTransactionLevel()
 }
 
 // The engine has rolled our transaction back when it is back to running each
-// statement on its own.
+// statement on its own; what it could not restore in the file is restored
+// at once (InterruptedRollback.h), as after a failed statement outside any
+// transaction.
 void SqliteSession::followEngineTransactionState(const DbError& error)
 {
     FLevels.followEngine(error, [this] { return sqlite3_get_autocommit(FDb.get()) != 0; });
+    FinishInterruptedRollback(FDb.get());
 }
 
 std::string SqliteSession::BackUpInto(const std::string& folder, const std::vector<std::string>& countedTables)

@@ -26,7 +26,11 @@ struct CreateTableName;
 class SqliteSession : public DbSession {
 public:
     // `tables` is set for a directory of free tables, empty for a dictionary.
-    SqliteSession(SqlitePtr db, std::optional<FreeTableDirectory> tables);
+    // A session that only rehearses has its dictionary opened for reading
+    // alone (ReadOnlyOverlay.h): it refuses any transaction but a rehearsal
+    // and any statement that writes outside one, whose changes would be
+    // lost unseen, and takes the repair lock shared.
+    SqliteSession(SqlitePtr db, std::optional<FreeTableDirectory> tables, DbAccess access = DbAccess::Write);
     ~SqliteSession() override;
 
     DbResult query(const std::string& sql, const std::vector<DbNamedValue>& params) override;
@@ -43,6 +47,10 @@ public:
     int transactionDepth() const override { return FLevels.depth(); }
 
     std::string ColumnType(const std::string& table, const std::string& column) override;
+    // Whether the file takes writes: nothing can be inserted into a file the
+    // program may only read, unless the session only rehearses (its writes
+    // stay in memory).
+    bool MayInsertInto(const std::string& table) override;
 
     // On a dictionary, the lock on its file (RepairLockFile.h); a directory
     // of free tables has none.
@@ -78,9 +86,11 @@ private:
     void runPipelined();
     void refuseIfPipelinedFailed() const;
     void leaveRehearsal();
+    void refuseWriteUnlessRehearsing() const;
 
-    SqlitePtr FDb;                        // declared first: closed after the statements below are finalized
-    std::optional<PageCache> FPageCache;  // of a dictionary
+    SqlitePtr FDb;  // declared first: closed after the statements below are finalized
+    DbAccess FAccess;
+    std::optional<PageCache> FPageCache;                                      // of a dictionary
     std::unordered_map<std::string, std::unique_ptr<Statement>> FStatements;  // by statement text
     std::optional<FreeTableDirectory> FTables;
     TransactionLevels FLevels;

@@ -1,5 +1,7 @@
 #include "tests/support/FaultyDisk.h"
 
+#include "db/sqlite/ForwardingVfs.h"
+
 #include <sqlite3.h>
 
 namespace {
@@ -125,7 +127,7 @@ const sqlite3_io_methods ShimMethods = {
     ShimUnfetch,
 };
 
-// The file system methods: all passed on to the real VFS.
+// The file system methods: all passed on to the real VFS (ForwardingVfs), the files wrapped.
 
 int ShimOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
 {
@@ -137,58 +139,10 @@ int ShimOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags,
     return rc;
 }
 
-int ShimDelete(sqlite3_vfs*, const char* name, int syncDir) { return Real->xDelete(Real, name, syncDir); }
-
-int ShimAccess(sqlite3_vfs*, const char* name, int flags, int* result)
-{
-    return Real->xAccess(Real, name, flags, result);
-}
-
-int ShimFullPathname(sqlite3_vfs*, const char* name, int size, char* out)
-{
-    return Real->xFullPathname(Real, name, size, out);
-}
-
-void* ShimDlOpen(sqlite3_vfs*, const char* name) { return Real->xDlOpen(Real, name); }
-void ShimDlError(sqlite3_vfs*, int size, char* message) { Real->xDlError(Real, size, message); }
-
-void (*ShimDlSym(sqlite3_vfs*, void* library, const char* symbol))(void) { return Real->xDlSym(Real, library, symbol); }
-
-void ShimDlClose(sqlite3_vfs*, void* library) { Real->xDlClose(Real, library); }
-int ShimRandomness(sqlite3_vfs*, int size, char* out) { return Real->xRandomness(Real, size, out); }
-int ShimSleep(sqlite3_vfs*, int microseconds) { return Real->xSleep(Real, microseconds); }
-int ShimCurrentTime(sqlite3_vfs*, double* now) { return Real->xCurrentTime(Real, now); }
-int ShimGetLastError(sqlite3_vfs*, int size, char* out) { return Real->xGetLastError(Real, size, out); }
-
-int ShimCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* now)
-{
-    if (Real->iVersion >= 2 && Real->xCurrentTimeInt64) return Real->xCurrentTimeInt64(Real, now);
-    double days = 0;
-    int rc = Real->xCurrentTime(Real, &days);
-    *now = static_cast<sqlite3_int64>(days * 86400000.0);
-    return rc;
-}
-
 sqlite3_vfs MakeShim()
 {
-    sqlite3_vfs shim{};
-    shim.iVersion = 2;
-    shim.szOsFile = static_cast<int>(sizeof(ShimFile)) + Real->szOsFile;
-    shim.mxPathname = Real->mxPathname;
-    shim.zName = ShimName;
+    sqlite3_vfs shim = ForwardingVfs(ShimName, Real, static_cast<int>(sizeof(ShimFile)) + Real->szOsFile);
     shim.xOpen = ShimOpen;
-    shim.xDelete = ShimDelete;
-    shim.xAccess = ShimAccess;
-    shim.xFullPathname = ShimFullPathname;
-    shim.xDlOpen = ShimDlOpen;
-    shim.xDlError = ShimDlError;
-    shim.xDlSym = ShimDlSym;
-    shim.xDlClose = ShimDlClose;
-    shim.xRandomness = ShimRandomness;
-    shim.xSleep = ShimSleep;
-    shim.xCurrentTime = ShimCurrentTime;
-    shim.xGetLastError = ShimGetLastError;
-    shim.xCurrentTimeInt64 = ShimCurrentTimeInt64;
     return shim;
 }
 

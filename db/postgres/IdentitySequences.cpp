@@ -40,6 +40,9 @@ std::string SequenceAdvanceStatement(const std::string& sequence)
 
 void IdentitySequences::readFloor(PgLink& link, const std::string& sequence, bool fenced)
 {
+    // A rehearsal moves nothing, so it needs no floor, nor the right to read
+    // the sequence (a login that may only check has none on it).
+    if (FRehearsing) return;
     PgResultPtr row = link.exchangeOne(QueryCommand(FloorQuery(sequence)), fenced);
     if (PQntuples(row.get()) != 1) throw DbError("cannot read the sequence " + sequence);
     FFloors[sequence] = WholeNumber(row.get(), 0);

@@ -55,7 +55,8 @@ public:
     // `levels` are the session's transaction levels, read as each advance is made.
     explicit IdentitySequences(const TransactionLevels& levels) : FLevels(levels) {}
 
-    // Reads where `sequence` (as pg_get_serial_sequence names it) stands.
+    // Reads where `sequence` (as pg_get_serial_sequence names it) stands;
+    // nothing while rehearsing.
     void readFloor(PgLink& link, const std::string& sequence, bool fenced);
     // The command that advances `sequence` past `number` before it is
     // written, or nothing when the sequence is known to be past it (or the

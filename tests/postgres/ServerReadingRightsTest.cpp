@@ -82,6 +82,14 @@ TEST_F(ReadingRightsOnTheServer, CheckWithoutTheRightToInsertRefusesAtOnceNaming
     EXPECT_EQ(check.exitCode, 3) << check.err;
     EXPECT_NE(check.out.find("\n1 orphaned Procedures"), std::string::npos) << check.out;
     EXPECT_EQ(Contents(), before);
+
+    // With the right to insert into every table, every step runs: a rehearsal
+    // never moves a sequence, so no right on the sequences is needed.
+    practice.ExecNative("GRANT INSERT ON ALL TABLES IN SCHEMA public TO \"user\"");
+    const ProcessOutcome all = Check({"--all"});
+    EXPECT_EQ(all.exitCode, 3) << all.err;
+    EXPECT_EQ(all.err, "");
+    EXPECT_EQ(Contents(), before);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "db/DbResult.h"
 #include "db/DbValue.h"
+#include "db/ServerWait.h"
 
 #include <cstddef>
 #include <string>
@@ -89,6 +90,11 @@ public:
     virtual void LockForRepair() = 0;
     // Releases it; never fails (a lock that cannot be released goes with the session).
     virtual void UnlockForRepair() noexcept = 0;
+
+    // Told how long the server keeps the session waiting for an answer
+    // (ServerWait.h); an empty observer is told nothing. The local server
+    // waits for no other machine and ignores it.
+    virtual void SetServerWaitObserver(ServerWaitObserver observer) { (void)observer; }
 };
 
 // Changes whenever the local server makes new tables differently (version 2:

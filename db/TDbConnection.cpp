@@ -65,6 +65,7 @@ void TDbConnection::Connect()
     if (!FSession) {  // a session kept for an open transaction is taken up again
         if (FConnectPath.empty()) throw DbConnectError(NoConnectPath);
         FSession = OpenSession();
+        FSession->SetServerWaitObserver(FServerWaitObserver);
     }
     FConnected = true;
 }
@@ -132,6 +133,12 @@ void TDbConnection::UnlockForRepair() noexcept
     FRepairLocked = false;
     if (FSession) FSession->UnlockForRepair();
     ReleaseSessionIfDisconnected();
+}
+
+void TDbConnection::SetServerWaitObserver(ServerWaitObserver observer)
+{
+    FServerWaitObserver = std::move(observer);
+    if (FSession) FSession->SetServerWaitObserver(FServerWaitObserver);
 }
 
 DbSession& TDbConnection::Session()

@@ -71,6 +71,11 @@ public:
     void LockForRepair();
     void UnlockForRepair() noexcept;
 
+    // Told how long the server keeps the connection waiting for an answer,
+    // in this session and in those it opens later (db/ServerWait.h); an
+    // empty observer ends that. The local server ignores it.
+    void SetServerWaitObserver(ServerWaitObserver observer);
+
     // For the query objects: the live session, connecting on demand.
     DbSession& Session();
 
@@ -94,5 +99,6 @@ private:
     std::unique_ptr<DbSession> FSession;
     bool FConnected = false;  // false after Disconnect even while FSession carries a transaction
     bool FRepairLocked = false;
+    ServerWaitObserver FServerWaitObserver;
     std::vector<TDbQuery*> FQueries;
 };

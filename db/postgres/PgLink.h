@@ -14,6 +14,7 @@
 // transaction is aborted.
 #pragma once
 
+#include "db/ServerWait.h"
 #include "db/postgres/PgHandle.h"
 
 #include <functional>
@@ -45,7 +46,9 @@ public:
     // Queues one command on the link (a PQsend... call); returns 1 when queued.
     using Command = std::function<int(PGconn*)>;
 
-    explicit PgLink(PgConnPtr conn) : FConn(std::move(conn)) {}
+    // The link sends without blocking: every wait of the link's, for the
+    // server to take a batch or to answer it, is one AwaitAnswer can see.
+    explicit PgLink(PgConnPtr conn);
 
     PGconn* get() const { return FConn.get(); }
     // Whether the link is gone: libpq says so, or a batch could not be sent
@@ -72,8 +75,15 @@ public:
     // Returns the command status of the last ("COMMIT", "ROLLBACK"...).
     std::string run(const std::string& sql);
 
+    // Told how long the server keeps the link waiting (db/ServerWait.h).
+    void setWaitObserver(ServerWaitObserver observer) { FWaitObserver = std::move(observer); }
+
 private:
     std::vector<PgResultPtr> collect(std::size_t count);
+    // libpq's next result, once it has come whole (AwaitAnswer); null at the
+    // end of a command's results, and when the link failed on the way (it
+    // is then broken).
+    PgResultPtr nextResult();
     // Takes the answers to the first `ahead` commands out of `results`;
     // throws a PgAheadFailure for the first of them that failed.
     void takeAheadAnswers(std::vector<PgResultPtr>& results, std::size_t ahead);
@@ -87,6 +97,7 @@ private:
     PgConnPtr FConn;
     bool FLost = false;
     std::size_t FAhead = 0;  // commands sent ahead whose answers are not read yet
+    ServerWaitObserver FWaitObserver;
 };
 
 // The parameter values as libpq takes them: a text each, or null for NULL.

@@ -1,5 +1,6 @@
 #include "repair/RepairRun.h"
 
+#include "db/TDbConnection.h"
 #include "repair/CaseChartRepair.h"
 #include "repair/ClaimRepair.h"
 #include "repair/CodeRepair.h"
@@ -7,9 +8,33 @@
 #include "repair/PlaceholderBuffer.h"
 #include "repair/RepairTexts.h"
 
+#include <exception>
 #include <string>
 
 namespace {
+
+// While the run lasts, the front end is told how long the server keeps it
+// waiting. A front end that fails to show it leaves the wait unshown: the
+// link is in the middle of an answer.
+class ServerWaitsShown {
+public:
+    ServerWaitsShown(TDbConnection& connection, RepairFrontEnd& frontEnd) : FConnection(connection)
+    {
+        connection.SetServerWaitObserver([&frontEnd](int seconds) {
+            try {
+                frontEnd.WaitingForServer(seconds);
+            } catch (const std::exception&) {
+                // The wait goes on, shown or not.
+            }
+        });
+    }
+    ~ServerWaitsShown() { FConnection.SetServerWaitObserver({}); }
+    ServerWaitsShown(const ServerWaitsShown&) = delete;
+    ServerWaitsShown& operator=(const ServerWaitsShown&) = delete;
+
+private:
+    TDbConnection& FConnection;
+};
 
 void WriteLine(RepairFrontEnd& frontEnd, RepairStep step, int count, const char* text)
 {
@@ -31,6 +56,8 @@ RepairRun::~RepairRun() = default;
 
 void RepairRun::Execute(RepairFrontEnd& outerFrontEnd, RepairMode mode)
 {
+    // Also while a run that failed is rolled back.
+    const ServerWaitsShown waits(FDatapath, outerFrontEnd);
     RunTransaction run(FDatapath, mode);
     // A front end that lists the placeholders gets them through the buffer,
     // once their pass has committed; one that does not is asked directly.

@@ -52,3 +52,8 @@ void ConsoleFrontEnd::PlaceholderInserted(const Placeholder& placeholder)
 }
 
 void ConsoleFrontEnd::PassProgressed(const PassProgress& progress) { FProgress->Show(progress); }
+
+void ConsoleFrontEnd::WaitingForServer(int seconds)
+{
+    if (FProgress) FProgress->ShowServerWait(seconds);
+}

@@ -4,8 +4,8 @@
 // --list each placeholder is printed as a tab-separated line before it (a
 // tab, line feed, carriage return or backslash in a field written as \t, \n,
 // \r or \\, so that a field can neither end early nor start a line). Given a
-// progress line, it shows there how far each pass has come, and clears it
-// before it prints anything.
+// progress line, it shows there how far each pass has come and how long the
+// server keeps the run waiting, and clears it before it prints anything.
 #pragma once
 
 #include "app/cli/ProgressLine.h"
@@ -30,6 +30,7 @@ public:
     void PlaceholderInserted(const Placeholder& placeholder) override;
     bool ShowsProgress() override { return FProgress != nullptr; }
     void PassProgressed(const PassProgress& progress) override;
+    void WaitingForServer(int seconds) override;
 
 private:
     std::set<RepairStep> FTicked;

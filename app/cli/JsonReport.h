@@ -9,9 +9,13 @@
 //                  "committed": true,
 //                  "placeholders": [ { "table": "MWCAS", "keys": ["7", "A1"] } ] },
 //                … ],
+//     "serverWaits": [ { "seconds": 7, "answered": true } ],
 //     "found": 2, "seconds": 0.25, "error": null or "its text" }
 //
-// "placeholders" only with --list. With --every-practice, one document
+// "placeholders" only with --list. "serverWaits": each time the server kept
+// the run waiting 5 s or more, the longest it was silent, and whether it
+// answered (false: the run ended waiting); empty on the local server. With
+// --every-practice, one document
 // { "practices": [ … one object as above per practice … ], "failed": 0,
 //   "withOrphans": 1, "error": null or the text of the error that kept the
 //   practice list from being read (then "practices" is empty) }.

@@ -8,6 +8,7 @@
 
 #include "db/DbResult.h"
 #include "db/DbValue.h"
+#include "db/ServerWait.h"
 
 #include <cstddef>
 #include <string>
@@ -111,6 +112,11 @@ public:
     // DbError; the database is only read. Outside a transaction only. The
     // remote server refuses: a server's data is backed up on the server.
     virtual std::string BackUpInto(const std::string& folder, const std::vector<std::string>& countedTables) = 0;
+
+    // Told how long the server keeps the session waiting for an answer
+    // (ServerWait.h); an empty observer is told nothing. The local server
+    // waits for no other machine and ignores it.
+    virtual void SetServerWaitObserver(ServerWaitObserver observer) { (void)observer; }
 };
 
 // Changes whenever the local server makes new tables differently (version 2:

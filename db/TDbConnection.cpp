@@ -79,6 +79,7 @@ void TDbConnection::Connect()
             if (error.kind() != DbErrorKind::Login || FPasswordNote.empty()) throw;
             throw DbConnectError(WithNextSentence(error.what(), FPasswordNote), DbErrorKind::Login);
         }
+        FSession->SetServerWaitObserver(FServerWaitObserver);
     }
     FConnected = true;
 }
@@ -162,6 +163,12 @@ std::string TDbConnection::BackUpInto(const std::string& folder, const std::vect
 {
     if (InTransaction()) throw DbError("A copy of the practice is taken outside a transaction");
     return Session().BackUpInto(folder, countedTables);
+}
+
+void TDbConnection::SetServerWaitObserver(ServerWaitObserver observer)
+{
+    FServerWaitObserver = std::move(observer);
+    if (FSession) FSession->SetServerWaitObserver(FServerWaitObserver);
 }
 
 DbSession& TDbConnection::Session()

@@ -94,6 +94,11 @@ public:
     // demand; outside a transaction only.
     std::string BackUpInto(const std::string& folder, const std::vector<std::string>& countedTables);
 
+    // Told how long the server keeps the connection waiting for an answer,
+    // in this session and in those it opens later (db/ServerWait.h); an
+    // empty observer ends that. The local server ignores it.
+    void SetServerWaitObserver(ServerWaitObserver observer);
+
     // For the query objects: the live session, connecting on demand.
     DbSession& Session();
 
@@ -119,5 +124,6 @@ private:
     std::unique_ptr<DbSession> FSession;
     bool FConnected = false;  // false after Disconnect even while FSession carries a transaction
     bool FRepairLocked = false;
+    ServerWaitObserver FServerWaitObserver;
     std::vector<TDbQuery*> FQueries;
 };

@@ -16,6 +16,7 @@ public:
     void PlaceholderInserted(const Placeholder& placeholder) override { FInner.PlaceholderInserted(placeholder); }
     bool ShowsProgress() override { return FInner.ShowsProgress(); }
     void PassProgressed(const PassProgress& progress) override { FInner.PassProgressed(progress); }
+    void WaitingForServer(int seconds) override { FInner.WaitingForServer(seconds); }
     void StepEnded(const StepOutcome& outcome) override { FInner.StepEnded(outcome); }
     std::string CopyFolder() override { return FInner.CopyFolder(); }
     void PracticeCopied(const std::string& copyPath) override { FInner.PracticeCopied(copyPath); }

@@ -24,3 +24,8 @@ std::string ProgressText(const PassProgress& progress)
     return step + ": " + WithThousands(static_cast<long long>(progress.done)) + " of " +
            WithThousands(static_cast<long long>(progress.found));
 }
+
+std::string ServerWaitText(int seconds)
+{
+    return "Waiting for the server: no answer for " + std::to_string(seconds) + " s";
+}

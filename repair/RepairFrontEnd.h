@@ -1,7 +1,8 @@
 // What a front end of the repair run (the main window, tolvane-cli) supplies
 // and is told: the steps and their options, the status lines, pending events
-// between rows, and, for a front end that asks for them, the placeholders,
-// how far each pass has come and a copy of the practice made first. The passes report through it; only the
+// between rows, a server that keeps the run waiting, and, for a front end
+// that asks for them, the placeholders, how far each pass has come and a
+// copy of the practice made first. The passes report through it; only the
 // run (RepairRun.h) knows the passes.
 #pragma once
 
@@ -59,6 +60,12 @@ public:
     // (after ProcessPendingMessages).
     virtual bool ShowsProgress() { return false; }
     virtual void PassProgressed(const PassProgress&) {}
+    // While the server keeps the run waiting for an answer (the remote
+    // server; db/ServerWait.h): about once a second, the seconds it has been
+    // silent, from ServerWaitShownSeconds on; then 0 once it is heard again.
+    // A front end that shows progress shows the wait in its place until then.
+    // It must not throw (the run is waiting for an answer).
+    virtual void WaitingForServer(int seconds) { (void)seconds; }
     // Called as each step ends, whether it ran or not: after its
     // placeholders and before its count line. A step that ran has committed
     // by then (in a dry run: completed); a step that fails is not reported.

@@ -1,5 +1,6 @@
 #include "repair/RepairRun.h"
 
+#include "db/TDbConnection.h"
 #include "repair/CaseChartRepair.h"
 #include "repair/ClaimRepair.h"
 #include "repair/CodeRepair.h"
@@ -9,10 +10,34 @@
 #include "repair/RehearsalRights.h"
 #include "repair/RepairTexts.h"
 
+#include <exception>
 #include <functional>
 #include <string>
 
 namespace {
+
+// While the run lasts, the front end is told how long the server keeps it
+// waiting. A front end that fails to show it leaves the wait unshown: the
+// link is in the middle of an answer.
+class ServerWaitsShown {
+public:
+    ServerWaitsShown(TDbConnection& connection, RepairFrontEnd& frontEnd) : FConnection(connection)
+    {
+        connection.SetServerWaitObserver([&frontEnd](int seconds) {
+            try {
+                frontEnd.WaitingForServer(seconds);
+            } catch (const std::exception&) {
+                // The wait goes on, shown or not.
+            }
+        });
+    }
+    ~ServerWaitsShown() { FConnection.SetServerWaitObserver({}); }
+    ServerWaitsShown(const ServerWaitsShown&) = delete;
+    ServerWaitsShown& operator=(const ServerWaitsShown&) = delete;
+
+private:
+    TDbConnection& FConnection;
+};
 
 void WriteLine(RepairFrontEnd& frontEnd, RepairStep step, int count, const char* text)
 {
@@ -35,6 +60,8 @@ RepairRun::~RepairRun() = default;
 void RepairRun::Execute(RepairFrontEnd& outerFrontEnd, RepairMode mode)
 {
     if (mode == RepairMode::DryRun) RequireRehearsalRights(FDatapath, outerFrontEnd);
+    // Also while a run that failed is rolled back.
+    const ServerWaitsShown waits(FDatapath, outerFrontEnd);
     // A copy of the practice, when the front end asks for one, before the
     // first step of a run that commits.
     std::function<void()> copyFirst;

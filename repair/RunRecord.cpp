@@ -12,7 +12,8 @@
 namespace {
 
 // Between the run and the front end: passes everything on and records each
-// step's outcome and, when the record is to list them, its placeholders.
+// step's outcome, the server's waits and, when the record is to list them,
+// the placeholders.
 class RecordingFrontEnd : public ForwardingFrontEnd {
 public:
     RecordingFrontEnd(RepairFrontEnd& inner, RunRecord& record) : ForwardingFrontEnd(inner), FRecord(record) {}
@@ -34,11 +35,37 @@ public:
         FPlaceholders.clear();
         Inner().StepEnded(outcome);
     }
+    // A wait told of again and again, with more seconds each time, is one
+    // wait; fewer seconds are a new one (the last ended with its link).
+    void WaitingForServer(int seconds) override
+    {
+        std::vector<ServerWaitRecord>& waits = FRecord.serverWaits;
+        const bool waiting = !waits.empty() && !waits.back().answered;
+        if (seconds == 0) {
+            if (waiting) waits.back().answered = true;
+        } else if (waiting && seconds > waits.back().seconds) {
+            waits.back().seconds = seconds;
+        } else {
+            waits.push_back({seconds, false});
+        }
+        Inner().WaitingForServer(seconds);
+    }
 
 private:
     RunRecord& FRecord;
     std::vector<Placeholder> FPlaceholders;  // of the step under way
 };
+
+// "waited for the server: 7 s, 65 s without an answer"
+std::string ServerWaitsText(const std::vector<ServerWaitRecord>& waits)
+{
+    std::string text = "waited for the server:";
+    for (std::size_t at = 0; at < waits.size(); ++at) {
+        text += std::string(at == 0 ? " " : ", ") + std::to_string(waits[at].seconds) + " s";
+        if (!waits[at].answered) text += " without an answer";
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -91,6 +118,7 @@ std::string RecordText(const RunRecord& record, const std::string& place, const 
         anyRan = true;
     }
     if (!anyRan) text += " no step ran";
+    if (!record.serverWaits.empty()) text += "; " + ServerWaitsText(record.serverWaits);
     // The step a run fails in is rolled back, as every step is all or nothing.
     if (record.Failed()) text += "; failed: " + ShownText(record.error);
     return text;

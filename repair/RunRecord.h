@@ -1,8 +1,8 @@
 // What one repair run of one practice did, kept for the system log and for
 // tolvane-cli's machine-readable output: the practice, the copy made of it
 // first, each step that ended with its count, the placeholders when the
-// front end lists them, how long the run took and the error that ended it,
-// if any.
+// front end lists them, each time the server kept the run waiting, how long
+// the run took and the error that ended it, if any.
 #pragma once
 
 #include "db/PracticeLocation.h"
@@ -21,6 +21,13 @@ struct StepRecord {
     std::vector<Placeholder> placeholders;  // only when the front end lists them
 };
 
+// A time the server kept the run waiting ServerWaitShownSeconds or more
+// (RepairFrontEnd::WaitingForServer).
+struct ServerWaitRecord {
+    int seconds = 0;        // how long it was silent
+    bool answered = false;  // it was heard again; not when the run ended waiting
+};
+
 struct RunRecord {
     std::string practiceName;    // as the practice list names it; empty when chosen by its dictionary
     std::string dictionaryPath;  // the file the run opened, or the path given; empty when none was found
@@ -31,7 +38,8 @@ struct RunRecord {
     // Whether the steps carry their placeholders (set by the caller; the front
     // end must list them too, or the run builds none).
     bool listsPlaceholders = false;
-    std::vector<StepRecord> steps;  // the steps that ended, in the order of the run
+    std::vector<StepRecord> steps;              // the steps that ended, in the order of the run
+    std::vector<ServerWaitRecord> serverWaits;  // in the order of the run
     // Whether a copy of the practice was asked for (set by the caller), and
     // the verified copy made before the first step; empty when none was made.
     bool copyAsked = false;
@@ -58,7 +66,8 @@ void RunAndRecord(RepairRun& run, RepairFrontEnd& frontEnd, RunRecord& record);
 
 // The record of a repair in one line of words, for the system log: the
 // practice, the copy made first, each step that ran with its count,
-// committed or rolled back, and the error. What came from a file, a database
-// or the system is escaped as a value in a message is (ShownText), so that
-// it cannot reach a reader of the log as a control character.
+// committed or rolled back, the server's waits, and the error. What came
+// from a file, a database or the system is escaped as a value in a message
+// is (ShownText), so that it cannot reach a reader of the log as a control
+// character.
 std::string RecordText(const RunRecord& record, const std::string& place, const std::string& user);

@@ -28,7 +28,15 @@ int ProgressArea::GrownHeight(int clientHeight)
 void ProgressArea::Show(const PassProgress& progress)
 {
     if (!FPace.Due(progress)) return;
-    FLabel->setText(QString::fromStdString(ProgressText(progress)));
+    FProgress = ProgressText(progress);
+    ShowText(FProgress);
+}
+
+void ProgressArea::ShowServerWait(int seconds) { ShowText(seconds > 0 ? ServerWaitText(seconds) : FProgress); }
+
+void ProgressArea::ShowText(const std::string& text)
+{
+    FLabel->setText(QString::fromStdString(text));
     // Painted at once: a search may keep the run from the event loop for seconds.
     FLabel->repaint();
 }
@@ -37,4 +45,5 @@ void ProgressArea::Clear()
 {
     FLabel->clear();
     FPace.Reset();
+    FProgress.clear();
 }

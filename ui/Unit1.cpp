@@ -255,3 +255,11 @@ void TForm1::WriteStatusLine(RepairStep step, const std::string& text)
 void TForm1::ProcessPendingMessages() { FPendingEvents.Process(); }
 
 void TForm1::PassProgressed(const PassProgress& progress) { Progress->Show(progress); }
+
+// Shown as the wait goes on; the window goes on answering meanwhile (its
+// events are processed as between rows).
+void TForm1::WaitingForServer(int seconds)
+{
+    Progress->ShowServerWait(seconds);
+    FPendingEvents.Process();
+}

@@ -51,6 +51,7 @@ public:
     void ProcessPendingMessages() override;
     bool ShowsProgress() override { return true; }
     void PassProgressed(const PassProgress& progress) override;
+    void WaitingForServer(int seconds) override;
 
     // Below the buttons: how far the run under way has come (ProgressArea.h).
     std::unique_ptr<ProgressArea> Progress;

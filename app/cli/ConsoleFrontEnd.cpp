@@ -58,3 +58,8 @@ void ConsoleFrontEnd::PracticeCopied(const std::string& copyPath)
     if (FProgress) FProgress->Clear();
     FOut << kPracticeCopiedLine << EscapedField(copyPath) << std::endl;
 }
+
+void ConsoleFrontEnd::WaitingForServer(int seconds)
+{
+    if (FProgress) FProgress->ShowServerWait(seconds);
+}

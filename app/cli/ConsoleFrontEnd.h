@@ -4,9 +4,10 @@
 // --list each placeholder is printed as a tab-separated line before it (a
 // tab, line feed, carriage return or backslash in a field written as \t, \n,
 // \r or \\, so that a field can neither end early nor start a line). Given a
-// progress line, it shows there how far each pass has come, and clears it
-// before it prints anything. Given a folder for a copy of the practice, it
-// prints the copy's path before the first count line.
+// progress line, it shows there how far each pass has come and how long the
+// server keeps the run waiting, and clears it before it prints anything.
+// Given a folder for a copy of the practice, it prints the copy's path
+// before the first count line.
 #pragma once
 
 #include "app/cli/ProgressLine.h"
@@ -32,6 +33,7 @@ public:
     void PlaceholderInserted(const Placeholder& placeholder) override;
     bool ShowsProgress() override { return FProgress != nullptr; }
     void PassProgressed(const PassProgress& progress) override;
+    void WaitingForServer(int seconds) override;
 
     // fix --backup: the folder the copy goes into, and the line that names the copy.
     void SetCopyFolder(std::string folder) { FCopyFolder = std::move(folder); }

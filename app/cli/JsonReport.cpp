@@ -25,6 +25,14 @@ QJsonArray PlaceholdersJson(const std::vector<Placeholder>& placeholders)
     return array;
 }
 
+QJsonArray ServerWaitsJson(const std::vector<ServerWaitRecord>& waits)
+{
+    QJsonArray array;
+    for (const ServerWaitRecord& wait : waits)
+        array.append(QJsonObject{{"seconds", wait.seconds}, {"answered", wait.answered}});
+    return array;
+}
+
 QJsonObject StepJson(const StepRecord& step, bool withPlaceholders)
 {
     QJsonObject object{
@@ -49,6 +57,7 @@ QJsonObject RunJson(const RunRecord& record, const std::string& modeWord)
         {"location", Text(location.place)},
         {"mode", Text(modeWord)},
         {"steps", steps},
+        {"serverWaits", ServerWaitsJson(record.serverWaits)},
         {"found", static_cast<qint64>(record.Found())},
         {"seconds", record.seconds},
         {"error", TextOrNull(record.error)},

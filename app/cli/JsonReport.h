@@ -9,10 +9,14 @@
 //                  "committed": true,
 //                  "placeholders": [ { "table": "MWCAS", "keys": ["7", "A1"] } ] },
 //                … ],
+//     "serverWaits": [ { "seconds": 7, "answered": true } ],
 //     "found": 2, "seconds": 0.25, "error": null or "its text" }
 //
 // "placeholders" only with --list; "backup" only with fix --backup: the
-// path of the verified copy, or null when the run ended before it was made. With --every-practice, one document
+// path of the verified copy, or null when the run ended before it was made.
+// "serverWaits": each time the server kept the run waiting 5 s or more, the
+// longest it was silent, and whether it answered (false: the run ended
+// waiting); empty on the local server. With --every-practice, one document
 // { "practices": [ … one object as above per practice … ], "failed": 0,
 //   "withOrphans": 1, "error": null or the text of the error that kept the
 //   practice list from being read (then "practices" is empty) }.

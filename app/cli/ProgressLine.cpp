@@ -1,5 +1,6 @@
 #include "app/cli/ProgressLine.h"
 
+#include "repair/ProgressText.h"
 #include "repair/StepNames.h"
 
 namespace {
@@ -25,7 +26,19 @@ ProgressLine::~ProgressLine() { Clear(); }
 
 void ProgressLine::Show(const PassProgress& progress)
 {
-    if (FPace.Due(progress)) Draw(Text(progress));
+    if (!FPace.Due(progress)) return;
+    FProgress = Text(progress);
+    Draw(FProgress);
+}
+
+void ProgressLine::ShowServerWait(int seconds)
+{
+    if (seconds > 0)
+        Draw(ServerWaitText(seconds));
+    else if (!FProgress.empty())
+        Draw(FProgress);
+    else
+        Clear();
 }
 
 void ProgressLine::Draw(const std::string& text)
@@ -40,6 +53,7 @@ void ProgressLine::Draw(const std::string& text)
 
 void ProgressLine::Clear()
 {
+    FProgress.clear();
     if (FShownWidth == 0) return;
     FTerminal << '\r' << std::string(FShownWidth, ' ') << '\r' << std::flush;
     FShownWidth = 0;

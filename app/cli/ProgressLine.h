@@ -3,8 +3,10 @@
 // search found ("claims: 120000 of 333287 rows"), or that its search is being
 // made ("claims: searching"). The line is written over in place (a carriage
 // return, no line feed): at once when a search begins and when its rows are
-// known, in between at most four times a second. It is cleared before the
-// program writes anything else, and when it goes.
+// known, in between at most four times a second. While the server keeps the
+// run waiting, the line says so and for how long ("Waiting for the server:
+// no answer for 7 s"), then shows the pass's progress again. It is cleared
+// before the program writes anything else, and when it goes.
 #pragma once
 
 #include "repair/ProgressPace.h"
@@ -27,6 +29,9 @@ public:
     ProgressLine& operator=(const ProgressLine&) = delete;
 
     void Show(const PassProgress& progress);
+    // In place of the progress, how long the server has been silent
+    // (RepairFrontEnd::WaitingForServer); 0 brings the progress back.
+    void ShowServerWait(int seconds);
     // Removes the line, if one is shown, leaving the cursor where it began.
     void Clear();
 
@@ -37,4 +42,5 @@ private:
     std::ostream& FOut;
     ProgressPace FPace;
     std::size_t FShownWidth = 0;  // characters of the line on the screen, 0 when none is
+    std::string FProgress;        // the progress last drawn, until the line is cleared
 };

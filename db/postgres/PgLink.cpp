@@ -1,5 +1,7 @@
 #include "db/postgres/PgLink.h"
 
+#include "db/postgres/AnswerWait.h"
+
 #include <utility>
 
 namespace {
@@ -35,6 +37,8 @@ PgLink::Command QueryCommand(const std::string& sql, const std::vector<std::opti
                                  nullptr, 0);
     };
 }
+
+PgLink::PgLink(PgConnPtr conn) : FConn(std::move(conn)) { PQsetnonblocking(FConn.get(), 1); }
 
 std::vector<PgResultPtr> PgLink::exchange(const std::vector<Command>& commands, bool fenced)
 {
@@ -105,17 +109,26 @@ PgResultPtr PgLink::exchangeOne(const Command& command, bool fenced)
 // broke on the way.
 std::vector<PgResultPtr> PgLink::collect(std::size_t count)
 {
-    PGconn* conn = FConn.get();
     std::vector<PgResultPtr> results;
     for (std::size_t at = 0; at < count; ++at) {
-        PgResultPtr result(PQgetResult(conn));
+        PgResultPtr result = nextResult();
         if (!result) return {};
-        while (PGresult* rest = PQgetResult(conn)) PQclear(rest);
+        while (nextResult()) {}
+        if (FLost) return {};
         results.push_back(std::move(result));
     }
-    PgResultPtr end(PQgetResult(conn));
+    PgResultPtr end = nextResult();
     if (!end || PQresultStatus(end.get()) != PGRES_PIPELINE_SYNC) return {};
     return results;
+}
+
+PgResultPtr PgLink::nextResult()
+{
+    if (FLost || !AwaitAnswer(FConn.get(), FWaitObserver)) {
+        FLost = true;
+        return nullptr;
+    }
+    return PgResultPtr(PQgetResult(FConn.get()));
 }
 
 void PgLink::undoFence()
@@ -138,19 +151,28 @@ PgError PgLink::lose()
     return PgError(DbError(LostLinkMessage(LinkMessage(FConn.get()))), "");
 }
 
-std::string PgLink::run(const std::string& sql)
+// As PQexec: the result of the last statement, or of the one that failed.
+PgResultPtr PgLink::lastResult(const std::string& sql)
 {
+    PGconn* conn = FConn.get();
     if (broken()) throw lose();
-    PgResultPtr result(PQexec(FConn.get(), sql.c_str()));
-    if (!Succeeded(result.get())) throw failure(result.get());
-    return PQcmdStatus(result.get());
+    PgResultPtr last;
+    if (PQpipelineStatus(conn) == PQ_PIPELINE_OFF && PQsendQuery(conn, sql.c_str()) == 1) {
+        while (PgResultPtr result = nextResult()) {
+            last = std::move(result);
+            if (PQstatus(conn) == CONNECTION_BAD) break;
+        }
+    }
+    if (FLost) throw lose();
+    if (!Succeeded(last.get())) throw failure(last.get());
+    return last;
 }
+
+std::string PgLink::run(const std::string& sql) { return PQcmdStatus(lastResult(sql).get()); }
 
 std::string PgLink::value(const std::string& sql)
 {
-    if (broken()) throw lose();
-    PgResultPtr result(PQexec(FConn.get(), sql.c_str()));
-    if (!Succeeded(result.get())) throw failure(result.get());
+    const PgResultPtr result = lastResult(sql);
     if (PQntuples(result.get()) != 1 || PQnfields(result.get()) != 1) throw DbError("unexpected answer to " + sql);
     return PQgetvalue(result.get(), 0, 0);
 }

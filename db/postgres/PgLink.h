@@ -18,6 +18,7 @@
 // the fence was undone), as for a setval, which no rollback undoes.
 #pragma once
 
+#include "db/ServerWait.h"
 #include "db/postgres/PgHandle.h"
 
 #include <functional>
@@ -63,7 +64,9 @@ public:
         Reader answered;
     };
 
-    explicit PgLink(PgConnPtr conn) : FConn(std::move(conn)) {}
+    // The link sends without blocking: every wait of the link's, for the
+    // server to take a batch or to answer it, is one AwaitAnswer can see.
+    explicit PgLink(PgConnPtr conn);
 
     PGconn* get() const { return FConn.get(); }
     // Whether the link is gone: libpq says so, or a batch could not be sent
@@ -92,8 +95,17 @@ public:
     // The same, for statements whose last returns one value: that value.
     std::string value(const std::string& sql);
 
+    // Told how long the server keeps the link waiting (db/ServerWait.h).
+    void setWaitObserver(ServerWaitObserver observer) { FWaitObserver = std::move(observer); }
+
 private:
     std::vector<PgResultPtr> collect(std::size_t count);
+    // libpq's next result, once it has come whole (AwaitAnswer); null at the
+    // end of a command's results, and when the link failed on the way (it
+    // is then broken).
+    PgResultPtr nextResult();
+    // Runs statements as run does; the result of the last.
+    PgResultPtr lastResult(const std::string& sql);
     // Takes the answers to the commands sent ahead, `ahead`, out of the
     // front of `results`; throws a PgAheadFailure for the first that failed.
     void takeAheadAnswers(std::vector<PgResultPtr>& results, const std::vector<Reader>& ahead);
@@ -107,6 +119,7 @@ private:
     PgConnPtr FConn;
     bool FLost = false;
     std::vector<Reader> FAhead;  // of each command sent ahead whose answer is not read yet
+    ServerWaitObserver FWaitObserver;
 };
 
 // The parameter values as libpq takes them: a text each, or null for NULL.

@@ -477,7 +477,14 @@ void PgSession::forgetSchema()
     FNames.reset();
     if (FStatements.empty()) return;
     FStatements.clear();
-    if (!FLink.broken()) PQclear(PQexec(FLink.get(), "DEALLOCATE ALL"));
+    // Amid commands sent ahead the statements stay on the server (their names are never used again).
+    if (FLink.broken() || FLink.sentAhead() > 0) return;
+    try {
+        FLink.run("DEALLOCATE ALL");
+    } catch (const DbError&) {
+        // A link that broke fails the next statement; a transaction the
+        // server aborted has no statement left to run.
+    }
 }
 
 const NameCatalogue& PgSession::names()

@@ -64,6 +64,8 @@ public:
     std::string ColumnType(const std::string& table, const std::string& column) override;
     bool MayInsertInto(const std::string& table) override;
 
+    void SetServerWaitObserver(ServerWaitObserver observer) override { FLink.setWaitObserver(std::move(observer)); }
+
     // An advisory lock of the session (ServerRepairLock.h).
     void LockForRepair() override;
     void UnlockForRepair() noexcept override;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 
@@ -60,6 +61,37 @@ TEST(ProgressLine, DrawsNewsAtOnceRowsAtMostFourTimesASecondAndClearsItself)
     }
     EXPECT_EQ(terminal.str(), "\r" + std::string(16, ' ') + "\r") << "cleared when it goes";
     EXPECT_EQ(out.str(), "");
+}
+
+TEST(ProgressLine, ShowsAServerWaitInPlaceOfTheProgressAndThenThePassAgain)
+{
+    std::ostringstream terminal;
+    std::ostringstream out;
+    ProgressLine line(terminal, out, [] { return Time{}; });
+    const std::string wait5 = "Waiting for the server: no answer for 5 s";
+    const std::string progress = "claims: 4 of 1200 rows";
+    struct Step {
+        std::function<void()> act;
+        std::string drawn;
+    };
+    const Step steps[] = {
+        {[&] {
+             line.Show({RepairStep::Claims, false, 4, 1200});
+         },
+         "\r" + progress},
+        {[&] { line.ShowServerWait(5); }, "\r" + wait5},
+        {[&] { line.ShowServerWait(6); }, "\rWaiting for the server: no answer for 6 s"},
+        {[&] { line.ShowServerWait(0); }, "\r" + progress + std::string(wait5.size() - progress.size(), ' ')},
+        // Once cleared for a count line, the pass's progress is gone: the wait leaves nothing.
+        {[&] { line.Clear(); }, "\r" + std::string(progress.size(), ' ') + "\r"},
+        {[&] { line.ShowServerWait(5); }, "\r" + wait5},
+        {[&] { line.ShowServerWait(0); }, "\r" + std::string(wait5.size(), ' ') + "\r"},
+    };
+    for (const Step& step : steps) {
+        terminal.str("");
+        step.act();
+        EXPECT_EQ(terminal.str(), step.drawn);
+    }
 }
 
 #if defined(__unix__)

@@ -88,9 +88,11 @@ TEST_F(UnattendedTest, JsonHasItsDocumentedShape)
                                                          << "--list");
     ASSERT_EQ(fix.exitCode, 0) << fix.err;
     const QJsonObject run = Json(fix);
-    const QStringList keys = {"dictionary", "engine",   "error",   "found", "location",
-                              "mode",       "practice", "seconds", "steps"};
+    const QStringList keys = {"dictionary", "engine",   "error",   "found",       "location",
+                              "mode",       "practice", "seconds", "serverWaits", "steps"};
     EXPECT_EQ(run.keys(), keys);
+    EXPECT_TRUE(run["serverWaits"].isArray());
+    EXPECT_TRUE(run["serverWaits"].toArray().isEmpty()) << "the local server keeps no run waiting";
     EXPECT_EQ(run["practice"].toString(), kDemo1);
     EXPECT_EQ(run["engine"].toString(), "local");
     EXPECT_EQ(run["mode"].toString(), "fix");

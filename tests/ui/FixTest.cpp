@@ -295,6 +295,53 @@ TEST(Fix, ARunShowsItsProgressAndTheBusyPointerUntilItEnds)
     EXPECT_LE(form.Progress->Label()->geometry().bottom(), form.height());
 }
 
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// The server keeps the run waiting, as the run tells its front end: the line
+// under the buttons says so and for how long, painted at once, the window
+// goes on with its events meanwhile, and the step's progress comes back when
+// the server answers.
+TEST(Fix, AServerThatKeepsTheRunWaitingIsShownUnderTheButtonsUntilItAnswers)
+{
+    Program program;
+    program.root.CreateList({{"Main Street", program.root.CreatePracticeFolder("main")}});
+    TForm1& form = program.Form1;
+    RepairFrontEnd& run = form;
+    UserScript script;
+    ChooseThePractice(script, program);
+    script.Then([&] {
+        const QLabel& area = *form.Progress->Label();
+        run.PassProgressed({RepairStep::Claims, false, 120, 333});
+        EXPECT_EQ(area.text(), "Claims: 120 of 333");
+        const PaintCounter painted(*form.Progress->Label());
+        bool eventSeen = false;
+        QMetaObject::invokeMethod(
+            &form, [&] { eventSeen = true; }, Qt::QueuedConnection);
+        run.WaitingForServer(5);
+        EXPECT_EQ(area.text(), "Waiting for the server: no answer for 5 s");
+        EXPECT_GT(painted.paints, 0) << "painted while the run waits";
+        EXPECT_TRUE(eventSeen) << "the window's events go on while the run waits";
+        run.WaitingForServer(6);
+        EXPECT_EQ(area.text(), "Waiting for the server: no answer for 6 s");
+        run.WaitingForServer(0);
+        EXPECT_EQ(area.text(), "Claims: 120 of 333");
+        return true;
+    });
+    EXPECT_EQ(program.Run(script), Ending::ScriptDone);
+}
+
 TEST(Fix, ProgressTextNamesTheStepAndGroupsTheDigits)
 {
     const struct {

@@ -4,6 +4,7 @@
 #include "db/RepairLock.h"
 #include "repair/ParentKeyCheck.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/TestCluster.h"
 
 #include <gtest/gtest.h>
 
@@ -273,9 +274,13 @@ TEST_P(WholeRun, ARejectedProcedureInsertIsDroppedAndNotCounted)
 void ExpectRepairLockedMessage(const std::string& message, std::optional<PracticeEngine> engine = std::nullopt)
 {
     EXPECT_EQ(message.rfind(RepairLockedMessage, 0), 0u) << message;
-    const std::string holder = " It is held by a run from the server itself whose session has been idle for ";
+    // Over the server's socket (Linux) or over TCP from this machine (Windows).
+    const std::string holder =
+        TestCluster().ClientHost() == "127.0.0.1" ? "the workstation at 127.0.0.1" : "the server itself";
     if (engine == PracticeEngine::Server) {
-        EXPECT_NE(message.find(holder), std::string::npos) << message;
+        EXPECT_NE(message.find(" It is held by a run from " + holder + " whose session has been idle for "),
+                  std::string::npos)
+            << message;
     } else if (engine == PracticeEngine::Local) {
         EXPECT_EQ(message, RepairLockedMessage);
     }

@@ -107,7 +107,8 @@ TEST_F(PracticeCopy, EveryPracticeGetsACopyOfItsOwnNamedInTheJsonDocument)
     for (const char* folder : {"Aldergrove", "Birchwood"}) {
         SCOPED_TRACE(folder);
         const auto named = std::find_if(practices.begin(), practices.end(), [&](const QJsonValue& practice) {
-            return practice["backup"].toString().contains(QString(folder) + "-");
+            // Windows names a folder in any letter case (the chooser's rule upper-cases it).
+            return practice["backup"].toString().contains(QString(folder) + "-", Qt::CaseInsensitive);
         });
         ASSERT_NE(named, practices.end()) << fix.out;
         EXPECT_TRUE(fs::is_regular_file(PathFromUtf8((*named).toObject()["backup"].toString().toStdString())));

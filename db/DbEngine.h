@@ -8,8 +8,10 @@
 
 #include "db/DbResult.h"
 #include "db/DbValue.h"
+#include "db/StructureCheck.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,11 +72,12 @@ public:
     // Transactions nest: the outermost is a real transaction that takes the
     // write lock at once, inner ones are savepoints (TransactionLevels.h).
     virtual void BeginTransaction() = 0;
-    // Begins an outermost transaction that is only ever rolled back: its
-    // changes stay in memory until it ends, however many there are, so the
-    // file is never written. (Changes that outgrow the cache would otherwise
-    // go to the file and be undone on rollback, which restores the data but
-    // not every byte, and needs a working disk.)
+    // Begins an outermost transaction whose changes stay in memory until it
+    // ends, however many there are, so the file is not written before then.
+    // A dry run's is only ever rolled back, and the file is never written.
+    // (Changes that outgrow the cache would otherwise go to the file and be
+    // undone on rollback, which restores the data but not every byte, and
+    // needs a working disk.) One that is committed writes its changes then.
     virtual void BeginRehearsal() = 0;
     virtual void Commit() = 0;
     virtual void Rollback() = 0;
@@ -89,6 +92,16 @@ public:
     virtual void LockForRepair() = 0;
     // Releases it; never fails (a lock that cannot be released goes with the session).
     virtual void UnlockForRepair() noexcept = 0;
+
+    // Starts a check of the database's structure (StructureCheck.h) on a
+    // link of its own, which only reads: the local server checks its file on
+    // a thread of its own while this session goes on working; the remote
+    // server checks at once. While a local check is under way it holds a
+    // read lock on the file, so this session must have its answer before
+    // it commits an outermost transaction that wrote (the commit would wait
+    // for the lock), and keep the transaction off the file until then
+    // (BeginRehearsal). Throws DbError when the check cannot be started.
+    virtual std::unique_ptr<DbStructureCheck> StartStructureCheck(DbCheckDepth depth) = 0;
 };
 
 // Changes whenever the local server makes new tables differently (version 2:

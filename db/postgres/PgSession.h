@@ -64,6 +64,9 @@ public:
     void LockForRepair() override;
     void UnlockForRepair() noexcept override;
 
+    // The identity sequences against their columns (SequenceCheck.h), at once.
+    std::unique_ptr<DbStructureCheck> StartStructureCheck(DbCheckDepth depth) override;
+
 private:
     // A parameter whose value is written into an identity column.
     struct IdentityParam {

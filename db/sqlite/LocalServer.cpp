@@ -5,6 +5,7 @@
 #include "db/EngineSessions.h"
 #include "db/PathResolver.h"
 #include "db/sqlite/DictionaryLogin.h"
+#include "db/sqlite/FileStructureCheck.h"
 #include "db/sqlite/FreeTables.h"
 #include "db/sqlite/SqliteSession.h"
 
@@ -30,12 +31,12 @@ std::unique_ptr<DbSession> OpenLocalSession(const std::string& connectPath, cons
         SqlitePtr db = OpenDictionary(connectPath);
         try {
             CheckDictionaryLogin(db.get(), login, connectPath);
+            return std::make_unique<SqliteSession>(std::move(db), std::nullopt);
         } catch (const DbConnectError&) {
             throw;
-        } catch (const DbError& error) {  // e.g. "file is not a database"
-            throw DbConnectError(error.what());
+        } catch (const DbError& error) {  // e.g. "file is not a database", of the kind Damage
+            throw DbConnectError(error.what(), error.kind());
         }
-        return std::make_unique<SqliteSession>(std::move(db), std::nullopt);
     }
     fs::path directory = ResolveExistingPath(connectPath);
     std::error_code error;
@@ -43,6 +44,12 @@ std::unique_ptr<DbSession> OpenLocalSession(const std::string& connectPath, cons
     SqlitePtr db = OpenSqlite(":memory:");
     SqliteSession::Configure(db.get());
     return std::make_unique<SqliteSession>(std::move(db), FreeTableDirectory(directory));
+}
+
+std::unique_ptr<DbStructureCheck> StartLocalStructureCheck(const std::string& connectPath, DbCheckDepth depth)
+{
+    if (!NamesDataDictionary(connectPath)) return std::make_unique<AnsweredStructureCheck>(std::vector<DbDamage>{});
+    return StartFileStructureCheck(ResolveExistingPath(connectPath), depth);
 }
 
 void CreateLocalDatabase(const std::string& connectPath)

@@ -3,11 +3,13 @@
 #include "db/AsciiText.h"
 #include "db/DbError.h"
 #include "db/DbTransaction.h"
+#include "db/FilePaths.h"
 #include "db/RepairLock.h"
 #include "db/sqlite/AutoincColumns.h"
 #include "db/sqlite/CharacterColumns.h"
 #include "db/sqlite/ColumnSwitch.h"
 #include "db/sqlite/CreateTable.h"
+#include "db/sqlite/FileStructureCheck.h"
 #include "db/sqlite/TableColumns.h"
 #include "db/sqlite/TypedColumns.h"
 
@@ -297,6 +299,12 @@ void SqliteSession::LockForRepair()
 }
 
 void SqliteSession::UnlockForRepair() noexcept { FRepairLock.reset(); }
+
+std::unique_ptr<DbStructureCheck> SqliteSession::StartStructureCheck(DbCheckDepth depth)
+{
+    if (FTables) return std::make_unique<AnsweredStructureCheck>(std::vector<DbDamage>{});
+    return StartFileStructureCheck(PathFromUtf8(sqlite3_db_filename(FDb.get(), "main")), depth);
+}
 
 std::string SqliteSession::ColumnType(const std::string& table, const std::string& column)
 {

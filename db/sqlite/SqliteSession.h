@@ -49,6 +49,10 @@ public:
     void LockForRepair() override;
     void UnlockForRepair() noexcept override;
 
+    // On a dictionary, the check of its file (FileStructureCheck.h); a
+    // directory of free tables gets a check that finds nothing.
+    std::unique_ptr<DbStructureCheck> StartStructureCheck(DbCheckDepth depth) override;
+
     // Applies the settings every link gets: double-quoted names are names
     // only, and a database busy with another program is waited for.
     static void Configure(sqlite3* db);

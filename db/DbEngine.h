@@ -95,8 +95,8 @@ public:
 
     // Starts a check of the database's structure (StructureCheck.h) on a
     // link of its own, which only reads: the local server checks its file on
-    // a thread of its own while this session goes on working; the remote
-    // server checks at once. While a local check is under way it holds a
+    // a thread of its own while this session goes on working (a small file
+    // at once, before this returns); the remote server checks at once. While a local check is under way it holds a
     // read lock on the file, so this session must have its answer before
     // it commits an outermost transaction that wrote (the commit would wait
     // for the lock), and keep the transaction off the file until then

@@ -17,6 +17,7 @@ public:
     bool ShowsProgress() override { return FInner.ShowsProgress(); }
     void PassProgressed(const PassProgress& progress) override { FInner.PassProgressed(progress); }
     void StepEnded(const StepOutcome& outcome) override { FInner.StepEnded(outcome); }
+    void StructureChecked(const StructureOutcome& outcome) override { FInner.StructureChecked(outcome); }
 
 protected:
     RepairFrontEnd& Inner() { return FInner; }

@@ -5,6 +5,8 @@
 // run (RepairRun.h) knows the passes.
 #pragma once
 
+#include "db/StructureCheck.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -36,6 +38,20 @@ struct StepOutcome {
     int count = 0;
 };
 
+// Damage of the practice that the run went on beside, with the text that
+// tells the user of it (DamagedPractice.h).
+struct NotedDamage {
+    DbDamage damage;
+    std::string message;
+};
+
+// What the structure check of the practice found beside the run's work.
+struct StructureOutcome {
+    double seconds = 0;  // how long the check took
+    bool thorough = false;
+    std::vector<NotedDamage> elsewhere;  // in a table the run neither reads nor writes; a sequence not mended
+};
+
 class RepairFrontEnd {
 public:
     virtual ~RepairFrontEnd() = default;
@@ -63,6 +79,10 @@ public:
     // placeholders and before its count line. A step that ran has committed
     // by then (in a dry run: completed); a step that fails is not reported.
     virtual void StepEnded(const StepOutcome&) {}
+    // Called once, as a run that checked the practice's structure completes
+    // (after the last count line). Damage that stops the run comes as the
+    // run's error instead.
+    virtual void StructureChecked(const StructureOutcome&) {}
 };
 
 enum class RepairMode {

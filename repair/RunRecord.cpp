@@ -1,6 +1,7 @@
 #include "repair/RunRecord.h"
 
 #include "db/PrintableText.h"
+#include "repair/DamagedPractice.h"
 #include "repair/ErrorText.h"
 #include "repair/ForwardingFrontEnd.h"
 #include "repair/RepairRun.h"
@@ -28,6 +29,16 @@ public:
         FRecord.steps.push_back({outcome.step, outcome.ran, outcome.count, committed, std::move(FPlaceholders)});
         FPlaceholders.clear();
         Inner().StepEnded(outcome);
+    }
+    void StructureChecked(const StructureOutcome& outcome) override
+    {
+        FRecord.checkSeconds = outcome.seconds;
+        FRecord.checkedThoroughly = outcome.thorough;
+        for (const NotedDamage& noted : outcome.elsewhere) {
+            if (!FRecord.damage) FRecord.damage = noted.damage;
+            FRecord.damageNotes.push_back(noted.message);
+        }
+        Inner().StructureChecked(outcome);
     }
 
 private:
@@ -59,6 +70,7 @@ void RunAndRecord(RepairRun& run, RepairFrontEnd& frontEnd, RunRecord& record)
     try {
         run.Execute(recording, record.mode);
     } catch (const std::exception& error) {
+        if (const auto* damaged = dynamic_cast<const DamagedPracticeError*>(&error)) record.damage = damaged->damage();
         record.error = WithFullStop(error.what());
         record.seconds = elapsed();
         throw;
@@ -81,5 +93,6 @@ std::string RecordText(const RunRecord& record, const std::string& place, const 
     if (!anyRan) text += " no step ran";
     // The step a run fails in is rolled back, as every step is all or nothing.
     if (record.Failed()) text += "; failed: " + EscapedField(record.error);
+    for (const std::string& note : record.damageNotes) text += "; " + EscapedField(note);
     return text;
 }

@@ -6,6 +6,7 @@
 
 #include "repair/RepairFrontEnd.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,12 @@ struct RunRecord {
     std::vector<StepRecord> steps;  // the steps that ended, in the order of the run
     std::string error;              // the text of the error that ended the run; empty when it completed
     double seconds = 0;
+    // The damage the structure check found: the damage that stopped the run
+    // (its error says so), or else the first the run went on beside.
+    std::optional<DbDamage> damage;
+    std::vector<std::string> damageNotes;  // the texts of the damage the run went on beside
+    std::optional<double> checkSeconds;    // how long the structure check took, when it ran to its end
+    bool checkedThoroughly = false;
 
     bool Failed() const { return !error.empty(); }
     // The rows counted by every step: orphans found (in a dry run) or repaired.

@@ -8,11 +8,15 @@
 //                  "committed": true,
 //                  "placeholders": [ { "table": "MWCAS", "keys": ["7", "A1"] } ] },
 //                … ],
-//     "found": 2, "seconds": 0.25, "error": null or "its text" }
+//     "found": 2, "seconds": 0.25, "error": null or "its text",
+//     "damage": null or { "part": "index", "table": "MWTRN",
+//                         "index": "MWTRN_ProcedureCode", "column": null,
+//                         "findings": ["Page 116: …"] },
+//     "structureCheck": null or { "thorough": false, "seconds": 0.4 } }
 //
 // "placeholders" only with --list. With --every-practice, one document
 // { "practices": [ … one object as above per practice … ], "failed": 0,
-//   "withOrphans": 1 }.
+//   "withOrphans": 1, "damaged": 0 }.
 #pragma once
 
 #include "repair/RunRecord.h"

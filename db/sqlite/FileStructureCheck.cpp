@@ -27,6 +27,10 @@ const char* const kPagesQuery = "SELECT name, pageno FROM dbstat";
 
 const int kBusyTimeoutMs = 5000;
 
+// A file this small is checked in a few milliseconds: its check is waited
+// for as it starts, so that a run on it goes on as if the check came first.
+const std::uintmax_t kCheckedAtOnceBytes = 4 * 1024 * 1024;
+
 // The engine's words for a header it cannot read as its own (an error of no particular kind).
 const char* const kUnknownFormat = "unsupported file format";
 
@@ -266,6 +270,7 @@ public:
     FileCheck(const FileCheck&) = delete;
     FileCheck& operator=(const FileCheck&) = delete;
 
+    void Wait() { FOutcome.wait(); }
     bool Answered() override { return FOutcome.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
     std::vector<DbDamage> Answer() override { return FOutcome.get().damage; }
     double Seconds() override { return FOutcome.get().seconds; }
@@ -279,5 +284,8 @@ private:
 
 std::unique_ptr<DbStructureCheck> StartFileStructureCheck(const fs::path& file, DbCheckDepth depth)
 {
-    return std::make_unique<FileCheck>(file, depth);
+    auto check = std::make_unique<FileCheck>(file, depth);
+    std::error_code error;
+    if (fs::file_size(file, error) <= kCheckedAtOnceBytes && !error) check->Wait();
+    return check;
 }

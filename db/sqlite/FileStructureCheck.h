@@ -11,8 +11,9 @@
 #include <memory>
 #include <vector>
 
-// Starts the check of `file` on a thread of its own. Its answer throws
-// DbError when the file cannot be read for another reason than damage (an
-// I/O error, a lock held too long). A check left unanswered is interrupted
-// when it goes.
+// Starts the check of `file` on a thread of its own; a small file (up to 4
+// MiB, a few milliseconds' check) is checked before this returns. Its answer
+// throws DbError when the file cannot be read for another reason than damage
+// (an I/O error, a lock held too long). A check left unanswered is
+// interrupted when it goes.
 std::unique_ptr<DbStructureCheck> StartFileStructureCheck(const std::filesystem::path& file, DbCheckDepth depth);

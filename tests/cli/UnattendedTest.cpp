@@ -78,14 +78,17 @@ TEST_F(UnattendedTest, JsonHasItsDocumentedShape)
                                                          << "--list");
     ASSERT_EQ(fix.exitCode, 0) << fix.err;
     const QJsonObject run = Json(fix);
-    const QStringList keys = {"dictionary", "engine",   "error",   "found", "location",
-                              "mode",       "practice", "seconds", "steps"};
+    const QStringList keys = {"damage", "dictionary", "engine",  "error", "found",         "location",
+                              "mode",   "practice",   "seconds", "steps", "structureCheck"};
     EXPECT_EQ(run.keys(), keys);
     EXPECT_EQ(run["practice"].toString(), kDemo1);
     EXPECT_EQ(run["engine"].toString(), "local");
     EXPECT_EQ(run["mode"].toString(), "fix");
     EXPECT_TRUE(run["error"].isNull());
     EXPECT_GE(run["seconds"].toDouble(-1), 0.0);
+    EXPECT_TRUE(run["damage"].isNull());
+    EXPECT_FALSE(run["structureCheck"].toObject()["thorough"].toBool(true));
+    EXPECT_GE(run["structureCheck"].toObject()["seconds"].toDouble(-1), 0.0);
 
     const QStringList stepNames = {"cases", "charts", "procedures", "claims", "insurance", "providers"};
     const QJsonArray steps = run["steps"].toArray();

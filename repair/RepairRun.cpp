@@ -139,12 +139,16 @@ void RepairRun::EndAfterError(const std::exception& error, RunTransaction& run, 
 }
 
 // Damage a step met after the check had found none there: what a check finds
-// now, or else the engine's own words.
+// now (in what the run reads or writes first: a step may also touch a table
+// of no step's, as the upgrade of an older file's character columns does),
+// or else the engine's own words.
 DbDamage RepairRun::DamageMet(const DbError& error)
 {
     try {
-        for (const DbDamage& damage : FDatapath.CheckStructure())
+        const std::vector<DbDamage> found = FDatapath.CheckStructure();
+        for (const DbDamage& damage : found)
             if (StopsTheRun(damage)) return damage;
+        if (!found.empty()) return found.front();
     } catch (const DbError&) {
         // The engine's words below are all there is to tell.
     }

@@ -1,5 +1,9 @@
 #include "repair/DamagedPractice.h"
 
+#include "db/DbError.h"
+#include "db/FilePaths.h"
+#include "db/PathResolver.h"
+#include "db/PracticeLocation.h"
 #include "repair/PlaceholderTables.h"
 #include "repair/StepNames.h"
 
@@ -42,11 +46,22 @@ std::string FirstFinding(const DbDamage& damage)
     return damage.findings.empty() ? std::string("no more") : "\"" + damage.findings.front() + "\"";
 }
 
-// "is damaged, in the table MWPAT: the engine found "…"."
-std::string DamageText(const std::string& file, const DbDamage& damage)
+// The file as the system finds it (a connect path may be written in any
+// letter case, with either separator), or as given where it cannot be found.
+std::string ShownFile(const std::string& connectPath)
 {
-    return "The practice file " + file + " is damaged, in " + DamagedPartText(damage) + ": the engine found " +
-           FirstFinding(damage) + ".";
+    try {
+        return Utf8FromPath(ResolveExistingPath(connectPath));
+    } catch (const std::exception&) {
+        return connectPath;
+    }
+}
+
+// "The practice file … is damaged, in the table MWPAT: the engine found "…"."
+std::string DamageText(const std::string& connectPath, const DbDamage& damage)
+{
+    return "The practice file " + ShownFile(connectPath) + " is damaged, in " + DamagedPartText(damage) +
+           ": the engine found " + FirstFinding(damage) + ".";
 }
 
 }  // namespace
@@ -73,24 +88,24 @@ const RepairStep* StepMending(const DbDamage& damage)
     return nullptr;
 }
 
-std::string DamagedPracticeMessage(const std::string& file, const DbDamage& damage,
+std::string DamagedPracticeMessage(const std::string& connectPath, const DbDamage& damage,
                                    const std::vector<RepairStep>& committed)
 {
     const std::string changed = committed.empty() ? std::string("Nothing was changed.")
                                                   : Capitalised(StepsText(committed)) +
                                                         " had been committed before the damage was met; nothing "
                                                         "else was changed.";
-    return DamageText(file, damage) + " " + changed + " " + kWhatToDo;
+    return DamageText(connectPath, damage) + " " + changed + " " + kWhatToDo;
 }
 
-std::string DamageElsewhereMessage(const std::string& file, const DbDamage& damage)
+std::string DamageElsewhereMessage(const std::string& connectPath, const DbDamage& damage)
 {
     if (damage.part == DbDamagedPart::Sequence) {
         const RepairStep* step = StepMending(damage);
         const std::string mend = step ? "A fix of " + StepsText({*step}) + " mends it."
                                       : "Have the database's administrator move the sequence past that number.";
         const std::string finding = damage.findings.empty() ? "" : damage.findings.front();
-        return "The practice " + file + " is damaged on its server: " + finding + ". " + mend;
+        return "The practice in " + LocatePractice(connectPath).place + " is damaged: " + finding + ". " + mend;
     }
-    return DamageText(file, damage) + " Tolvane neither reads nor writes it, so this run went on. " + kWhatToDo;
+    return DamageText(connectPath, damage) + " Tolvane neither reads nor writes it, so this run went on. " + kWhatToDo;
 }

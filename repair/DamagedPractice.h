@@ -16,6 +16,8 @@
 // table MWTRN", "its header", "MWCAS."Case Number" and its sequence"...
 std::string DamagedPartText(const DbDamage& damage);
 
+// `connectPath` is the practice's connect path; the message names the file as
+// the system finds it.
 // e.g. The practice file /data/Aldergrove/MWDDF.ADD is damaged, in the index
 // MWTRN_ProcedureCode of the table MWTRN: the engine found "Page 116:
 // btreeInitPage() returns error code 11". Nothing was changed. Restore the
@@ -23,13 +25,13 @@ std::string DamagedPartText(const DbDamage& damage);
 // rebuild it.
 // With steps committed before the damage was met, it names them in place of
 // "Nothing was changed.".
-std::string DamagedPracticeMessage(const std::string& file, const DbDamage& damage,
+std::string DamagedPracticeMessage(const std::string& connectPath, const DbDamage& damage,
                                    const std::vector<RepairStep>& committed);
 
 // Damage the run did not stop for: in a table it neither reads nor writes,
 // or, on a server, a sequence behind its column (which the cases or claims
 // step mends).
-std::string DamageElsewhereMessage(const std::string& file, const DbDamage& damage);
+std::string DamageElsewhereMessage(const std::string& connectPath, const DbDamage& damage);
 
 // The step whose fix mends a sequence behind its column, if any does.
 const RepairStep* StepMending(const DbDamage& damage);

@@ -1,8 +1,13 @@
 // Fix: the repair run driven from the main window.
 #include "db/PrintableText.h"
+#include "demo/DemoRoot.h"
 #include "repair/ErrorText.h"
 #include "repair/ProgressText.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/PracticeFixture.h"
+#include "tests/support/ProcessRunner.h"
+#include "tests/support/TestCluster.h"
+#include "tests/support/TornPages.h"
 #include "tests/ui/Program.h"
 #ifndef _WIN32
 #include "tests/support/LogSocket.h"
@@ -144,6 +149,56 @@ TEST(Fix, AnErrorDuringTheRunIsShownAfterFixIsEnabledAgain)
     EXPECT_NE(entry->find("repair of practice 'Main Street' at "), std::string::npos) << *entry;
     EXPECT_NE(entry->find("no step ran; failed: " + EscapedField(expected)), std::string::npos) << *entry;
 #endif
+}
+
+// The message tolvane-cli fix gives for the practice, on standard error.
+std::string FixMessage(const std::string& dictionaryPath)
+{
+    ProcessRunner cli(TOLVANE_CLI);
+    cli.SetEnvironment("TOLVANE_DICTIONARY_PASSWORD", TestDictionaryPassword());
+    const ProcessOutcome fix = cli.Run({"fix", "--dictionary", QString::fromStdString(dictionaryPath), "--all"});
+    EXPECT_EQ(fix.exitCode, 1);
+    return fix.err.substr(0, fix.err.find('\n'));
+}
+
+TEST(Fix, OnAPracticeTornInAnIndexTheErrorBoxSaysWhereAndWhatToDoAndNothingIsChanged)
+{
+    Program program;
+    const std::vector<DemoPracticeSummary> practices = CreateDemoRoot(PathFromUtf8(program.root.RootPath()), 2000, 11);
+    program.root.NameRoot(program.root.RootPath());
+    const std::string dictionary = practices.front().dictionaryPath;
+    TearTree(dictionary, "MWTRN_ProcedureCode");
+    const std::string before = FileBytes(dictionary);
+
+    TForm1& form = program.Form1;
+    std::string shown;
+    UserScript script;
+    ChooseThePractice(script, program);
+    script
+        .Then([&] {
+            for (QCheckBox* box :
+                 {form.CheckBox1, form.CheckBox2, form.CheckBox3, form.CheckBox5, form.CheckBox6, form.CheckBox7})
+                box->setChecked(true);
+            return ClickFix(program)();
+        })
+        .Then([&] {
+            QMessageBox* box = ActiveMessageBox();
+            if (!box) return false;
+            EXPECT_EQ(box->icon(), QMessageBox::Critical);
+            EXPECT_EQ(StatusLines(form), kUntouchedLines) << "no count line of a step not kept";
+            return true;
+        })
+        .AnswerBox(&shown)
+        .Then([&] { return program.MainWindowReady(); });  // no completion box follows
+    EXPECT_EQ(program.Run(script), Ending::ScriptDone);
+
+    EXPECT_NE(shown.find(" is damaged, in the index MWTRN_ProcedureCode of the table MWTRN: the engine found \""),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Nothing was changed."), std::string::npos) << shown;
+    form.datapath.Disconnect();
+    EXPECT_TRUE(FileBytes(dictionary) == before) << "the window's run changed the file";
+    EXPECT_EQ(shown, FixMessage(dictionary)) << "the same message as tolvane-cli's";
 }
 
 // Presses Space on whatever has the main window's keyboard focus, from a

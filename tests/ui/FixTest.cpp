@@ -100,23 +100,18 @@ TEST(Fix, WithNoOptionTickedWritesFiveZeroLinesThenCompletes)
     EXPECT_FALSE(form.datapath.Connected());  // nothing ticked, nothing asked of the database
 }
 
-TEST(Fix, AnErrorDuringTheRunIsShownAfterFixIsEnabledAgain)
+// Chooses the only practice, ticks `boxes` and presses Fix; the run ends in
+// an error box, shown once Fix is enabled again and with no status line
+// written, whose text this returns once answered.
+std::string FixFailing(Program& program, const std::vector<QCheckBox*>& boxes)
 {
-#ifndef _WIN32
-    // The run's entry in the system log, read back.
-    const LogSocket log;
-    qputenv("TOLVANE_LOG_SOCKET", QByteArray::fromStdString(log.Path()));
-#endif
-    Program program;
-    const std::string folder = program.root.CreateEmptyFolder("no-dictionary");
-    program.root.CreateList({{"Main Street", folder}});
     TForm1& form = program.Form1;
     std::string shown;
     UserScript script;
     ChooseThePractice(script, program);
     script
         .Then([&] {
-            form.CheckBox1->setChecked(true);
+            for (QCheckBox* box : boxes) box->setChecked(true);
             return ClickFix(program)();
         })
         .Then([&] {
@@ -130,6 +125,21 @@ TEST(Fix, AnErrorDuringTheRunIsShownAfterFixIsEnabledAgain)
         .AnswerBox(&shown)
         .Then([&] { return program.MainWindowReady(); });  // no completion box follows
     EXPECT_EQ(program.Run(script), Ending::ScriptDone);
+    return shown;
+}
+
+TEST(Fix, AnErrorDuringTheRunIsShownAfterFixIsEnabledAgain)
+{
+#ifndef _WIN32
+    // The run's entry in the system log, read back.
+    const LogSocket log;
+    qputenv("TOLVANE_LOG_SOCKET", QByteArray::fromStdString(log.Path()));
+#endif
+    Program program;
+    const std::string folder = program.root.CreateEmptyFolder("no-dictionary");
+    program.root.CreateList({{"Main Street", folder}});
+    TForm1& form = program.Form1;
+    const std::string shown = FixFailing(program, {form.CheckBox1});
 
     // The message of the failed connection to the missing dictionary.
     TDbConnection missing("missing");
@@ -171,26 +181,9 @@ TEST(Fix, OnAPracticeTornInAnIndexTheErrorBoxSaysWhereAndWhatToDoAndNothingIsCha
     const std::string before = FileBytes(dictionary);
 
     TForm1& form = program.Form1;
-    std::string shown;
-    UserScript script;
-    ChooseThePractice(script, program);
-    script
-        .Then([&] {
-            for (QCheckBox* box :
-                 {form.CheckBox1, form.CheckBox2, form.CheckBox3, form.CheckBox5, form.CheckBox6, form.CheckBox7})
-                box->setChecked(true);
-            return ClickFix(program)();
-        })
-        .Then([&] {
-            QMessageBox* box = ActiveMessageBox();
-            if (!box) return false;
-            EXPECT_EQ(box->icon(), QMessageBox::Critical);
-            EXPECT_EQ(StatusLines(form), kUntouchedLines) << "no count line of a step not kept";
-            return true;
-        })
-        .AnswerBox(&shown)
-        .Then([&] { return program.MainWindowReady(); });  // no completion box follows
-    EXPECT_EQ(program.Run(script), Ending::ScriptDone);
+    // No count line is written of a step not kept.
+    const std::string shown = FixFailing(
+        program, {form.CheckBox1, form.CheckBox2, form.CheckBox3, form.CheckBox5, form.CheckBox6, form.CheckBox7});
 
     EXPECT_NE(shown.find(" is damaged, in the index MWTRN_ProcedureCode of the table MWTRN: the engine found \""),
               std::string::npos)

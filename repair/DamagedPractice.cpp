@@ -1,5 +1,6 @@
 #include "repair/DamagedPractice.h"
 
+#include "db/AsciiText.h"
 #include "db/DbError.h"
 #include "db/FilePaths.h"
 #include "db/PathResolver.h"
@@ -84,7 +85,8 @@ const RepairStep* StepMending(const DbDamage& damage)
 {
     if (damage.part != DbDamagedPart::Sequence) return nullptr;
     for (const MendedSequence& mended : kMendedSequences)
-        if (damage.table == mended.table && damage.column == mended.column) return &mended.step;
+        if (EqualsIgnoringCase(damage.table, mended.table) && EqualsIgnoringCase(damage.column, mended.column))
+            return &mended.step;
     return nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "repair/RunStructureCheck.h"
 
+#include "db/AsciiText.h"
 #include "db/TDbConnection.h"
 #include "repair/DamagedPractice.h"
 #include "repair/PlaceholderTables.h"
@@ -9,11 +10,12 @@ namespace {
 // The table the searches read besides the six the passes insert into.
 const char* const kTransactionTable = "MWTRN";
 
+// Names of tables in any letter case, as the engines do.
 bool RunReadsOrWrites(const std::string& table)
 {
-    if (table == kTransactionTable) return true;
+    if (EqualsIgnoringCase(table, kTransactionTable)) return true;
     for (const PlaceholderTable& placeholders : kPlaceholderTables)
-        if (table == placeholders.table) return true;
+        if (EqualsIgnoringCase(table, placeholders.table)) return true;
     return false;
 }
 

@@ -11,8 +11,6 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/TornPages.h"
 
-#include "db/TDbConnection.h"
-#include "db/TDbQuery.h"
 #include "demo/DemoPractice.h"
 
 #include <QJsonArray>
@@ -26,29 +24,17 @@
 
 namespace {
 
-// A table of the practice-management system's own, which no step reads:
-// appointments, some pages of them, with an index.
-const char* const kOwnTable[] = {
-    "Create Table MWAPP (\"Chart Number\" char(8), \"Appointment\" char(16))",
-    "With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < 400)"
-    " Insert Into MWAPP Select printf('CH%05d', i), printf('2024-01-%02d 09:00', i % 28 + 1) From n",
-    "Create Index MWAPP_ChartNumber On MWAPP (\"Chart Number\")",
-};
-
 const char* const kWhatToDo =
     "Restore the practice from a backup, or have the practice-management system's own tools rebuild it.";
 
-// A small demo practice with that table, made once; each run gets a copy.
+// A small demo practice with a table no step reads, made once; each run gets a copy.
 const std::string& PracticeBytes()
 {
     static const std::string bytes = [] {
         TempDir dir;
         const std::string file = dir.file("MWDDF.ADD");
         CreateDemoPractice(file, 2000, 5);
-        TDbConnection practice("practice");
-        practice.SetConnectPath(file);
-        for (const char* statement : kOwnTable) TDbQuery("own", practice, {statement}).ExecSQL();
-        practice.Disconnect();
+        AddTableNoStepReads(file);
         return FileBytes(file);
     }();
     return bytes;

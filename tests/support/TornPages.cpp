@@ -1,5 +1,8 @@
 #include "tests/support/TornPages.h"
 
+#include "db/TDbConnection.h"
+#include "db/TDbQuery.h"
+
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -13,6 +16,13 @@ namespace {
 const char* const kPagesOfTree = "SELECT pageno FROM dbstat WHERE name = ?1 ORDER BY pageno";
 const char* const kRootOfTree = "SELECT rootpage FROM sqlite_schema WHERE name = ?1";
 const char* const kPageSize = "PRAGMA page_size";
+
+const char* const kTableNoStepReads[] = {
+    "Create Table MWAPP (\"Chart Number\" char(8), \"Appointment\" char(16))",
+    "With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < 400)"
+    " Insert Into MWAPP Select printf('CH%05d', i), printf('2024-01-%02d 09:00', i % 28 + 1) From n",
+    "Create Index MWAPP_ChartNumber On MWAPP (\"Chart Number\")",
+};
 
 // One column of every row of `sql` with `name` bound, as numbers.
 std::vector<std::int64_t> Numbers(const std::string& file, const char* sql, const std::string& name = "")
@@ -77,3 +87,11 @@ void TearTree(const std::string& file, const std::string& tree) { TearPage(file,
 void TearHeader(const std::string& file) { Overwrite(file, 0, 32); }
 
 void CutFileShort(const std::string& file) { std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2); }
+
+void AddTableNoStepReads(const std::string& dictionaryPath)
+{
+    TDbConnection practice("practice");
+    practice.SetConnectPath(dictionaryPath);
+    for (const char* statement : kTableNoStepReads) TDbQuery("own", practice, {statement}).ExecSQL();
+    practice.Disconnect();
+}

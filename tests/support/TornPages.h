@@ -25,3 +25,8 @@ void TearHeader(const std::string& file);
 
 // Cuts the file to half its length, as a copy or a disk that stopped half-way leaves it.
 void CutFileShort(const std::string& file);
+
+// Adds to the practice a table of the practice-management system's own that
+// no step reads or writes, MWAPP (appointments), of a few pages, with an
+// index MWAPP_ChartNumber: damage there is damage beside the run.
+void AddTableNoStepReads(const std::string& dictionaryPath);

@@ -194,6 +194,40 @@ TEST(Fix, OnAPracticeTornInAnIndexTheErrorBoxSaysWhereAndWhatToDoAndNothingIsCha
     EXPECT_EQ(shown, FixMessage(dictionary)) << "the same message as tolvane-cli's";
 }
 
+TEST(Fix, DamageWhereNoStepReadsIsShownAfterTheRunCompletes)
+{
+    Program program;
+    const std::vector<DemoPracticeSummary> practices = CreateDemoRoot(PathFromUtf8(program.root.RootPath()), 2000, 11);
+    program.root.NameRoot(program.root.RootPath());
+    AddTableNoStepReads(practices.front().dictionaryPath);
+    TearTree(practices.front().dictionaryPath, "MWAPP");
+
+    TForm1& form = program.Form1;
+    std::string completion;
+    std::string warning;
+    UserScript script;
+    ChooseThePractice(script, program);
+    script
+        .Then([&] {
+            form.CheckBox1->setChecked(true);
+            return ClickFix(program)();
+        })
+        .AnswerBox(&completion)
+        .Then([&] {
+            QMessageBox* box = ActiveMessageBox();
+            if (!box) return false;
+            EXPECT_EQ(box->icon(), QMessageBox::Warning);
+            return true;
+        })
+        .AnswerBox(&warning)
+        .Then([&] { return program.MainWindowReady(); });
+    EXPECT_EQ(program.Run(script), Ending::ScriptDone);
+
+    EXPECT_EQ(completion, "Process Completed.");
+    EXPECT_NE(warning.find(" is damaged, in the table MWAPP: the engine found \""), std::string::npos) << warning;
+    EXPECT_NE(warning.find("Restore the practice from a backup"), std::string::npos) << warning;
+}
+
 // Presses Space on whatever has the main window's keyboard focus, from a
 // later turn of the loop, as a user does who runs Fix again from the keyboard.
 UserScript::Step PressSpace(TForm1& form)

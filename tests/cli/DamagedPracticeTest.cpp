@@ -138,6 +138,9 @@ TEST_P(DamagedPractice, EveryRunRefusesBeforeItsFirstStepOrCompletesNamingTheDam
             EXPECT_EQ(run.exitCode, command.completed) << run.err;
             EXPECT_NE(run.out.find("Process Completed."), std::string::npos) << run.out;
             EXPECT_EQ(FileBytes(path) != before, command.changes);
+            const bool full = command.words.contains("--full");
+            EXPECT_EQ(run.out.find("\nChecked the whole file, every table and index, in ") != std::string::npos, full)
+                << run.out;
         }
     }
 }

@@ -13,6 +13,7 @@ const long long kMaxGrowthKiB = 64LL * 1024;               // above the engine's
 const long long kMaxTenMillionBarePeakKiB = 128LL * 1024;  // every parent missing, ten million transactions
 const double kMaxEventShare = 0.05;                        // "a few percent"
 const double kMaxProgressShare = 0.01;
+const double kMaxCheckShare = 0.10;  // the structure check, at a million transactions
 // On the PostgreSQL server.
 const double kMaxServerRatio = 1.1;       // run / set-based SQL, on every demo practice
 const double kMaxServerBareRatio = 1.25;  // the same with every parent missing
@@ -140,6 +141,16 @@ double PracticeFigures::ProgressShare() const { return Share(&Sample::progressSe
 
 double PracticeFigures::QuietShare() const { return Median(Way::Run) / Median(Way::RunQuiet) - 1; }
 
+double PracticeFigures::CheckShare() const { return Median(Way::Run) / Median(Way::RunUnchecked) - 1; }
+
+double PracticeFigures::CheckSeconds() const
+{
+    std::vector<double> seconds;
+    if (auto found = samples.find(Way::Run); found != samples.end())
+        for (const Sample& sample : found->second) seconds.push_back(sample.checkSeconds);
+    return ::Median(seconds);
+}
+
 void PrintPractice(std::ostream& out, const PracticeFigures& figures)
 {
     out << "\n" << figures.label << " (orphans repaired:";
@@ -163,7 +174,10 @@ void PrintPractice(std::ostream& out, const PracticeFigures& figures)
         << "   load average: " << Format("%.2f", figures.LoadAverage())
         << "\n  event processing: " << Format("%.1f %%", 100 * figures.EventShare())
         << ", the window's progress: " << Format("%.2f %%", 100 * figures.ProgressShare())
-        << " of the run (run against the run without them: " << Format("%+.1f %%", 100 * figures.QuietShare()) << ")\n";
+        << " of the run (run against the run without them: " << Format("%+.1f %%", 100 * figures.QuietShare()) << ")\n"
+        << "  structure check: " << Format("%.3f s", figures.CheckSeconds())
+        << " beside the run; run against the run without it: " << Format("%+.1f %%", 100 * figures.CheckShare())
+        << "\n";
 }
 
 void PrintSummary(std::ostream& out, const std::vector<PracticeFigures>& demos,
@@ -199,6 +213,13 @@ void PrintSummary(std::ostream& out, const std::vector<PracticeFigures>& demos,
     for (const PracticeFigures* figures : AtAMillionAndMore(demos, bares))
         PrintRatioTarget(out, "the engine alone", *figures, figures->EngineRatio(), kMaxEngineRatio,
                          kEngineAloneReason);
+
+    for (const PracticeFigures* figures : AtAMillionAndMore(demos, bares)) {
+        const double share = figures->CheckShare();
+        out << "  the structure check, at most " << Format("%.0f %%", 100 * kMaxCheckShare) << " of the run at "
+            << figures->label << ": " << Format("%+.1f %%", 100 * share) << ": " << Verdict(share <= kMaxCheckShare)
+            << " (load average " << Format("%.2f", figures->LoadAverage()) << ")\n";
+    }
 
     double eventShare = 0;
     for (const PracticeFigures& figures : demos) eventShare = std::max(eventShare, figures.EventShare());

@@ -29,6 +29,8 @@ struct PracticeFigures {
     double EventShare() const;                // of the run's time, spent processing events (median)
     double ProgressShare() const;             // of the run's time, spent following the progress (median)
     double QuietShare() const;                // what the run takes beyond the run without event processing
+    double CheckShare() const;                // what the run takes beyond the run without the structure check
+    double CheckSeconds() const;              // how long the structure check took beside the run (median)
 
 private:
     double Share(double Sample::*part) const;                               // of the run's time, median over its runs

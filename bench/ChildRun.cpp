@@ -31,7 +31,7 @@ long long ResidentKiB(const std::string& field)
     throw std::runtime_error("no " + field + " in /proc/self/status");
 }
 
-// Reads the lines ChildMain prints: "seconds X", "events X", "progress X", "start_kib N",
+// Reads the lines ChildMain prints: "seconds X", "events X", "progress X", "check X", "start_kib N",
 // "peak_kib N", "cache_kib N", "counts N N N N N".
 Sample ParseReport(const std::string& report)
 {
@@ -45,6 +45,8 @@ Sample ParseReport(const std::string& report)
             lines >> sample.eventSeconds;
         else if (key == "progress")
             lines >> sample.progressSeconds;
+        else if (key == "check")
+            lines >> sample.checkSeconds;
         else if (key == "start_kib")
             lines >> sample.startKiB;
         else if (key == "peak_kib")
@@ -57,7 +59,7 @@ Sample ParseReport(const std::string& report)
             throw std::runtime_error("unexpected report from a child run: " + report);
         ++fields;
     }
-    if (fields != 7 || !lines.eof()) throw std::runtime_error("incomplete report from a child run: " + report);
+    if (fields != 8 || !lines.eof()) throw std::runtime_error("incomplete report from a child run: " + report);
     return sample;
 }
 
@@ -96,8 +98,8 @@ int ChildMain(const std::string& wayName, const std::string& dictionaryFile)
         const long long peakKiB = ResidentKiB("VmHWM:");
 
         std::cout << "seconds " << elapsed.count() << "\nevents " << outcome.eventSeconds << "\nprogress "
-                  << outcome.progressSeconds << "\nstart_kib " << startKiB << "\npeak_kib " << peakKiB << "\ncache_kib "
-                  << PageCachePeakKiB() << "\ncounts";
+                  << outcome.progressSeconds << "\ncheck " << outcome.checkSeconds << "\nstart_kib " << startKiB
+                  << "\npeak_kib " << peakKiB << "\ncache_kib " << PageCachePeakKiB() << "\ncounts";
         for (long long count : outcome.counts) std::cout << ' ' << count;
         std::cout << std::endl;
         return 0;

@@ -14,6 +14,7 @@ struct Sample {
     long long cacheKiB = 0;      // of it, the most the engine's page cache held
     double eventSeconds = 0;     // of `seconds`, spent processing pending events
     double progressSeconds = 0;  // of `seconds`, spent following the progress
+    double checkSeconds = 0;     // the structure check took, beside the run
     LineCounts counts{};
     double loadAverage = 0;  // the machine's, over the last minute, as the run ended
 };

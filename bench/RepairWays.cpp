@@ -21,6 +21,7 @@ const struct {
 } kWayNames[] = {
     {Way::Run, "run", "repair run"},
     {Way::RunQuiet, "run-quiet", "run, no event processing"},
+    {Way::RunUnchecked, "run-unchecked", "run, no structure check"},
     {Way::SetBased, "sql", "set-based SQL"},
     {Way::EngineAlone, "engine", "engine alone"},
 };
@@ -59,11 +60,13 @@ public:
         FProgressTime += std::chrono::steady_clock::now() - begin;
     }
 
+    void StructureChecked(const StructureOutcome& outcome) override { FCheckSeconds = outcome.seconds; }
+
     WayOutcome Outcome() const
     {
         if (FLines != FCounts.size())
             throw std::logic_error("the run wrote " + std::to_string(FLines) + " count lines, not five");
-        return {FCounts, FEventTime.count(), FProgressTime.count()};
+        return {FCounts, FEventTime.count(), FProgressTime.count(), FCheckSeconds};
     }
 
 private:
@@ -75,6 +78,7 @@ private:
     LineCounts FCounts{};
     std::size_t FLines = 0;
     std::chrono::duration<double> FEventTime{};
+    double FCheckSeconds = 0;
 };
 
 // The main window's connection, set up as the window sets it up. The
@@ -86,12 +90,13 @@ void SetUpDatapath(TDbConnection& datapath, const std::string& dictionaryPath)
     datapath.SetConnectPath(dictionaryPath);
 }
 
-WayOutcome RunRepairRun(const std::string& dictionaryPath, bool processEvents)
+WayOutcome RunRepairRun(const std::string& dictionaryPath, bool processEvents, bool checked = true)
 {
     TDbConnection datapath("datapath");
     SetUpDatapath(datapath, dictionaryPath);
     BenchFrontEnd frontEnd(processEvents);
     RepairRun run(datapath);
+    if (!checked) run.SetStructureCheck(std::nullopt);
     run.Execute(frontEnd, RepairMode::Commit);
     return frontEnd.Outcome();
 }
@@ -124,6 +129,7 @@ WayOutcome RepairWay(Way way, const std::string& dictionaryPath)
     switch (way) {
     case Way::Run: return RunRepairRun(dictionaryPath, true);
     case Way::RunQuiet: return RunRepairRun(dictionaryPath, false);
+    case Way::RunUnchecked: return RunRepairRun(dictionaryPath, true, false);
     case Way::SetBased: {
         TDbConnection connection("datapath");
         SetUpDatapath(connection, dictionaryPath);

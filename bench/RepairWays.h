@@ -5,6 +5,8 @@
 //              following the progress as the window does;
 //   run-quiet  the same run with a front end that does neither, which tells
 //              what they cost;
+//   run-unchecked  the run without the structure check of the practice,
+//              which tells what the check costs;
 //   sql        the same repairs written by hand as set-based SQL on the same
 //              engine, through the same database layer;
 //   engine     the same set-based SQL straight on the engine, without the
@@ -16,11 +18,11 @@
 #include <string>
 #include <string_view>
 
-enum class Way { Run, RunQuiet, SetBased, EngineAlone };
+enum class Way { Run, RunQuiet, RunUnchecked, SetBased, EngineAlone };
 
-inline constexpr Way kWays[] = {Way::Run, Way::RunQuiet, Way::SetBased, Way::EngineAlone};
+inline constexpr Way kWays[] = {Way::Run, Way::RunQuiet, Way::RunUnchecked, Way::SetBased, Way::EngineAlone};
 
-const char* WayName(Way way);     // as the child process is told: "run", "run-quiet", "sql", "engine"
+const char* WayName(Way way);     // as the child process is told: "run", "run-quiet", "sql", "engine"...
 const char* WayCaption(Way way);  // as the report shows it
 std::optional<Way> WayNamed(std::string_view name);
 
@@ -32,6 +34,7 @@ struct WayOutcome {
     LineCounts counts{};
     double eventSeconds = 0;     // spent processing pending events between rows
     double progressSeconds = 0;  // spent following the progress as the window does
+    double checkSeconds = 0;     // the structure check of the practice took, beside the run
 };
 
 // Repairs the practice whose data dictionary is at `dictionaryPath`, every

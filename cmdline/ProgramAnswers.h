@@ -11,11 +11,13 @@
 #include <vector>
 
 // The exit codes of every program: done, an error, a command line not
-// understood; and, of tolvane-cli check, orphans found.
+// understood; and, of tolvane-cli check, orphans found and damage found (the
+// practice needs more than Tolvane can give).
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitError = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitOrphansFound = 3;
+inline constexpr int kExitDamageFound = 4;
 
 // The row a program's own table carries for --version.
 OptionSyntax VersionOption();

@@ -9,8 +9,10 @@
 #include "db/DbResult.h"
 #include "db/DbValue.h"
 #include "db/ServerWait.h"
+#include "db/StructureCheck.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,11 +79,12 @@ public:
     // Transactions nest: the outermost is a real transaction that takes the
     // write lock at once, inner ones are savepoints (TransactionLevels.h).
     virtual void BeginTransaction() = 0;
-    // Begins an outermost transaction that is only ever rolled back: its
-    // changes stay in memory until it ends, however many there are, so the
-    // file is never written. (Changes that outgrow the cache would otherwise
-    // go to the file and be undone on rollback, which restores the data but
-    // not every byte, and needs a working disk.)
+    // Begins an outermost transaction whose changes stay in memory until it
+    // ends, however many there are, so the file is not written before then.
+    // A dry run's is only ever rolled back, and the file is never written.
+    // (Changes that outgrow the cache would otherwise go to the file and be
+    // undone on rollback, which restores the data but not every byte, and
+    // needs a working disk.) One that is committed writes its changes then.
     virtual void BeginRehearsal() = 0;
     virtual void Commit() = 0;
     virtual void Rollback() = 0;
@@ -117,6 +120,16 @@ public:
     // (ServerWait.h); an empty observer is told nothing. The local server
     // waits for no other machine and ignores it.
     virtual void SetServerWaitObserver(ServerWaitObserver observer) { (void)observer; }
+
+    // Starts a check of the database's structure (StructureCheck.h) on a
+    // link of its own, which only reads: the local server checks its file on
+    // a thread of its own while this session goes on working (a small file
+    // at once, before this returns); the remote server checks at once. While a local check is under way it holds a
+    // read lock on the file, so this session must have its answer before
+    // it commits an outermost transaction that wrote (the commit would wait
+    // for the lock), and keep the transaction off the file until then
+    // (BeginRehearsal). Throws DbError when the check cannot be started.
+    virtual std::unique_ptr<DbStructureCheck> StartStructureCheck(DbCheckDepth depth) = 0;
 };
 
 // Changes whenever the local server makes new tables differently (version 2:

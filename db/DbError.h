@@ -9,6 +9,7 @@ enum class DbErrorKind {
     Other,       // anything else: a full disk, an I/O error, a statement the engine cannot run...
     Constraint,  // a key, NOT NULL, CHECK or trigger refused the row; the transaction goes on
     Login,       // a connection: the engine refused its login for the password, missing or wrong
+    Damage,      // the engine found the database damaged: a page it cannot read as what it should be
 };
 
 class DbError : public std::runtime_error {

@@ -13,6 +13,7 @@
 enum class TransactionKind {
     Work,       // committed, or rolled back
     Rehearsal,  // only ever rolled back: its changes never reach the file (see DbSession::BeginRehearsal)
+    Held,       // kept off the file until it ends, as a rehearsal is, and then committed or rolled back
 };
 
 // `Link` is TDbConnection or a DbSession: both spell the operations alike.
@@ -21,7 +22,7 @@ class DbTransaction {
 public:
     explicit DbTransaction(Link& link, TransactionKind kind = TransactionKind::Work) : FLink(link)
     {
-        if (kind == TransactionKind::Rehearsal) {
+        if (kind != TransactionKind::Work) {
             FLink.BeginRehearsal();
         } else {
             FLink.BeginTransaction();

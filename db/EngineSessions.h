@@ -19,6 +19,13 @@
 std::unique_ptr<DbSession> OpenLocalSession(const std::string& connectPath, const DbLogin& login,
                                             DbAccess access = DbAccess::Write);
 
+// A structure check of the data dictionary at `connectPath` on a read-only
+// link of its own, without a login: for a file too damaged to open a session
+// on, whose check then names the damage. (A session's own check,
+// DbSession::StartStructureCheck, is the one to use otherwise.) A directory
+// of free tables gets a check that finds nothing.
+std::unique_ptr<DbStructureCheck> StartLocalStructureCheck(const std::string& connectPath, DbCheckDepth depth);
+
 // The remote server. Connects to the server and database the server
 // dictionary at `dictionaryPath` names, as the role `login.userName` with
 // `login.password` (the server checks them, SCRAM), with the dictionary's

@@ -144,6 +144,19 @@ std::string TDbConnection::ColumnType(const std::string& table, const std::strin
 
 bool TDbConnection::MayInsertInto(const std::string& table) { return Session().MayInsertInto(table); }
 
+std::unique_ptr<DbStructureCheck> TDbConnection::StartStructureCheck(DbCheckDepth depth)
+{
+    try {
+        return Session().StartStructureCheck(depth);
+    } catch (const DbConnectError& error) {
+        // A file the engine cannot even open as a database says so in its check.
+        if (error.kind() != DbErrorKind::Damage || NamesServerDictionary(FConnectPath)) throw;
+        return StartLocalStructureCheck(FConnectPath, depth);
+    }
+}
+
+std::vector<DbDamage> TDbConnection::CheckStructure(DbCheckDepth depth) { return StartStructureCheck(depth)->Answer(); }
+
 void TDbConnection::LockForRepair()
 {
     if (FRepairLocked) throw DbError(RepairLockedMessage);

@@ -70,7 +70,8 @@ public:
     // transaction then closes the link if the connection was disconnected.
     void BeginTransaction();
     // The outermost transaction of work that is rehearsed and then rolled
-    // back: nothing of it reaches the file, however large it grows.
+    // back: nothing of it reaches the file, however large it grows. (One
+    // that is committed instead writes its changes at the commit.)
     void BeginRehearsal();
     void Commit();
     void Rollback();
@@ -80,6 +81,14 @@ public:
     std::string ColumnType(const std::string& table, const std::string& column);
     // Whether the login may insert rows into the table; connects on demand.
     bool MayInsertInto(const std::string& table);
+
+    // Starts a check of the practice database's structure (StructureCheck.h;
+    // DbSession::StartStructureCheck tells what it holds while it runs).
+    // Connects on demand; a data dictionary too damaged to connect to is
+    // checked all the same, on a link of the check's own, and its answer
+    // names the damage. CheckStructure waits for the answer.
+    std::unique_ptr<DbStructureCheck> StartStructureCheck(DbCheckDepth depth = DbCheckDepth::Quick);
+    std::vector<DbDamage> CheckStructure(DbCheckDepth depth = DbCheckDepth::Quick);
 
     // The repair lock of the practice (db/RepairLock.h; DbRepairLock holds
     // it for a scope). Connects on demand; fails with RepairLockedMessage

@@ -20,6 +20,7 @@ public:
     void StepEnded(const StepOutcome& outcome) override { FInner.StepEnded(outcome); }
     std::string CopyFolder() override { return FInner.CopyFolder(); }
     void PracticeCopied(const std::string& copyPath) override { FInner.PracticeCopied(copyPath); }
+    void StructureChecked(const StructureOutcome& outcome) override { FInner.StructureChecked(outcome); }
 
 protected:
     RepairFrontEnd& Inner() { return FInner; }

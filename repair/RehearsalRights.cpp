@@ -1,5 +1,6 @@
 #include "repair/RehearsalRights.h"
 
+#include "db/DbError.h"
 #include "db/TDbConnection.h"
 #include "repair/PlaceholderTables.h"
 
@@ -38,9 +39,16 @@ std::string MissingInsertRight(const std::string& user, const std::vector<std::s
 void RequireRehearsalRights(TDbConnection& connection, RepairFrontEnd& frontEnd)
 {
     std::vector<std::string> refused;
-    for (std::size_t at = 0; at < std::size(kSteps); ++at) {
-        const char* table = kPlaceholderTables[at].table;
-        if (frontEnd.IsTicked(kSteps[at]) && !connection.MayInsertInto(table)) refused.emplace_back(table);
+    try {
+        for (std::size_t at = 0; at < std::size(kSteps); ++at) {
+            const char* table = kPlaceholderTables[at].table;
+            if (frontEnd.IsTicked(kSteps[at]) && !connection.MayInsertInto(table)) refused.emplace_back(table);
+        }
+    } catch (const DbConnectError& error) {
+        // A file the engine cannot even open as a database: the run's
+        // structure check tells what is damaged.
+        if (error.kind() == DbErrorKind::Damage) return;
+        throw;
     }
     if (!refused.empty()) throw MissingRightError(MissingInsertRight(connection.UserName(), refused));
 }

@@ -6,6 +6,8 @@
 // run (RepairRun.h) knows the passes.
 #pragma once
 
+#include "db/StructureCheck.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -35,6 +37,20 @@ struct StepOutcome {
     RepairStep step;
     bool ran = false;
     int count = 0;
+};
+
+// Damage of the practice that the run went on beside, with the text that
+// tells the user of it (DamagedPractice.h).
+struct NotedDamage {
+    DbDamage damage;
+    std::string message;
+};
+
+// What the structure check of the practice found beside the run's work.
+struct StructureOutcome {
+    double seconds = 0;  // how long the check took
+    bool thorough = false;
+    std::vector<NotedDamage> elsewhere;  // in a table the run neither reads nor writes; a sequence not mended
 };
 
 class RepairFrontEnd {
@@ -77,6 +93,11 @@ public:
     virtual std::string CopyFolder() { return {}; }
     // The copy's path, once it is made and verified and before the first step runs.
     virtual void PracticeCopied(const std::string&) {}
+
+    // Called once, as a run that checked the practice's structure completes
+    // (after the last count line). Damage that stops the run comes as the
+    // run's error instead.
+    virtual void StructureChecked(const StructureOutcome&) {}
 };
 
 enum class RepairMode {

@@ -2,6 +2,7 @@
 
 #include "db/ErrorText.h"
 #include "db/PrintableText.h"
+#include "repair/DamagedPractice.h"
 #include "repair/ForwardingFrontEnd.h"
 #include "repair/RepairRun.h"
 #include "repair/StepNames.h"
@@ -51,6 +52,17 @@ public:
         Inner().WaitingForServer(seconds);
     }
 
+    void StructureChecked(const StructureOutcome& outcome) override
+    {
+        FRecord.checkSeconds = outcome.seconds;
+        FRecord.checkedThoroughly = outcome.thorough;
+        for (const NotedDamage& noted : outcome.elsewhere) {
+            if (!FRecord.damage) FRecord.damage = noted.damage;
+            FRecord.damageNotes.push_back(noted.message);
+        }
+        Inner().StructureChecked(outcome);
+    }
+
 private:
     RunRecord& FRecord;
     std::vector<Placeholder> FPlaceholders;  // of the step under way
@@ -97,6 +109,7 @@ void RunAndRecord(RepairRun& run, RepairFrontEnd& frontEnd, RunRecord& record)
     try {
         run.Execute(recording, record.mode);
     } catch (const std::exception& error) {
+        if (const auto* damaged = dynamic_cast<const DamagedPracticeError*>(&error)) record.damage = damaged->damage();
         record.error = WithFullStop(error.what());
         record.seconds = elapsed();
         throw;
@@ -121,5 +134,6 @@ std::string RecordText(const RunRecord& record, const std::string& place, const 
     if (!record.serverWaits.empty()) text += "; " + ServerWaitsText(record.serverWaits);
     // The step a run fails in is rolled back, as every step is all or nothing.
     if (record.Failed()) text += "; failed: " + ShownText(record.error);
+    for (const std::string& note : record.damageNotes) text += "; " + ShownText(note);
     return text;
 }

@@ -8,6 +8,7 @@
 #include "db/PracticeLocation.h"
 #include "repair/RepairFrontEnd.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,12 @@ struct RunRecord {
     std::string copyPath;
     std::string error;  // the text of the error that ended the run; empty when it completed
     double seconds = 0;
+    // The damage the structure check found: the damage that stopped the run
+    // (its error says so), or else the first the run went on beside.
+    std::optional<DbDamage> damage;
+    std::vector<std::string> damageNotes;  // the texts of the damage the run went on beside
+    std::optional<double> checkSeconds;    // how long the structure check took, when it ran to its end
+    bool checkedThoroughly = false;
 
     bool Failed() const { return !error.empty(); }
     // The rows counted by every step: orphans found (in a dry run) or repaired.

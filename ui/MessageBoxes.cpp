@@ -42,3 +42,9 @@ void ShowMessage(const std::string& message)
     CentredMessageBox box(QMessageBox::NoIcon, message);
     box.exec();
 }
+
+void ShowWarning(const std::string& message)
+{
+    CentredMessageBox box(QMessageBox::Warning, message);
+    box.exec();
+}

@@ -1,5 +1,5 @@
-// The two message boxes of the program, both modal, centred on the screen,
-// with the application title as caption and one OK button.
+// The message boxes of the program, all modal, centred on the screen, with
+// the application title as caption and one OK button.
 #pragma once
 
 #include <string>
@@ -9,3 +9,6 @@ void ShowErrorBox(const std::string& message);
 
 // A message without icon, whose OK button Enter and Esc also press.
 void ShowMessage(const std::string& message);
+
+// A warning after a run that completed: a warning icon, and the same button.
+void ShowWarning(const std::string& message);

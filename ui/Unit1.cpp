@@ -184,14 +184,16 @@ void TForm1::Button1Click()
     RunReportingErrors([this] {
         Button1->setEnabled(false);
         const EnableOnExit enableFix(*Button1);
-        RunWhileBusy();
+        const std::vector<std::string> damageNotes = RunWhileBusy();
         ShowMessage(kProcessCompleted);
+        // Damage where no step reads or writes: the run went on beside it.
+        for (const std::string& note : damageNotes) ShowWarning(note);
     });
 }
 
 // The run itself, with the busy pointer and the progress area, and its
-// entry in the system log.
-void TForm1::RunWhileBusy()
+// entry in the system log. Returns the notes of damage the run went on beside.
+std::vector<std::string> TForm1::RunWhileBusy()
 {
     const RunUnderWay busy(*this, *Progress);
     PresentDictionaryPassword(datapath);
@@ -205,6 +207,7 @@ void TForm1::RunWhileBusy()
         throw;
     }
     LogRepairRun(record);
+    return record.damageNotes;
 }
 
 void TForm1::Button2Click()

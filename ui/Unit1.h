@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -65,7 +66,7 @@ private:
     void FormShow();
     void Button1Click();
     void Button2Click();
-    void RunWhileBusy();
+    std::vector<std::string> RunWhileBusy();
 
     void CreateControls();
     static void RequestTermination() noexcept;

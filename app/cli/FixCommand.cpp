@@ -40,6 +40,7 @@ const char* const kDryRunOption = "--dry-run";
 const char* const kListOption = "--list";
 const char* const kJsonOption = "--json";
 const char* const kBackupOption = "--backup";
+const char* const kFullOption = "--full";
 
 // What tells fix from check.
 struct CommandKind {
@@ -61,6 +62,12 @@ std::vector<OptionSyntax> RepairOptions(const CommandKind& kind)
                            "and verifies the copy; the run does not begin when\n"
                            "the copy cannot be made (local practices only)"});
     }
+    if (kind.isCheck)
+        options.push_back({kFullOption, "",
+                           "checks the structure of the whole file in depth, every\n"
+                           "table and index (each index against its table), also\n"
+                           "without a search option, and tells how long it took:\n"
+                           "for a nightly job"});
     options.push_back({kListOption, "",
                        "prints, before each count line, one line per\n"
                        "placeholder: its table and key values, separated by\n"
@@ -82,7 +89,7 @@ CommandSyntax RepairSyntax(const CommandKind& kind, std::string summary, std::st
                                           "[--cases] [--charts] [--procedures] [--claims]",
                                           "[--insurance] [--providers] [--all]"};
     if (kind.isCheck)
-        arguments.insert(arguments.end(), {"[--list] [--json] [--quiet]", "[--password-file FILE]"});
+        arguments.insert(arguments.end(), {"[--full] [--list] [--json] [--quiet]", "[--password-file FILE]"});
     else
         arguments.insert(arguments.end(),
                          {"[--dry-run | --backup DIR] [--list] [--json]", "[--quiet] [--password-file FILE]"});
@@ -146,6 +153,14 @@ void TellLostLog(const Output& output, const std::string& program)
                  << "), so this run leaves no entry there; keep this output as its record." << std::endl;
 }
 
+// e.g. "Checked the whole file, every table and index, in 1.25 s."
+std::string ThoroughCheckLine(double seconds)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "Checked the whole file, every table and index, in %.2f s.", seconds);
+    return text;
+}
+
 // Runs one practice, recording what happened; never throws.
 RunRecord RunPractice(const PracticeToRun& practice, const Arguments& arguments, const CommandKind& kind,
                       Output& output)
@@ -178,7 +193,9 @@ RunRecord RunPractice(const PracticeToRun& practice, const Arguments& arguments,
                                  progress ? &*progress : nullptr);
         if (const auto folder = arguments.Value(kBackupOption)) frontEnd.SetCopyFolder(*folder);
         RepairRun run(datapath);
+        if (arguments.Flag(kFullOption)) run.SetStructureCheck(DbCheckDepth::Thorough);
         RunAndRecord(run, frontEnd, record);
+        if (record.checkedThoroughly) output.Lines() << ThoroughCheckLine(*record.checkSeconds) << std::endl;
         output.Lines() << kProcessCompleted << std::endl;
     } catch (const std::exception& error) {
         if (record.error.empty()) record.error = WithFullStop(error.what());
@@ -193,17 +210,23 @@ std::string ModeWord(const CommandKind& kind, const Arguments& arguments)
     return arguments.Flag(kDryRunOption) ? "dry-run" : "fix";
 }
 
-// 1 when a practice failed; for check, else 3 when orphans were found.
+// One practice's code: 1 when it failed; for check, 4 when damage was found
+// (whether or not it stopped the run), else 3 when orphans were found.
+int ExitCode(const RunRecord& record, const CommandKind& kind)
+{
+    if (kind.isCheck && record.damage) return kExitDamageFound;
+    if (record.Failed()) return kExitError;
+    return kind.isCheck && record.Found() > 0 ? kExitOrphansFound : kExitDone;
+}
+
+// The worst code of all practices: damage, then an error, then orphans.
 int ExitCode(const std::vector<RunRecord>& records, const CommandKind& kind)
 {
-    bool failed = false;
-    bool found = false;
-    for (const RunRecord& record : records) {
-        failed = failed || record.Failed();
-        found = found || record.Found() > 0;
-    }
-    if (failed) return kExitError;
-    return kind.isCheck && found ? kExitOrphansFound : kExitDone;
+    const int worstFirst[] = {kExitDamageFound, kExitError, kExitOrphansFound};
+    for (int code : worstFirst)
+        for (const RunRecord& record : records)
+            if (ExitCode(record, kind) == code) return code;
+    return kExitDone;
 }
 
 std::string FailedPracticesLine(const std::vector<RunRecord>& records, const std::string& program)
@@ -243,15 +266,17 @@ int RunRepairCommand(const CommandKind& kind, const CommandSyntax& syntax, const
     for (const PracticeToRun& practice : practices) {
         if (every && !output.json) out << PracticeHeading(practice.name) << std::endl;
         records.push_back(RunPractice(practice, arguments, kind, output));
-        if (records.back().Failed()) {
-            out.flush();
-            notes << (every ? PracticeHeading(practice.name) + " " : "") << records.back().error << std::endl;
-        }
+        const std::string heading = every ? PracticeHeading(practice.name) + " " : "";
+        out.flush();
+        if (records.back().Failed()) notes << heading << records.back().error << std::endl;
+        for (const std::string& note : records.back().damageNotes) notes << heading << note << std::endl;
     }
     if (output.json && every) PrintEveryPracticeJson(records, mode, "", out);
     if (output.json && !every) PrintRunJson(records.front(), mode, out);
 
-    if (TickedSteps(arguments).empty()) notes << NoStepNote(ProgramName(syntax)) << std::endl;
+    // The check of the whole file is work enough without a search.
+    if (TickedSteps(arguments).empty() && !arguments.Flag(kFullOption))
+        notes << NoStepNote(ProgramName(syntax)) << std::endl;
     const int code = ExitCode(records, kind);
     if (every && code == kExitError) notes << FailedPracticesLine(records, ProgramName(syntax)) << std::endl;
     TellLostLog(output, ProgramName(syntax));
@@ -270,7 +295,9 @@ const CommandSyntax& FixSyntax()
                      "each step has come shows on standard error meanwhile. A run that changes the\n"
                      "practice or copies it, and one that fails, leaves an entry in the system log\n"
                      "(journalctl -t tolvane; on Windows, the Application event log); a dry run\n"
-                     "leaves none.");
+                     "leaves none. Before anything is committed, the structure of the practice's\n"
+                     "file is checked: damage in what the run reads or writes stops it with nothing\n"
+                     "changed and exits 1.");
     return syntax;
 }
 
@@ -280,8 +307,15 @@ const CommandSyntax& CheckSyntax()
         RepairSyntax(kCheck, "finds orphans and changes nothing, for monitoring",
                      "Runs the chosen searches as fix --dry-run does and prints the same lines,\n"
                      "each count with \"found\" in place of \"corrected\" (\"2 orphaned claims\n"
-                     "found.\"). Exits 0 when nothing would be inserted, 3 when orphans were found,\n"
-                     "1 on an error: what a nightly job or a monitoring system calls.");
+                     "found.\"). Checks the structure of the practice's file as fix does before it\n"
+                     "writes: damage there is reported and exits 4 (the practice needs more than\n"
+                     "Tolvane can give: restore it from a backup, or have the practice-management\n"
+                     "system's own tools rebuild it). On a server, an identity sequence behind\n"
+                     "its column (after a crash or a restore) is reported the same way; a fix of\n"
+                     "the cases or claims step mends it. Exits 0 when nothing would be inserted,\n"
+                     "3 when orphans were found, 4 when damage was found, 1 on an error; with\n"
+                     "--every-practice the worst of the practices' codes (4, then 1, then 3):\n"
+                     "what a nightly job or a monitoring system calls.");
     return syntax;
 }
 

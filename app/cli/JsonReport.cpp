@@ -45,6 +45,40 @@ QJsonObject StepJson(const StepRecord& step, bool withPlaceholders)
     return object;
 }
 
+const char* PartWord(DbDamagedPart part)
+{
+    switch (part) {
+    case DbDamagedPart::Table: return "table";
+    case DbDamagedPart::Index: return "index";
+    case DbDamagedPart::Header: return "header";
+    case DbDamagedPart::Schema: return "schema";
+    case DbDamagedPart::FreePages: return "free pages";
+    case DbDamagedPart::File: return "file";
+    case DbDamagedPart::Sequence: return "sequence";
+    }
+    return "";
+}
+
+QJsonValue DamageJson(const std::optional<DbDamage>& damage)
+{
+    if (!damage) return QJsonValue();
+    QJsonArray findings;
+    for (const std::string& finding : damage->findings) findings.append(Text(finding));
+    return QJsonObject{
+        {"part", PartWord(damage->part)},
+        {"table", TextOrNull(damage->table)},
+        {"index", TextOrNull(damage->index)},
+        {"column", TextOrNull(damage->column)},
+        {"findings", findings},
+    };
+}
+
+QJsonValue StructureCheckJson(const RunRecord& record)
+{
+    if (!record.checkSeconds) return QJsonValue();
+    return QJsonObject{{"thorough", record.checkedThoroughly}, {"seconds", *record.checkSeconds}};
+}
+
 QJsonObject RunJson(const RunRecord& record, const std::string& modeWord)
 {
     const PracticeLocation location = LocationOf(record);
@@ -61,6 +95,8 @@ QJsonObject RunJson(const RunRecord& record, const std::string& modeWord)
         {"found", static_cast<qint64>(record.Found())},
         {"seconds", record.seconds},
         {"error", TextOrNull(record.error)},
+        {"damage", DamageJson(record.damage)},
+        {"structureCheck", StructureCheckJson(record)},
     };
     if (record.copyAsked) run.insert("backup", TextOrNull(record.copyPath));
     return run;
@@ -84,14 +120,17 @@ void PrintEveryPracticeJson(const std::vector<RunRecord>& records, const std::st
     QJsonArray practices;
     int failed = 0;
     int withOrphans = 0;
+    int damaged = 0;
     for (const RunRecord& record : records) {
         practices.append(RunJson(record, modeWord));
         failed += record.Failed() ? 1 : 0;
         withOrphans += record.Found() > 0 ? 1 : 0;
+        damaged += record.damage ? 1 : 0;
     }
     Print(QJsonObject{{"practices", practices},
                       {"failed", failed},
                       {"withOrphans", withOrphans},
+                      {"damaged", damaged},
                       {"error", TextOrNull(listError)}},
           out);
 }

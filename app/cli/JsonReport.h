@@ -10,7 +10,11 @@
 //                  "placeholders": [ { "table": "MWCAS", "keys": ["7", "A1"] } ] },
 //                … ],
 //     "serverWaits": [ { "seconds": 7, "answered": true } ],
-//     "found": 2, "seconds": 0.25, "error": null or "its text" }
+//     "found": 2, "seconds": 0.25, "error": null or "its text",
+//     "damage": null or { "part": "index", "table": "MWTRN",
+//                         "index": "MWTRN_ProcedureCode", "column": null,
+//                         "findings": ["Page 116: …"] },
+//     "structureCheck": null or { "thorough": false, "seconds": 0.4 } }
 //
 // "placeholders" only with --list; "backup" only with fix --backup: the
 // path of the verified copy, or null when the run ended before it was made.
@@ -18,8 +22,8 @@
 // longest it was silent, and whether it answered (false: the run ended
 // waiting); empty on the local server. With --every-practice, one document
 // { "practices": [ … one object as above per practice … ], "failed": 0,
-//   "withOrphans": 1, "error": null or the text of the error that kept the
-//   practice list from being read (then "practices" is empty) }.
+//   "withOrphans": 1, "damaged": 0, "error": null or the text of the error
+//   that kept the practice list from being read (then "practices" is empty) }.
 #pragma once
 
 #include "repair/RunRecord.h"

@@ -75,7 +75,8 @@ const char* const kProgramDescription =
 
 const char* const kExitCodes = "\n"
                                "Exit codes: 0 done, 1 an error (its text on standard error), 2 a command line\n"
-                               "that was not understood, 3 orphans found (check only).";
+                               "that was not understood, 3 orphans found (check only), 4 damage found: the\n"
+                               "practice needs more than Tolvane can give (check only).";
 
 // The program's own syntax: a command and its words, or --help or --version.
 const CommandSyntax& ProgramSyntax()

@@ -7,9 +7,11 @@
 #include "db/RepairLock.h"
 #include "db/postgres/PgColumnSwitch.h"
 #include "db/postgres/PgTypes.h"
+#include "db/postgres/SequenceCheck.h"
 #include "db/postgres/ServerColumns.h"
 #include "db/postgres/ServerRepairLock.h"
 
+#include <chrono>
 #include <cstdlib>
 
 namespace {
@@ -549,6 +551,22 @@ void PgSession::UnlockForRepair() noexcept
         ReleaseServerRepairLock(FLink, fenced());
     } catch (const std::exception&) {
         // Released when the session ends.
+    }
+}
+
+std::unique_ptr<DbStructureCheck> PgSession::StartStructureCheck(DbCheckDepth)
+{
+    refuseIfTransactionLost();
+    sendPipelined();
+    settleAhead();
+    const auto started = std::chrono::steady_clock::now();
+    try {
+        std::vector<DbDamage> damage = CheckIdentitySequences(FLink, fenced());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        return std::make_unique<AnsweredStructureCheck>(std::move(damage), seconds);
+    } catch (const DbError& error) {
+        followServerTransactionState(error);
+        throw;
     }
 }
 

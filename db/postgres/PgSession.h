@@ -72,6 +72,8 @@ public:
 
     // Refused: a server's data is backed up on the server (ServerBackup.cpp).
     std::string BackUpInto(const std::string& folder, const std::vector<std::string>& countedTables) override;
+    // The identity sequences against their columns (SequenceCheck.h), at once.
+    std::unique_ptr<DbStructureCheck> StartStructureCheck(DbCheckDepth depth) override;
 
 private:
     // A parameter whose value is written into an identity column.

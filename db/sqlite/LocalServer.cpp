@@ -6,6 +6,7 @@
 #include "db/FilePaths.h"
 #include "db/PathResolver.h"
 #include "db/sqlite/DictionaryLogin.h"
+#include "db/sqlite/FileStructureCheck.h"
 #include "db/sqlite/FreeTables.h"
 #include "db/sqlite/ReadOnlyOverlay.h"
 #include "db/sqlite/SqliteSession.h"
@@ -33,13 +34,13 @@ void StartReadingOnly(sqlite3* db, const fs::path& file)
     try {
         ExecSql(db, "PRAGMA journal_mode = MEMORY");
         ExecSql(db, "PRAGMA schema_version");
-    } catch (const DbError&) {
+    } catch (const DbError& caught) {
         fs::path journal = file;
         journal += "-journal";
         std::error_code error;
         if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_CANTOPEN && fs::exists(journal, error))
             throw DbConnectError(LeftJournalMessage(journal));
-        throw;
+        throw DbConnectError(caught.what(), caught.kind());  // e.g. "file is not a database", of the kind Damage
     }
 }
 
@@ -65,8 +66,8 @@ std::unique_ptr<DbSession> OpenLocalSession(const std::string& connectPath, cons
             CheckDictionaryLogin(db.get(), login, connectPath);
         } catch (const DbConnectError&) {
             throw;
-        } catch (const DbError& error) {  // e.g. "file is not a database"
-            throw DbConnectError(error.what());
+        } catch (const DbError& error) {  // e.g. "file is not a database", of the kind Damage
+            throw DbConnectError(error.what(), error.kind());
         }
         return std::make_unique<SqliteSession>(std::move(db), std::nullopt, access);
     }
@@ -76,6 +77,12 @@ std::unique_ptr<DbSession> OpenLocalSession(const std::string& connectPath, cons
     SqlitePtr db = OpenSqlite(":memory:");
     SqliteSession::Configure(db.get());
     return std::make_unique<SqliteSession>(std::move(db), FreeTableDirectory(directory));
+}
+
+std::unique_ptr<DbStructureCheck> StartLocalStructureCheck(const std::string& connectPath, DbCheckDepth depth)
+{
+    if (!NamesDataDictionary(connectPath)) return std::make_unique<AnsweredStructureCheck>(std::vector<DbDamage>{});
+    return StartFileStructureCheck(ResolveExistingPath(connectPath), depth);
 }
 
 void CreateLocalDatabase(const std::string& connectPath)

@@ -42,16 +42,18 @@ void ConfigureEngineOnce() { [[maybe_unused]] static const int configured = Conf
 
 }  // namespace
 
-SqlitePtr OpenSqlite(const std::filesystem::path& file, bool create, const char* vfs)
+namespace {
+
+SqlitePtr OpenSqliteWith(const std::filesystem::path& file, int accessFlags, const char* vfs)
 {
     ConfigureEngineOnce();
     if (file != ":memory:") {
         if (auto tooLong = PathTooLong(file)) throw DbConnectError(*tooLong);
     }
     sqlite3* raw = nullptr;
-    // A link is only ever used by the thread that opened it, so the engine
-    // need not lock it on every call.
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    // A link is only ever used by one thread at a time, so the engine need
+    // not lock it on every call.
+    int flags = accessFlags | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(SqliteFileName(file).c_str(), &raw, flags, vfs);
     SqlitePtr db(raw);
     if (rc != SQLITE_OK) {
@@ -59,6 +61,18 @@ SqlitePtr OpenSqlite(const std::filesystem::path& file, bool create, const char*
     }
     sqlite3_extended_result_codes(raw, 1);
     return db;
+}
+
+}  // namespace
+
+SqlitePtr OpenSqlite(const std::filesystem::path& file, bool create, const char* vfs)
+{
+    return OpenSqliteWith(file, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0), vfs);
+}
+
+SqlitePtr OpenSqliteForReading(const std::filesystem::path& file)
+{
+    return OpenSqliteWith(file, SQLITE_OPEN_READONLY, nullptr);
 }
 
 DbError EngineError(sqlite3* db, int code, const std::string& message)
@@ -69,6 +83,7 @@ DbError EngineError(sqlite3* db, int code, const std::string& message)
         const char* file = sqlite3_db_filename(db, "main");
         if (file && *file) return DbError(message + ": " + file + " is in use by another program");
     }
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) return DbError(message, DbErrorKind::Damage);
     return DbError(message, primary == SQLITE_CONSTRAINT ? DbErrorKind::Constraint : DbErrorKind::Other);
 }
 

@@ -23,6 +23,8 @@ using SqlitePtr = std::unique_ptr<sqlite3, SqliteCloser>;
 // engine never creates the file unless `create` is set. `vfs` names the
 // engine's file system for it, the usual one when null. Throws DbConnectError.
 SqlitePtr OpenSqlite(const std::filesystem::path& file, bool create = false, const char* vfs = nullptr);
+// The same for reading only: the link never writes, nor rolls back a journal another program left.
+SqlitePtr OpenSqliteForReading(const std::filesystem::path& file);
 std::string SqliteFileName(const std::filesystem::path& file);  // the path as the engine takes it
 
 // Runs statements without parameters or result. Throws DbError with the engine's message.
@@ -30,8 +32,8 @@ void ExecSql(sqlite3* db, const std::string& sql);
 
 [[noreturn]] void ThrowEngineError(sqlite3* db);
 // The engine's error `code` (a result code, extended or not) with its message:
-// a refusal by a constraint is told apart from every other error, and a
-// database busy with another program names its file.
+// a refusal by a constraint and a damaged file are told apart from every
+// other error, and a database busy with another program names its file.
 DbError EngineError(sqlite3* db, int code, const std::string& message);
 
 // Runs `work` inside a savepoint named `name`: all of it takes effect or none.

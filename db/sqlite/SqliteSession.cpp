@@ -11,6 +11,7 @@
 #include "db/sqlite/CreateTable.h"
 #include "db/sqlite/InterruptedRollback.h"
 #include "db/sqlite/OnlineBackup.h"
+#include "db/sqlite/FileStructureCheck.h"
 #include "db/sqlite/TableColumns.h"
 #include "db/sqlite/TypedColumns.h"
 
@@ -307,6 +308,12 @@ void SqliteSession::LockForRepair()
 }
 
 void SqliteSession::UnlockForRepair() noexcept { FRepairLock.reset(); }
+
+std::unique_ptr<DbStructureCheck> SqliteSession::StartStructureCheck(DbCheckDepth depth)
+{
+    if (FTables) return std::make_unique<AnsweredStructureCheck>(std::vector<DbDamage>{});
+    return StartFileStructureCheck(PathFromUtf8(sqlite3_db_filename(FDb.get(), "main")), depth);
+}
 
 std::string SqliteSession::ColumnType(const std::string& table, const std::string& column)
 {

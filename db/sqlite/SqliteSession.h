@@ -59,6 +59,9 @@ public:
 
     // The dictionary file, or every table file of the directory (OnlineBackup.h).
     std::string BackUpInto(const std::string& folder, const std::vector<std::string>& countedTables) override;
+    // On a dictionary, the check of its file (FileStructureCheck.h); a
+    // directory of free tables gets a check that finds nothing.
+    std::unique_ptr<DbStructureCheck> StartStructureCheck(DbCheckDepth depth) override;
 
     // Applies the settings every link gets: double-quoted names are names
     // only, and a database busy with another program is waited for.

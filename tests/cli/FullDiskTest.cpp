@@ -197,6 +197,10 @@ TEST_F(FullDiskTest, EveryStepThatFillsTheDiskLeavesNoJournalAndOnlyTheStepsBefo
     }
     for (qsizetype step = 0; step < kSteps.size(); ++step) {
         EXPECT_TRUE(failedIn.count(step)) << "no run found the disk full in " << kSteps[step].toStdString();
+        // The first step's rows stay off the file until the structure check,
+        // which runs beside it, has answered: its disk fills as they are
+        // committed, not in one of its statements.
+        if (step == 0) continue;
         EXPECT_TRUE(failedInStatement.count(step))
             << "no run found the disk full in a statement of " << kSteps[step].toStdString();
     }

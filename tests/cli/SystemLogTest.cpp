@@ -2,6 +2,7 @@
 // test's own (tests/support/LogSocket.h).
 #include "tests/cli/CliRunner.h"
 #include "tests/support/LogSocket.h"
+#include "tests/support/TornPages.h"
 
 #include "demo/PracticeSchema.h"
 #include "practice/SystemLog.h"
@@ -139,6 +140,24 @@ TEST(SystemLog, WithoutASystemLogTheRunSaysOnceThatItsEntryIsLost)
         const std::vector<std::string> lines = Lines(fix.out);
         EXPECT_EQ(std::count(lines.begin(), lines.end(), "Process Completed."), 2) << fix.out;
     }
+}
+
+TEST(SystemLog, AFixThatRefusesADamagedPracticeLeavesAnErrorEntryNamingTheDamage)
+{
+    TempDir root;
+    Cli cli;
+    ASSERT_EQ(cli.Run({"demo", Q(root.path()), "--transactions", "300"}).exitCode, 0);
+    TearTree(Utf8FromPath(root.path() / "Aldergrove" / "MWDDF.ADD"), "MWPAT");
+    const LogSocket log;
+    cli.SetEnvironment("TOLVANE_LOG_SOCKET", QString::fromStdString(log.Path()));
+
+    ASSERT_EQ(cli.Run({"fix", "--all", "--root", Q(root.path()), "--practice", "Aldergrove Family Practice"}).exitCode,
+              1);
+    const std::optional<std::string> entry = log.Next();
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_EQ(entry->rfind("<11>", 0), 0u) << "severity error: " << *entry;
+    EXPECT_NE(entry->find("no step ran; failed: The practice file "), std::string::npos) << *entry;
+    EXPECT_NE(entry->find("is damaged, in the table MWPAT"), std::string::npos) << *entry;
 }
 
 }  // namespace

@@ -88,8 +88,8 @@ TEST_F(UnattendedTest, JsonHasItsDocumentedShape)
                                                          << "--list");
     ASSERT_EQ(fix.exitCode, 0) << fix.err;
     const QJsonObject run = Json(fix);
-    const QStringList keys = {"dictionary", "engine",   "error",   "found",       "location",
-                              "mode",       "practice", "seconds", "serverWaits", "steps"};
+    const QStringList keys = {"damage", "dictionary", "engine",      "error", "found",         "location",
+                              "mode",   "practice",   "seconds",     "serverWaits", "steps", "structureCheck"};
     EXPECT_EQ(run.keys(), keys);
     EXPECT_TRUE(run["serverWaits"].isArray());
     EXPECT_TRUE(run["serverWaits"].toArray().isEmpty()) << "the local server keeps no run waiting";
@@ -98,6 +98,9 @@ TEST_F(UnattendedTest, JsonHasItsDocumentedShape)
     EXPECT_EQ(run["mode"].toString(), "fix");
     EXPECT_TRUE(run["error"].isNull());
     EXPECT_GE(run["seconds"].toDouble(-1), 0.0);
+    EXPECT_TRUE(run["damage"].isNull());
+    EXPECT_FALSE(run["structureCheck"].toObject()["thorough"].toBool(true));
+    EXPECT_GE(run["structureCheck"].toObject()["seconds"].toDouble(-1), 0.0);
 
     const QStringList stepNames = {"cases", "charts", "procedures", "claims", "insurance", "providers"};
     const QJsonArray steps = run["steps"].toArray();
@@ -218,7 +221,7 @@ TEST_F(UnattendedTest, EveryJsonRunPrintsOneDocument)
                 cli.Run(QStringList{command, "--every-practice", "--all", "--json"} + c.arguments);
             EXPECT_EQ(run.exitCode, 1);
             const QJsonObject document = Json(run);
-            EXPECT_EQ(document.keys(), (QStringList{"error", "failed", "practices", "withOrphans"}));
+            EXPECT_EQ(document.keys(), (QStringList{"damaged", "error", "failed", "practices", "withOrphans"}));
             EXPECT_EQ(document["error"].toString().toStdString(), c.error);
             EXPECT_TRUE(document["practices"].toArray().isEmpty());
             EXPECT_EQ(document["failed"].toInt(-1), 0);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <regex>
 
 namespace {
 
@@ -111,6 +112,55 @@ TEST_F(ServerCliTest, ADemoThatFailsOnTheServerLeavesItsDatabasesEmptyAndItsFold
     TestCluster().RunAsSuperuser("CREATE DATABASE " + partPrefix + "birchwood OWNER \"user\"");
     const ProcessOutcome again = cli.Run(demo);
     EXPECT_EQ(again.exitCode, 0) << again.err;
+}
+
+// After a restore: the case and claim numbers' sequences stand behind the
+// largest numbers in their columns.
+const char* const kSequencesBehind =
+    "SELECT setval(pg_get_serial_sequence(quote_ident(c.relname), a.attname), 3) FROM pg_class c"
+    " JOIN pg_attribute a ON a.attrelid = c.oid"
+    " WHERE lower(c.relname) IN ('mwcas', 'mwcla') AND a.attidentity <> ''";
+
+TEST_F(ServerCliTest, ASequenceBehindItsColumnIsDamageThatCheckReportsAndAFixMends)
+{
+    const std::string seqPrefix = prefix + "seq_";
+    for (const char* folder : {"aldergrove", "birchwood"})
+        TestCluster().RunAsSuperuser("CREATE DATABASE " + seqPrefix + folder + " OWNER \"user\"");
+    TempDir root;
+    const QStringList demo = QStringList{"demo", Q(root.path()),      "--transactions",
+                                         "500",  "--database-prefix", QString::fromStdString(seqPrefix)} +
+                             ServerOptions();
+    ASSERT_EQ(cli.Run(demo).exitCode, 0);
+    TestCluster().RunAsSuperuser(kSequencesBehind, seqPrefix + "aldergrove");
+    const QStringList practice = {"--root", Q(root.path()), "--practice", kPractices[0]};
+
+    // The providers step switches no column: a check of it alone moves no sequence.
+    for (int round = 0; round < 2; ++round) {
+        const ProcessOutcome check = cli.Run(QStringList{"check", "--providers"} + practice);
+        EXPECT_EQ(check.exitCode, 4) << check.err;
+        for (const std::regex& said :
+             {std::regex("damaged: MWCAS.\"Case Number\" holds numbers up to [0-9]+, but its sequence stands at 3: "
+                         "the next row numbered automatically would get a number a row already has. A fix of the "
+                         "cases step mends it.",
+                         std::regex::icase),
+              std::regex("MWCLA.\"Claim Number\" holds numbers up to [0-9]+, but its sequence stands at 3: .* A fix "
+                         "of the claims step mends it.",
+                         std::regex::icase)})
+            EXPECT_TRUE(std::regex_search(check.err, said)) << check.err;
+    }
+    const ProcessOutcome json = cli.Run(QStringList{"check", "--providers", "--json"} + practice);
+    const QJsonObject damage =
+        QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object()["damage"].toObject();
+    EXPECT_EQ(damage["part"].toString(), "sequence");
+    EXPECT_EQ(damage["table"].toString().toUpper(), "MWCAS");
+    EXPECT_EQ(damage["column"].toString(), "Case Number");
+
+    const ProcessOutcome fix = cli.Run(QStringList{"fix", "--cases", "--claims"} + practice);
+    EXPECT_EQ(fix.exitCode, 0) << fix.err;
+    EXPECT_EQ(fix.err.find("sequence"), std::string::npos) << "mended, so not reported: " << fix.err;
+    const ProcessOutcome mended = cli.Run(QStringList{"check", "--providers"} + practice);
+    EXPECT_EQ(mended.exitCode, 3) << "the provider orphans are left; the damage is gone: " << mended.err;
+    EXPECT_EQ(mended.err.find("sequence"), std::string::npos) << mended.err;
 }
 
 TEST_F(ServerCliTest, AServerDictionaryIsWrittenForAnExistingDatabaseAndNeverReplacesAFile)

@@ -1,8 +1,13 @@
 // Fix: the repair run driven from the main window.
 #include "db/ErrorText.h"
 #include "db/PrintableText.h"
+#include "demo/DemoRoot.h"
 #include "repair/ProgressText.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/PracticeFixture.h"
+#include "tests/support/ProcessRunner.h"
+#include "tests/support/TestCluster.h"
+#include "tests/support/TornPages.h"
 #include "tests/ui/Program.h"
 #ifndef _WIN32
 #include "tests/support/LogSocket.h"
@@ -95,23 +100,18 @@ TEST(Fix, WithNoOptionTickedWritesFiveZeroLinesThenCompletes)
     EXPECT_FALSE(form.datapath.Connected());  // nothing ticked, nothing asked of the database
 }
 
-TEST(Fix, AnErrorDuringTheRunIsShownAfterFixIsEnabledAgain)
+// Chooses the only practice, ticks `boxes` and presses Fix; the run ends in
+// an error box, shown once Fix is enabled again and with no status line
+// written, whose text this returns once answered.
+std::string FixFailing(Program& program, const std::vector<QCheckBox*>& boxes)
 {
-#ifndef _WIN32
-    // The run's entry in the system log, read back.
-    const LogSocket log;
-    qputenv("TOLVANE_LOG_SOCKET", QByteArray::fromStdString(log.Path()));
-#endif
-    Program program;
-    const std::string folder = program.root.CreateEmptyFolder("no-dictionary");
-    program.root.CreateList({{"Main Street", folder}});
     TForm1& form = program.Form1;
     std::string shown;
     UserScript script;
     ChooseThePractice(script, program);
     script
         .Then([&] {
-            form.CheckBox1->setChecked(true);
+            for (QCheckBox* box : boxes) box->setChecked(true);
             return ClickFix(program)();
         })
         .Then([&] {
@@ -125,6 +125,21 @@ TEST(Fix, AnErrorDuringTheRunIsShownAfterFixIsEnabledAgain)
         .AnswerBox(&shown)
         .Then([&] { return program.MainWindowReady(); });  // no completion box follows
     EXPECT_EQ(program.Run(script), Ending::ScriptDone);
+    return shown;
+}
+
+TEST(Fix, AnErrorDuringTheRunIsShownAfterFixIsEnabledAgain)
+{
+#ifndef _WIN32
+    // The run's entry in the system log, read back.
+    const LogSocket log;
+    qputenv("TOLVANE_LOG_SOCKET", QByteArray::fromStdString(log.Path()));
+#endif
+    Program program;
+    const std::string folder = program.root.CreateEmptyFolder("no-dictionary");
+    program.root.CreateList({{"Main Street", folder}});
+    TForm1& form = program.Form1;
+    const std::string shown = FixFailing(program, {form.CheckBox1});
 
     // The message of the failed connection to the missing dictionary.
     TDbConnection missing("missing");
@@ -145,6 +160,73 @@ TEST(Fix, AnErrorDuringTheRunIsShownAfterFixIsEnabledAgain)
     EXPECT_NE(entry->find("repair of practice 'Main Street' at " + folder), std::string::npos) << *entry;
     EXPECT_NE(entry->find("no step ran; failed: " + ShownText(expected)), std::string::npos) << *entry;
 #endif
+}
+
+// The message tolvane-cli fix gives for the practice, on standard error.
+std::string FixMessage(const std::string& dictionaryPath)
+{
+    ProcessRunner cli(TOLVANE_CLI);
+    cli.SetEnvironment("TOLVANE_DICTIONARY_PASSWORD", TestDictionaryPassword());
+    const ProcessOutcome fix = cli.Run({"fix", "--dictionary", QString::fromStdString(dictionaryPath), "--all"});
+    EXPECT_EQ(fix.exitCode, 1);
+    return fix.err.substr(0, fix.err.find('\n'));
+}
+
+TEST(Fix, OnAPracticeTornInAnIndexTheErrorBoxSaysWhereAndWhatToDoAndNothingIsChanged)
+{
+    Program program;
+    const std::vector<DemoPracticeSummary> practices = CreateDemoRoot(PathFromUtf8(program.root.RootPath()), 2000, 11);
+    program.root.NameRoot(program.root.RootPath());
+    const std::string dictionary = practices.front().dictionaryPath;
+    TearTree(dictionary, "MWTRN_ProcedureCode");
+    const std::string before = FileBytes(dictionary);
+
+    TForm1& form = program.Form1;
+    // No count line is written of a step not kept.
+    const std::string shown = FixFailing(
+        program, {form.CheckBox1, form.CheckBox2, form.CheckBox3, form.CheckBox5, form.CheckBox6, form.CheckBox7});
+
+    EXPECT_NE(shown.find(" is damaged, in the index MWTRN_ProcedureCode of the table MWTRN: the engine found \""),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Nothing was changed."), std::string::npos) << shown;
+    form.datapath.Disconnect();
+    EXPECT_TRUE(FileBytes(dictionary) == before) << "the window's run changed the file";
+    EXPECT_EQ(shown, FixMessage(dictionary)) << "the same message as tolvane-cli's";
+}
+
+TEST(Fix, DamageWhereNoStepReadsIsShownAfterTheRunCompletes)
+{
+    Program program;
+    const std::vector<DemoPracticeSummary> practices = CreateDemoRoot(PathFromUtf8(program.root.RootPath()), 2000, 11);
+    program.root.NameRoot(program.root.RootPath());
+    AddTableNoStepReads(practices.front().dictionaryPath);
+    TearTree(practices.front().dictionaryPath, "MWAPP");
+
+    TForm1& form = program.Form1;
+    std::string completion;
+    std::string warning;
+    UserScript script;
+    ChooseThePractice(script, program);
+    script
+        .Then([&] {
+            form.CheckBox1->setChecked(true);
+            return ClickFix(program)();
+        })
+        .AnswerBox(&completion)
+        .Then([&] {
+            QMessageBox* box = ActiveMessageBox();
+            if (!box) return false;
+            EXPECT_EQ(box->icon(), QMessageBox::Warning);
+            return true;
+        })
+        .AnswerBox(&warning)
+        .Then([&] { return program.MainWindowReady(); });
+    EXPECT_EQ(program.Run(script), Ending::ScriptDone);
+
+    EXPECT_EQ(completion, "Process Completed.");
+    EXPECT_NE(warning.find(" is damaged, in the table MWAPP: the engine found \""), std::string::npos) << warning;
+    EXPECT_NE(warning.find("Restore the practice from a backup"), std::string::npos) << warning;
 }
 
 // Presses Space on whatever has the main window's keyboard focus, from a

@@ -24,19 +24,23 @@ SqlitePtr OpenDictionary(const std::string& path)
 
 }  // namespace
 
+SqlitePtr OpenDictionaryLink(const std::string& path, const DbLogin& login)
+{
+    SqlitePtr db = OpenDictionary(path);
+    try {
+        CheckDictionaryLogin(db.get(), login, path);
+    } catch (const DbConnectError&) {
+        throw;
+    } catch (const DbError& error) {  // e.g. "file is not a database"
+        throw DbConnectError(error.what());
+    }
+    return db;
+}
+
 std::unique_ptr<DbSession> OpenLocalSession(const std::string& connectPath, const DbLogin& login)
 {
-    if (NamesDataDictionary(connectPath)) {
-        SqlitePtr db = OpenDictionary(connectPath);
-        try {
-            CheckDictionaryLogin(db.get(), login, connectPath);
-        } catch (const DbConnectError&) {
-            throw;
-        } catch (const DbError& error) {  // e.g. "file is not a database"
-            throw DbConnectError(error.what());
-        }
-        return std::make_unique<SqliteSession>(std::move(db), std::nullopt);
-    }
+    if (NamesDataDictionary(connectPath))
+        return std::make_unique<SqliteSession>(OpenDictionaryLink(connectPath, login), std::nullopt);
     fs::path directory = ResolveExistingPath(connectPath);
     std::error_code error;
     if (!fs::is_directory(directory, error)) throw DbConnectError("Not a directory of free tables: " + connectPath);

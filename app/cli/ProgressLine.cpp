@@ -28,6 +28,11 @@ void ProgressLine::Show(const PassProgress& progress)
     if (FPace.Due(progress)) Draw(Text(progress));
 }
 
+void ProgressLine::Show(bool news, const std::function<std::string()>& text)
+{
+    if (FPace.Due(news)) Draw(text());
+}
+
 void ProgressLine::Draw(const std::string& text)
 {
     FOut.flush();

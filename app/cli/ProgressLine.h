@@ -27,6 +27,9 @@ public:
     ProgressLine& operator=(const ProgressLine&) = delete;
 
     void Show(const PassProgress& progress);
+    // A line of another command's own (`text` made only when it is shown):
+    // at once when it is news, otherwise at the same pace.
+    void Show(bool news, const std::function<std::string()>& text);
     // Removes the line, if one is shown, leaving the cursor where it began.
     void Clear();
 

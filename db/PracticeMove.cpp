@@ -33,7 +33,7 @@ const std::int64_t kReportEvery = 8192;
 // The relations of a database that is not empty named in the refusal.
 const std::size_t kShownRelations = 3;
 
-const char* const kKeptSuffix = ".moved-to-server-";
+const char* const kKeptMark = "-moved-to-server-";
 const char* const kMendRow = "; mend it with tolvane-cli sql and move again";
 const char* const kNothingMoved = " Nothing was moved: the practice is still in ";
 
@@ -86,7 +86,8 @@ void RequireEmpty(ServerLoad& server)
                   ". A practice moves only into an empty database; create one for it");
 }
 
-// The file's name beside it once moved: MWDDF.ADD.moved-to-server-20240518-143000.
+// The file's name beside it once moved, a data dictionary still:
+// MWDDF-moved-to-server-20240518-143000.ADD.
 fs::path KeptName(const fs::path& file)
 {
     std::string stamp;
@@ -96,8 +97,8 @@ fs::path KeptName(const fs::path& file)
         else if (c != '-' && c != ':')
             stamp += c;
     }
-    fs::path kept = file;
-    kept += kKeptSuffix + stamp;
+    const fs::path kept = file.parent_path() / PathFromUtf8(Utf8FromPath(file.stem()) + kKeptMark + stamp +
+                                                            Utf8FromPath(file.extension()));
     std::error_code error;
     if (fs::exists(kept, error)) throw DbError(Utf8FromPath(kept) + " exists already; move again in a second");
     return kept;
@@ -278,32 +279,54 @@ public:
     using DbError::DbError;
 };
 
-// Removes the new server dictionary, and only that: never the practice's file.
-void RemoveDictionary(const fs::path& dictionary)
+// Removes the new server dictionary, and only that: never the practice's
+// file. False when it stays.
+bool RemoveDictionary(const fs::path& dictionary)
 {
     std::error_code error;
-    if (fs::is_regular_file(dictionary, error) && IsServerDictionaryFile(dictionary)) fs::remove(dictionary, error);
+    if (!fs::is_regular_file(dictionary, error) || !IsServerDictionaryFile(dictionary)) return true;
+    return fs::remove(dictionary, error);
 }
 
-std::string Renamed(const fs::path& path, const std::string& suffix) { return Utf8FromPath(path) + suffix; }
-
-// The dictionary (written at `kept`) and the file swap names, and the
-// file's companions follow it; undone as far as it can be when a step fails.
-void SwapInDictionary(const fs::path& file, const fs::path& kept)
+fs::path Companion(const fs::path& path, const std::string& suffix)
 {
-    const std::vector<std::string> companions = DictionaryReader::CompanionSuffixes(file);
-    ExchangeFiles(kept, file);
+    return PathFromUtf8(Utf8FromPath(path) + suffix);
+}
+
+// The file's companions follow it to its new name; undone when one cannot.
+void MoveCompanions(const fs::path& file, const fs::path& kept, const std::vector<std::string>& suffixes)
+{
     std::vector<std::string> moved;
     try {
-        for (const std::string& suffix : companions) {
-            fs::rename(PathFromUtf8(Renamed(file, suffix)), PathFromUtf8(Renamed(kept, suffix)));
+        for (const std::string& suffix : suffixes) {
+            fs::rename(Companion(file, suffix), Companion(kept, suffix));
             moved.push_back(suffix);
         }
     } catch (const fs::filesystem_error&) {
         std::error_code ignored;
-        for (const std::string& suffix : moved)
-            fs::rename(PathFromUtf8(Renamed(kept, suffix)), PathFromUtf8(Renamed(file, suffix)), ignored);
-        ExchangeFiles(kept, file);
+        for (const std::string& suffix : moved) fs::rename(Companion(kept, suffix), Companion(file, suffix), ignored);
+        throw;
+    }
+}
+
+// The dictionary (written at `kept`) and the file swap names, and the
+// file's companions follow it. Throws what failed, all of it undone; a
+// failure that could not be undone (the dictionary stands in place of the
+// file) is a NotUndone.
+void SwapInDictionary(const fs::path& file, const fs::path& kept, const std::string& place)
+{
+    const std::vector<std::string> companions = DictionaryReader::CompanionSuffixes(file);
+    ExchangeFiles(kept, file);
+    try {
+        MoveCompanions(file, kept, companions);
+    } catch (const fs::filesystem_error& error) {
+        try {
+            ExchangeFiles(kept, file);
+        } catch (const fs::filesystem_error&) {
+            throw NotUndone("The practice is on the " + place + " and its file kept as " + Utf8FromPath(kept) +
+                            ", but the engine's files beside it could not follow it there (" + error.code().message() +
+                            "): rename " + Utf8FromPath(file) + "-* to " + Utf8FromPath(kept) + "-* by hand.");
+        }
         throw;
     }
     SyncFolder(file.parent_path());
@@ -319,19 +342,23 @@ std::vector<std::string> ServerNames(const std::vector<MovingTable>& tables)
 // After the commit, a swap that fails takes the tables off the server again.
 void SwapOrDrop(const fs::path& file, const fs::path& kept, ServerLoad& server, const std::vector<MovingTable>& tables)
 {
+    std::string failure;
     try {
-        SwapInDictionary(file, kept);
-    } catch (const std::exception& error) {
-        RemoveDictionary(kept);
-        try {
-            server.dropTables(ServerNames(tables));
-        } catch (const std::exception& dropError) {
-            throw NotUndone(Sentence(error.what()) + kNothingMoved + Utf8FromPath(file) + ", but its copy on the " +
-                            server.place() + " could not be dropped again (" + dropError.what() +
-                            "): drop its tables before moving it again.");
-        }
-        throw;
+        SwapInDictionary(file, kept, server.place());
+        return;
+    } catch (const fs::filesystem_error& error) {
+        failure = "Cannot put the server dictionary in place of " + Utf8FromPath(file) + ": " + error.code().message();
     }
+    if (!RemoveDictionary(kept))
+        failure += " (nor remove " + Utf8FromPath(kept) + ", the server dictionary written for it)";
+    try {
+        server.dropTables(ServerNames(tables));
+    } catch (const std::exception& dropError) {
+        throw NotUndone(Sentence(failure) + kNothingMoved + Utf8FromPath(file) + ", but its copy on the " +
+                        server.place() + " could not be dropped again (" + dropError.what() +
+                        "): drop its tables before moving it again.");
+    }
+    throw DbError(failure);
 }
 
 // The server dictionary written and made durable, the server's commit, the swap.

@@ -13,8 +13,9 @@
 //      and the same rows (RowDigest.h of the lines of CopyText.h, the same
 //      text on both sides).
 //   4. A server dictionary naming the database is written beside the file,
-//      under the name the file is to keep (MWDDF.ADD.moved-to-server-
-//      YYYYMMDD-HHMMSS), and made durable; then the server commits.
+//      under the name the file is to keep (MWDDF-moved-to-server-
+//      YYYYMMDD-HHMMSS.ADD, a data dictionary still), and made durable;
+//      then the server commits.
 //   5. The server dictionary and the file swap names in one step: the
 //      dictionary path now names the server, and the file is kept beside it
 //      (with the journal files that belong to it).

@@ -24,7 +24,7 @@ const char* const kDescription = "Moves a practice from its data dictionary file
                                  "PostgreSQL server, all or nothing: makes the practice's tables there, copies\n"
                                  "every row and checks that each table holds the same rows on both sides; then\n"
                                  "writes a server dictionary in place of MWDDF.ADD and keeps the file beside it\n"
-                                 "as MWDDF.ADD.moved-to-server-YYYYMMDD-HHMMSS. Prints each table with its rows,\n"
+                                 "as MWDDF-moved-to-server-YYYYMMDD-HHMMSS.ADD. Prints each table with its rows,\n"
                                  "then where the practice went. Any failure leaves the file where it was and the\n"
                                  "database as empty as it was found. The practice list is not changed: its data\n"
                                  "path names the same folder, whose dictionary now names the server.\n"

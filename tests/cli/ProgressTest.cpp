@@ -61,6 +61,40 @@ TEST(ProgressLine, DrawsNewsAtOnceRowsAtMostFourTimesASecondAndClearsItself)
     EXPECT_EQ(out.str(), "");
 }
 
+// Another command's line (move-to-server's) keeps the same pace: news at
+// once, the rows in between at most four times a second, each text made
+// only when it is drawn.
+TEST(ProgressLine, DrawsAnotherCommandsNewsAtOnceAndItsRowsAtTheSamePace)
+{
+    std::ostringstream terminal;
+    std::ostringstream out;
+    Time now{};
+    ProgressLine line(terminal, out, [&] { return now; });
+    struct Step {
+        std::chrono::milliseconds at;
+        bool news;
+        std::string drawn;
+    };
+    const Step steps[] = {
+        {0ms, true, "\rcopying MWPAT: 0 of 9 rows"},
+        {10ms, false, ""},
+        {249ms, false, ""},
+        {250ms, false, "\rcopying MWPAT: 9 of 9 rows"},
+        {260ms, true, "\rindexing MWPAT" + std::string(12, ' ')},
+    };
+    int made = 0;
+    for (const Step& step : steps) {
+        now = Time{} + step.at;
+        terminal.str("");
+        line.Show(step.news, [&] {
+            ++made;
+            return step.drawn.substr(1, step.drawn.find_last_not_of(' '));
+        });
+        EXPECT_EQ(terminal.str(), step.drawn) << step.at.count() << " ms";
+    }
+    EXPECT_EQ(made, 3);
+}
+
 #if defined(__unix__)
 
 // What a terminal shows once it has received `bytes`: a carriage return

@@ -9,6 +9,7 @@
 #include "db/FilePaths.h"
 #include "db/TDbConnection.h"
 #include "db/postgres/ServerDictionary.h"
+#include "db/sqlite/LocalServer.h"
 #include "tests/cli/CliRunner.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempDir.h"
@@ -173,16 +174,19 @@ TEST_F(MoveToServerTest, TheMovedPracticeHoldsEveryRowAndIsCheckedAndRepairedLik
     ASSERT_EQ(lines.size(), 9u) << moved.out;
     EXPECT_EQ(lines[6], "MWTRN\t20000 rows");
     EXPECT_EQ(lines[7], "MWNOTE\t8 rows");
-    const std::string kept = Utf8FromPath(dictionary) + ".moved-to-server-";
+    const std::string kept = Utf8FromPath(dictionary.parent_path() / "MWDDF-moved-to-server-");
     EXPECT_TRUE(lines[8].starts_with("Moved to the database " + database + " on ")) << lines[8];
-    EXPECT_NE(lines[8].find("; the file is kept as " + kept), std::string::npos) << lines[8];
+    const std::size_t keptAt = lines[8].find("; the file is kept as ");
+    ASSERT_NE(keptAt, std::string::npos) << lines[8];
+    ExpectSamePath(lines[8].substr(keptAt + 22, kept.size()), kept);  // named as the practice list names it
     EXPECT_EQ(moved.err, "");
 
     // The dictionary names the server; the file is kept beside it as it was; the list is the same.
     EXPECT_TRUE(IsServerDictionaryFile(dictionary));
-    const std::set<std::string> entries = Entries(dictionary.parent_path());
-    ASSERT_EQ(entries.size(), 2u);
-    const fs::path keptFile = dictionary.parent_path() / *entries.rbegin();
+    std::set<std::string> entries = Entries(dictionary.parent_path());
+    ASSERT_EQ(entries.erase("MWDDF.ADD"), 1u);
+    ASSERT_EQ(entries.size(), 1u);
+    const fs::path keptFile = dictionary.parent_path() / *entries.begin();
     EXPECT_EQ(keptFile.string().substr(0, kept.size()), kept);
     EXPECT_TRUE(FileBytes(keptFile) == file) << "the kept file changed";
     EXPECT_TRUE(FileBytes(root / "MWDBLIST.sqlite") == list) << "the practice list changed";
@@ -198,17 +202,29 @@ TEST_F(MoveToServerTest, TheMovedPracticeHoldsEveryRowAndIsCheckedAndRepairedLik
         EXPECT_EQ(onServer.out, inFile.out);
         EXPECT_NE(inFile.out.find("orphaned"), std::string::npos);
     }
-    // The numbering goes on past the largest number of each Autoinc column.
-    for (const char* insert : {"Insert Into MWNOTE (\"Chart Number\") Values ('NEXT')",
-                               "Insert Into MWCAS (\"Chart Number\") Values ('NEXT')"})
-        for (const fs::path& practice : {dictionary, twinDictionary})
-            ASSERT_EQ(cli.Run({"sql", Q(practice), insert}).exitCode, 0) << insert;
-    EXPECT_EQ(EveryRow(cli, dictionary), EveryRow(cli, twinDictionary));
+    // The numbering goes on past the largest number of each Autoinc column
+    // (the placeholders fix wrote bear the time of their run, so only the
+    // new rows are compared).
+    for (const auto& [table, key] : {std::pair{"MWNOTE", "Note Number"}, std::pair{"MWCAS", "Case Number"}}) {
+        const QString insert = QString("Insert Into %1 (\"Chart Number\") Values ('NEXT')").arg(table);
+        const QString numbered = QString("Select \"%1\" From %2 Where \"Chart Number\" = 'NEXT'").arg(key, table);
+        std::vector<std::string> numbers;
+        for (const fs::path& practice : {dictionary, twinDictionary}) {
+            ASSERT_EQ(cli.Run({"sql", Q(practice), insert}).exitCode, 0) << table;
+            numbers.push_back(cli.Run({"sql", Q(practice), numbered}).out);
+        }
+        EXPECT_EQ(numbers[0], numbers[1]) << table;
+        EXPECT_EQ(Lines(numbers[0]).size(), 2u) << numbers[0];
+    }
 }
 
+// The dictionary has a login of its own: the move presents the practice's
+// login to it, and leaves its users behind (on the server the role is the
+// login).
 TEST_F(MoveToServerTest, TheSmallerPracticeMovesByItsDictionaryAndADryRunChangesNothing)
 {
     dictionary = root / "Birchwood" / "MWDDF.ADD";
+    AddDictionaryUser(Utf8FromPath(dictionary), ThrowawayCluster::UserName, TestDictionaryPassword());
     before = FileBytes(dictionary);
     const ProcessOutcome dryRun = Move({"--dry-run"});
     ASSERT_EQ(dryRun.exitCode, 0) << dryRun.err;
@@ -223,6 +239,10 @@ TEST_F(MoveToServerTest, TheSmallerPracticeMovesByItsDictionaryAndADryRunChanges
     const ProcessOutcome moved = Move({});
     ASSERT_EQ(moved.exitCode, 0) << moved.err;
     EXPECT_TRUE(IsServerDictionaryFile(dictionary));
+    const ProcessOutcome users = cli.Run({"sql", Q(dictionary),
+                                          "Select count(*) As n From pg_class Where relname "
+                                          "Not Like 'mw%' And relnamespace = 'public'::regnamespace"});
+    EXPECT_EQ(users.out, "n\n0\n") << users.err;
     const ProcessOutcome again = Move({"--dry-run"});
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_NE(again.err.find("is a server dictionary already: the practice is on database " + database),
@@ -299,7 +319,9 @@ TEST_F(MoveToServerTest, APracticeThatARunIsRepairingIsNotMoved)
     run.LockForRepair();
     ExpectNothingMoved(Move({}), "Another Tolvane run is repairing this practice");
     run.UnlockForRepair();
-    EXPECT_EQ(Move({}).exitCode, 0);
+    run.Disconnect();
+    const ProcessOutcome once = Move({});
+    EXPECT_EQ(once.exitCode, 0) << once.err;
 }
 
 TEST_F(MoveToServerTest, ACommandLineThatDoesNotSayWhatToMoveWhereIsRefused)
@@ -460,6 +482,53 @@ TEST_F(MoveToServerTest, AFullDiskAsTheDictionaryIsWrittenLeavesTheFileWhereItWa
     const ProcessOutcome again = Move({});
     EXPECT_EQ(again.exitCode, 0) << again.err;
     EXPECT_TRUE(IsServerDictionaryFile(dictionary));
+}
+
+// The file cannot be renamed once the server has committed (its folder
+// takes new files but lets none be renamed or removed): the move takes its
+// tables off the server again.
+TEST_F(MoveToServerTest, AFileThatCannotBeRenamedAfterTheCommitTakesTheCopyOffTheServerAgain)
+{
+    const fs::path folder = dictionary.parent_path();
+    if (ProcessRunner("chattr").Run({"+a", Q(folder)}).exitCode != 0)
+        GTEST_SKIP() << "the file system here has no append-only folders";
+    const ProcessOutcome move = Move({});
+    ProcessRunner("chattr").Run({"-a", Q(folder)});
+
+    EXPECT_EQ(move.exitCode, 1) << move.out;
+    EXPECT_NE(move.err.find("Cannot put the server dictionary in place of " + Utf8FromPath(dictionary) +
+                            ": Operation not permitted (nor remove "),
+              std::string::npos)
+        << move.err;
+    EXPECT_NE(move.err.find(". Nothing was moved: the practice is still in "), std::string::npos) << move.err;
+    EXPECT_TRUE(FileBytes(dictionary) == before);
+    ExpectHolds(database, "");
+}
+
+// Another program holds the file open with a write-ahead log: its last row
+// stands in the log beside the file, which goes with the file (on Windows
+// an open file cannot be renamed).
+TEST_F(MoveToServerTest, TheEngineFilesBesideTheFileGoWithItToItsNewName)
+{
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(Utf8FromPath(dictionary).c_str(), &other), SQLITE_OK);
+    const char* const write = "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
+                              " Insert Into MWPHY (Code, \"Last Name\") Values ('WAL', 'Logged')";
+    ASSERT_EQ(sqlite3_exec(other, write, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+    ASSERT_TRUE(fs::exists(Utf8FromPath(dictionary) + "-wal"));
+
+    const ProcessOutcome move = Move({});
+    sqlite3_close(other);
+    ASSERT_EQ(move.exitCode, 0) << move.err;
+    EXPECT_NE(move.out.find("MWPHY\t6 rows\n"), std::string::npos) << move.out;
+    std::set<std::string> entries = Entries(dictionary.parent_path());
+    entries.erase("MWDDF.ADD");
+    ASSERT_FALSE(entries.empty());
+    const std::string kept = *entries.begin();
+    EXPECT_EQ(entries, (std::set<std::string>{kept, kept + "-shm", kept + "-wal"}));
+    const ProcessOutcome inKept =
+        cli.Run({"sql", Q(dictionary.parent_path() / kept), "Select \"Last Name\" From MWPHY Where Code = 'WAL'"});
+    EXPECT_EQ(inKept.out, "Last Name\nLogged\n") << inKept.err;
 }
 
 TEST_F(MoveToServerTest, OnATerminalItShowsWhatItCopiesAndComparesThenOnlyWhatItMoved)

@@ -70,29 +70,23 @@ TEST(ProgressLine, DrawsAnotherCommandsNewsAtOnceAndItsRowsAtTheSamePace)
     std::ostringstream out;
     Time now{};
     ProgressLine line(terminal, out, [&] { return now; });
-    struct Step {
-        std::chrono::milliseconds at;
-        bool news;
-        std::string drawn;
-    };
-    const Step steps[] = {
-        {0ms, true, "\rcopying MWPAT: 0 of 9 rows"},
-        {10ms, false, ""},
-        {249ms, false, ""},
-        {250ms, false, "\rcopying MWPAT: 9 of 9 rows"},
-        {260ms, true, "\rindexing MWPAT" + std::string(12, ' ')},
-    };
     int made = 0;
-    for (const Step& step : steps) {
-        now = Time{} + step.at;
+    // What reaches the terminal when `text` is shown `at` ms after the start.
+    const auto drawn = [&](int at, bool news, const std::string& text) {
+        now = Time{} + std::chrono::milliseconds(at);
         terminal.str("");
-        line.Show(step.news, [&] {
+        line.Show(news, [&] {
             ++made;
-            return step.drawn.substr(1, step.drawn.find_last_not_of(' '));
+            return text;
         });
-        EXPECT_EQ(terminal.str(), step.drawn) << step.at.count() << " ms";
-    }
-    EXPECT_EQ(made, 3);
+        return terminal.str();
+    };
+    EXPECT_EQ(drawn(0, true, "copying MWPAT: 0 of 9 rows"), "\rcopying MWPAT: 0 of 9 rows");
+    EXPECT_EQ(drawn(10, false, "copying MWPAT: 5 of 9 rows"), "");
+    EXPECT_EQ(drawn(249, false, "copying MWPAT: 8 of 9 rows"), "");
+    EXPECT_EQ(drawn(250, false, "copying MWPAT: 9 of 9 rows"), "\rcopying MWPAT: 9 of 9 rows");
+    EXPECT_EQ(drawn(260, true, "indexing MWPAT"), "\rindexing MWPAT" + std::string(12, ' '));
+    EXPECT_EQ(made, 3) << "a text is made only when it is drawn";
 }
 
 #if defined(__unix__)

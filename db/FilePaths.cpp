@@ -1,6 +1,8 @@
 #include "db/FilePaths.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
@@ -48,4 +50,64 @@ std::FILE* CreateNewFile(const std::filesystem::path& path)
     if (!file) close(fd);
 #endif
     return file;
+}
+
+namespace {
+
+// In three renames; a failing one is undone, and so are those before it.
+void ExchangeByRenames(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    std::filesystem::path aside = a;
+    aside += ".exchange";
+    std::filesystem::rename(a, aside);
+    try {
+        std::filesystem::rename(b, a);
+    } catch (const std::filesystem::filesystem_error&) {
+        std::error_code ignored;
+        std::filesystem::rename(aside, a, ignored);
+        throw;
+    }
+    try {
+        std::filesystem::rename(aside, b);
+    } catch (const std::filesystem::filesystem_error&) {
+        std::error_code ignored;
+        std::filesystem::rename(a, b, ignored);
+        std::filesystem::rename(aside, a, ignored);
+        throw;
+    }
+}
+
+}  // namespace
+
+void ExchangeFiles(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+#ifdef __linux__
+    if (renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) return;
+    const int reason = errno;
+    // A file system that cannot swap names (some network file systems) is left to the renames.
+    if (reason != EINVAL && reason != ENOSYS && reason != ENOTSUP)
+        throw std::filesystem::filesystem_error("cannot swap the files", a, b,
+                                                std::error_code(reason, std::generic_category()));
+#endif
+    ExchangeByRenames(a, b);
+}
+
+bool SyncFile(std::FILE* file)
+{
+    if (std::fflush(file) != 0 || std::ferror(file)) return false;
+#ifdef _WIN32
+    return _commit(_fileno(file)) == 0;
+#else
+    return fsync(fileno(file)) == 0;
+#endif
+}
+
+void SyncFolder([[maybe_unused]] const std::filesystem::path& folder)
+{
+#ifndef _WIN32
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+#endif
 }

@@ -25,3 +25,16 @@ void RemoveTree(const std::filesystem::path& path);
 // (without a race between the check and the creation). Returns nullptr with
 // errno set on failure.
 std::FILE* CreateNewFile(const std::filesystem::path& path);
+
+// Swaps the names of two files in one folder: `a` comes to name what `b`
+// named, and `b` what `a` named. Where the system can (Linux, on most file
+// systems) in one step that no crash can cut in two; elsewhere by three
+// renames through a name beside them (`a` followed by ".exchange"), undone
+// as far as they went when one fails. Throws std::filesystem::filesystem_error.
+void ExchangeFiles(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// Writes out what `file` holds back and makes it durable: false, with errno
+// set, when that fails (a full disk).
+bool SyncFile(std::FILE* file);
+// Makes the names in `folder` durable, as far as the system tells (never throws).
+void SyncFolder(const std::filesystem::path& folder);

@@ -22,14 +22,13 @@ const Escape* FieldEscape(char c)
 
 bool IsContinuation(unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; }
 
-// The length of the printable character whose UTF-8 bytes start `text`;
-// 0 when they are a control character (C0, DEL or C1) or no well-formed
-// UTF-8 (overlong forms and surrogates included).
-std::size_t PrintableLength(std::string_view text)
+// The length of the UTF-8 character whose bytes start `text`; 0 when they
+// are no well-formed UTF-8 (overlong forms and surrogates included).
+std::size_t Utf8Length(std::string_view text)
 {
     const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
     const unsigned char lead = byte(0);
-    if (lead >= 0x20 && lead < 0x7F) return 1;
+    if (lead < 0x80) return 1;
     std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
                          : lead >= 0xE0 && lead <= 0xEF ? 3
                          : lead >= 0xF0 && lead <= 0xF4 ? 4
@@ -38,12 +37,21 @@ std::size_t PrintableLength(std::string_view text)
     for (std::size_t at = 1; at < length; ++at)
         if (!IsContinuation(byte(at))) return 0;
     const unsigned char second = byte(1);
-    if (lead == 0xC2 && second <= 0x9F) return 0;  // C1 control characters
-    if (lead == 0xE0 && second < 0xA0) return 0;   // overlong
-    if (lead == 0xED && second > 0x9F) return 0;   // surrogates
-    if (lead == 0xF0 && second < 0x90) return 0;   // overlong
-    if (lead == 0xF4 && second > 0x8F) return 0;   // beyond U+10FFFF
+    if (lead == 0xE0 && second < 0xA0) return 0;  // overlong
+    if (lead == 0xED && second > 0x9F) return 0;  // surrogates
+    if (lead == 0xF0 && second < 0x90) return 0;  // overlong
+    if (lead == 0xF4 && second > 0x8F) return 0;  // beyond U+10FFFF
     return length;
+}
+
+// The length of the printable character whose UTF-8 bytes start `text`;
+// 0 when they are a control character (C0, DEL or C1) or no well-formed UTF-8.
+std::size_t PrintableLength(std::string_view text)
+{
+    const auto lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x20 || lead == 0x7F) return 0;
+    if (lead == 0xC2 && text.size() > 1 && static_cast<unsigned char>(text[1]) <= 0x9F) return 0;  // C1 controls
+    return Utf8Length(text);
 }
 
 std::string HexEscape(unsigned char byte)
@@ -87,6 +95,16 @@ std::string EscapedField(std::string_view text)
             escaped += c;
     }
     return escaped;
+}
+
+bool IsUtf8(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = Utf8Length(text.substr(at));
+        if (length == 0) return false;
+        at += length;
+    }
+    return true;
 }
 
 std::string ShownValue(std::string_view text)

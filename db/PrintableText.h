@@ -23,3 +23,6 @@ std::string ShownValue(std::string_view text);
 std::string ShownText(std::string_view text);
 
 inline constexpr std::size_t ShownValueBytes = 80;
+
+// Whether `text` is well-formed UTF-8 (control characters are characters too).
+bool IsUtf8(std::string_view text);

@@ -17,6 +17,9 @@ public:
 
     // Whether `progress` is to be shown now; when it is, it counts as shown.
     bool Due(const PassProgress& progress);
+    // The same for progress of any other kind, which its caller knows to be
+    // news or not.
+    bool Due(bool news);
     // Whether the last progress that was due was news (a search that began or
     // whose rows became known) rather than a row counted.
     bool WasNews() const { return FNews; }

@@ -41,6 +41,11 @@ void ProgressLine::ShowServerWait(int seconds)
         Clear();
 }
 
+void ProgressLine::Show(bool news, const std::function<std::string()>& text)
+{
+    if (FPace.Due(news)) Draw(text());
+}
+
 void ProgressLine::Draw(const std::string& text)
 {
     FOut.flush();

@@ -32,6 +32,9 @@ public:
     // In place of the progress, how long the server has been silent
     // (RepairFrontEnd::WaitingForServer); 0 brings the progress back.
     void ShowServerWait(int seconds);
+    // A line of another command's own (`text` made only when it is shown):
+    // at once when it is news, otherwise at the same pace.
+    void Show(bool news, const std::function<std::string()>& text);
     // Removes the line, if one is shown, leaving the cursor where it began.
     void Clear();
 

@@ -3,6 +3,7 @@
 #include "app/cli/CompletionCommand.h"
 #include "app/cli/DemoCommand.h"
 #include "app/cli/FixCommand.h"
+#include "app/cli/MoveToServerCommand.h"
 #include "app/cli/PasswordCommand.h"
 #include "app/cli/PlaceholdersCommand.h"
 #include "app/cli/ServerDictionaryCommand.h"
@@ -54,6 +55,8 @@ const std::vector<Command>& Commands()
         {"demo", DemoSyntax(), Done([](const Arguments& arguments) { RunDemoCommand(arguments, std::cout); })},
         {"server-dictionary", ServerDictionarySyntax(),
          Done([](const Arguments& arguments) { RunServerDictionaryCommand(arguments, std::cout); })},
+        {"move-to-server", MoveToServerSyntax(),
+         Done([](const Arguments& arguments) { RunMoveToServerCommand(arguments, std::cout, std::cerr); })},
         {"completion", CompletionSyntax(),
          Done([](const Arguments& arguments) { RunCompletionCommand(arguments, NamedCommands(), std::cout); })},
     };

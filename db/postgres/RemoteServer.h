@@ -3,6 +3,8 @@
 // waits every session has.
 #pragma once
 
+#include "db/postgres/ServerDictionary.h"
+
 #include <string>
 
 // Whether the connect path names a server dictionary: it ends in ".ADD" and
@@ -14,6 +16,8 @@ bool NamesServerDictionary(const std::string& connectPath);
 // "database main_street on db.clinic.example port 5432". Throws
 // DbConnectError for a file that is not a well-formed server dictionary.
 std::string ServerPlaceOf(const std::string& dictionaryPath);
+// The same for the server and database `dictionary` names.
+std::string ServerPlace(const ServerDictionary& dictionary);
 
 // The server settings every session gets (libpq's "options"): the lock
 // wait below, the memory and plans the orphan searches need, and how soon

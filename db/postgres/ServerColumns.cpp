@@ -22,6 +22,12 @@ const char* const InsertRightOnTable =
     "AND c.relkind IN ('r', 'p', 'v', 'm', 'f') AND lower(c.relname) = lower($1) ORDER BY c.relname = $1 DESC "
     "LIMIT 1";
 
+const char* const ColumnsInOrder =
+    "SELECT c.relname, a.attname, a.atttypid, format_type(a.atttypid, a.atttypmod), a.attidentity <> '', "
+    "a.attnotnull "
+    "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+    "WHERE c.oid = to_regclass($1) AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum";
+
 const char* const IdentityOfSequence =
     "SELECT c.relname, a.attname FROM pg_depend d JOIN pg_class c ON c.oid = d.refobjid "
     "JOIN pg_attribute a ON a.attrelid = d.refobjid AND a.attnum = d.refobjsubid "
@@ -68,6 +74,15 @@ bool MayInsertIntoTable(PgLink& link, const std::string& table, bool fenced)
 {
     PgResultPtr rows = link.exchangeOne(QueryCommand(InsertRightOnTable, {table}), fenced);
     return PQntuples(rows.get()) == 0 || PQgetvalue(rows.get(), 0, 0)[0] == 't';
+}
+
+std::vector<ServerColumn> ServerColumnsOf(PgLink& link, const std::string& table, bool fenced)
+{
+    PgResultPtr rows = link.exchangeOne(QueryCommand(ColumnsInOrder, {QuoteName(table)}), fenced);
+    std::vector<ServerColumn> columns;
+    for (int row = 0; row < PQntuples(rows.get()); ++row) columns.push_back(ColumnOfRow(rows.get(), row));
+    if (columns.empty()) throw DbError("no such table: " + table);
+    return columns;
 }
 
 std::optional<ServerColumn> FindIdentityOfSequence(PgLink& link, const std::string& sequence, bool fenced)

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 struct ServerColumn {
     std::string table;   // as the server stores it (mwcas)
@@ -24,6 +25,10 @@ struct ServerColumn {
 
 // Throws DbError "no such table: T" or "no such column: c".
 ServerColumn FindServerColumn(PgLink& link, const std::string& table, const std::string& column, bool fenced);
+
+// The columns of `table` (its name as the server stores it) in their order.
+// Throws DbError "no such table: T".
+std::vector<ServerColumn> ServerColumnsOf(PgLink& link, const std::string& table, bool fenced);
 
 // The table and column (as the server stores them, in `table` and `column`
 // alone) whose identity the named sequence numbers; nothing for a sequence

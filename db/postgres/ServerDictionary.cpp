@@ -161,16 +161,6 @@ private:
     std::map<std::string, int> FLines;  // the line of each key read so far
 };
 
-// Refuses a dictionary whose values could not be written as they are.
-void CheckValues(const ServerDictionary& dictionary, const std::string& shownPath)
-{
-    const DictionaryReader reader(shownPath);
-    for (const Field& field : Fields) {
-        const std::string problem = ValueProblem(field, dictionary.*field.value);
-        if (!problem.empty()) reader.fail(problem);
-    }
-}
-
 }  // namespace
 
 bool IsServerDictionaryFile(const std::filesystem::path& file)
@@ -230,9 +220,18 @@ std::string ServerDictionaryText(const ServerDictionary& dictionary)
     return text;
 }
 
+void CheckServerDictionaryValues(const ServerDictionary& dictionary, const std::string& shownPath)
+{
+    const DictionaryReader reader(shownPath);
+    for (const Field& field : Fields) {
+        const std::string problem = ValueProblem(field, dictionary.*field.value);
+        if (!problem.empty()) reader.fail(problem);
+    }
+}
+
 void WriteServerDictionary(const std::string& path, const ServerDictionary& dictionary)
 {
-    CheckValues(dictionary, path);
+    CheckServerDictionaryValues(dictionary, path);
     const std::string text = ServerDictionaryText(dictionary);
     ParseServerDictionary(text, path);
     const std::filesystem::path target = PathFromUtf8(path);
@@ -244,10 +243,12 @@ void WriteServerDictionary(const std::string& path, const ServerDictionary& dict
                           ? path + " already exists; a server dictionary never replaces it"
                           : "Cannot create " + path + ": " + std::strerror(reason));
     }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    // On the disk before anything relies on it.
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && SyncFile(file);
+    const int reason = errno;
     if (std::fclose(file) != 0 || !written) {
         std::error_code error;
         std::filesystem::remove(target, error);
-        throw DbError("Cannot write " + path + ": " + std::strerror(errno));
+        throw DbError("Cannot write " + path + ": " + std::strerror(written ? errno : reason));
     }
 }

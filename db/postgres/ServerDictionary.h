@@ -52,6 +52,10 @@ ServerDictionary ParseServerDictionary(std::string_view text, const std::string&
 // The file's text for `dictionary`, as ReadServerDictionary reads it back.
 std::string ServerDictionaryText(const ServerDictionary& dictionary);
 
+// Refuses, naming `shownPath`, values a server dictionary could not hold as
+// they are (see WriteServerDictionary).
+void CheckServerDictionaryValues(const ServerDictionary& dictionary, const std::string& shownPath);
+
 // Writes a new server dictionary at `path` after checking its values as a
 // read would (a value that would read back otherwise, such as one holding a
 // line end, is refused). Never replaces a file: a dictionary already there (a practice's

@@ -24,7 +24,7 @@ void InitSodium()
 
 bool HasUsers(sqlite3* db)
 {
-    if (!FindTable(db, "main", "DictionaryUsers")) return false;
+    if (!FindTable(db, "main", DictionaryUsersTable)) return false;
     Statement count(db, CountUsers);
     count.step();
     return std::get<std::int64_t>(count.column(0)) > 0;

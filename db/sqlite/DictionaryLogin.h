@@ -11,6 +11,9 @@
 
 #include <string>
 
+// The table that holds the users: the dictionary's own, never one of the practice's.
+inline constexpr const char* DictionaryUsersTable = "DictionaryUsers";
+
 // Throws DbConnectError "Login failed for user '<name>' on <path>" when the
 // dictionary has users and the login is not one of them.
 void CheckDictionaryLogin(sqlite3* db, const DbLogin& login, const std::string& path);

@@ -58,19 +58,23 @@ SqlitePtr OpenDictionary(const std::string& path, DbAccess access = DbAccess::Wr
 
 }  // namespace
 
+SqlitePtr OpenDictionaryLink(const std::string& path, const DbLogin& login, DbAccess access)
+{
+    SqlitePtr db = OpenDictionary(path, access);
+    try {
+        CheckDictionaryLogin(db.get(), login, path);
+    } catch (const DbConnectError&) {
+        throw;
+    } catch (const DbError& error) {  // e.g. "file is not a database", of the kind Damage
+        throw DbConnectError(error.what(), error.kind());
+    }
+    return db;
+}
+
 std::unique_ptr<DbSession> OpenLocalSession(const std::string& connectPath, const DbLogin& login, DbAccess access)
 {
-    if (NamesDataDictionary(connectPath)) {
-        SqlitePtr db = OpenDictionary(connectPath, access);
-        try {
-            CheckDictionaryLogin(db.get(), login, connectPath);
-        } catch (const DbConnectError&) {
-            throw;
-        } catch (const DbError& error) {  // e.g. "file is not a database", of the kind Damage
-            throw DbConnectError(error.what(), error.kind());
-        }
-        return std::make_unique<SqliteSession>(std::move(db), std::nullopt, access);
-    }
+    if (NamesDataDictionary(connectPath))
+        return std::make_unique<SqliteSession>(OpenDictionaryLink(connectPath, login, access), std::nullopt, access);
     fs::path directory = ResolveExistingPath(connectPath);
     std::error_code error;
     if (!fs::is_directory(directory, error)) throw DbConnectError("Not a directory of free tables: " + connectPath);

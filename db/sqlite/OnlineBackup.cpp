@@ -188,20 +188,6 @@ void CopyDatabaseFile(const fs::path& source, const fs::path& copy, const std::v
     CompareRowCounts(original, CountRows(written.get(), countedTables), copyPath);
 }
 
-// Makes the folder's new entries last through a power cut, as the engine
-// makes a file's own contents last (best effort: not every file system can).
-void SyncFolder(const fs::path& folder)
-{
-#ifndef _WIN32
-    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) return;
-    fsync(descriptor);
-    close(descriptor);
-#else
-    (void)folder;
-#endif
-}
-
 }  // namespace
 
 std::string BackUpLocalPractice(const LocalPracticeFiles& practice, const std::string& folder,

@@ -16,7 +16,7 @@ namespace {
 const std::vector<std::string> kNothingSearched = {
     "0 orphaned cases and charts corrected.", "0 orphaned Procedures corrected.",     "0 orphaned claims corrected.",
     "0 orphaned Insurance codes corrected.",  "0 orphaned Provider codes corrected.", "Process Completed."};
-const char* const kCommands[] = {"fix", "placeholders", "sql", "set-password", "demo"};
+const char* const kCommands[] = {"fix", "placeholders", "sql", "set-password", "demo", "move-to-server"};
 
 // A value of another type than text, which the settings cannot give as a root data path.
 const char* const kMalformedSettings = "[General]\nRoot%20Data%20Path=@ByteArray(/srv/practice)\n";

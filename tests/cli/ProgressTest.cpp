@@ -94,6 +94,34 @@ TEST(ProgressLine, ShowsAServerWaitInPlaceOfTheProgressAndThenThePassAgain)
     }
 }
 
+// Another command's line (move-to-server's) keeps the same pace: news at
+// once, the rows in between at most four times a second, each text made
+// only when it is drawn.
+TEST(ProgressLine, DrawsAnotherCommandsNewsAtOnceAndItsRowsAtTheSamePace)
+{
+    std::ostringstream terminal;
+    std::ostringstream out;
+    Time now{};
+    ProgressLine line(terminal, out, [&] { return now; });
+    int made = 0;
+    // What reaches the terminal when `text` is shown `at` ms after the start.
+    const auto drawn = [&](int at, bool news, const std::string& text) {
+        now = Time{} + std::chrono::milliseconds(at);
+        terminal.str("");
+        line.Show(news, [&] {
+            ++made;
+            return text;
+        });
+        return terminal.str();
+    };
+    EXPECT_EQ(drawn(0, true, "copying MWPAT: 0 of 9 rows"), "\rcopying MWPAT: 0 of 9 rows");
+    EXPECT_EQ(drawn(10, false, "copying MWPAT: 5 of 9 rows"), "");
+    EXPECT_EQ(drawn(249, false, "copying MWPAT: 8 of 9 rows"), "");
+    EXPECT_EQ(drawn(250, false, "copying MWPAT: 9 of 9 rows"), "\rcopying MWPAT: 9 of 9 rows");
+    EXPECT_EQ(drawn(260, true, "indexing MWPAT"), "\rindexing MWPAT" + std::string(12, ' '));
+    EXPECT_EQ(made, 3) << "a text is made only when it is drawn";
+}
+
 #if defined(__unix__)
 
 // What a terminal shows once it has received `bytes`: a carriage return

@@ -135,6 +135,7 @@ void CommitCuttingProxy::Forward(int client)
     }
     ClientMessages messages;
     bool keepServerOpen = false;
+    std::size_t copied = 0;  // bytes of COPY rows passed on
     pollfd sides[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
     char buffer[65536];
     for (bool open = true; open && !FStopping;) {
@@ -148,7 +149,11 @@ void CommitCuttingProxy::Forward(int client)
             if (got <= 0) break;
             messages.Add(buffer, static_cast<std::size_t>(got));
             for (std::string message = messages.Next(); open && !message.empty(); message = messages.Next()) {
-                if (!FCut && IsCommit(message)) {
+                if (!FCut && FMode == Mode::CutTheCopy && message[0] == 'd' &&
+                    (copied += message.size()) > CopyCutBytes) {
+                    FCut = true;
+                    open = false;
+                } else if (!FCut && FMode != Mode::CutTheCopy && IsCommit(message)) {
                     FCut = true;
                     if (FMode == Mode::LoseTheAnswer) {
                         SendAll(server, message.data(), message.size());

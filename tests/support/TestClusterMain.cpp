@@ -3,6 +3,9 @@
 //   tolvane_test_cluster start FILE   starts a cluster in a fresh temporary
 //                                     folder and writes its address to FILE
 //   tolvane_test_cluster stop FILE    stops that cluster and removes its folder
+//   tolvane_test_cluster free-port    prints a port on 127.0.0.1 that nothing
+//                                     listens on, for a test that starts a
+//                                     server of its own
 //
 // A start first stops whatever cluster FILE still names (one left by a test
 // run that was killed before its end).
@@ -53,13 +56,16 @@ void Start(const std::string& file)
 
 int main(int argc, char** argv)
 {
-    const std::string command = argc == 3 ? argv[1] : "";
-    if (command != "start" && command != "stop") {
-        std::cerr << "usage: tolvane_test_cluster start|stop FILE\n";
+    const std::string command = argc >= 2 ? argv[1] : "";
+    const bool understood = command == "free-port" ? argc == 2 : (command == "start" || command == "stop") && argc == 3;
+    if (!understood) {
+        std::cerr << "usage: tolvane_test_cluster start|stop FILE\n       tolvane_test_cluster free-port\n";
         return 2;
     }
     try {
-        if (command == "start") {
+        if (command == "free-port") {
+            std::cout << FreeLocalPort() << "\n";
+        } else if (command == "start") {
             Start(argv[2]);
         } else {
             Stop(argv[2]);

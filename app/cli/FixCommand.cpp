@@ -16,6 +16,7 @@
 #include "repair/RepairRun.h"
 #include "repair/RepairTexts.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iterator>
@@ -408,4 +409,13 @@ int RunCheckCommand(const Arguments& arguments, std::ostream& out, std::ostream&
         out << report.text;
         return report.ExitCode();
     }
+}
+
+std::optional<int> AnswerCheckUsageError(const std::vector<std::string>& words, const std::string& error,
+                                         std::ostream& out)
+{
+    if (std::find(words.begin(), words.end(), kNagiosOption) == words.end()) return std::nullopt;
+    const PluginReport report = UnknownReport(WithFullStop(error));
+    out << report.text;
+    return report.ExitCode();
 }

@@ -316,7 +316,8 @@ TEST_F(Monitoring, ADamagedPracticeIsCriticalAndAPracticeThatCannotBeCheckedUnkn
         {{"--root", Q(copy), "--practice", "Birchwood Pediatrics"}, "CRITICAL", "Birchwood Pediatrics is damaged: "},
         {{"--dictionary", Q(dir.path() / "missing" / "MWDDF.ADD")}, "UNKNOWN", " could not be checked: "},
         {{"--root", Q(dir.path() / "no root"), "--every-practice"}, "UNKNOWN", ""},
-        {{"--root", Q(copy)}, "UNKNOWN", ""},  // no practice chosen
+        {{"--root", Q(copy)}, "UNKNOWN", ""},                                                     // no practice chosen
+        {{"--root", Q(copy), "--every-practice", "--warp"}, "UNKNOWN", "unknown option --warp"},  // not understood
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words.join(' ').toStdString());

@@ -2,6 +2,8 @@
 
 #include "app/cli/ConsoleFrontEnd.h"
 #include "app/cli/JsonReport.h"
+#include "app/cli/MetricsReport.h"
+#include "app/cli/NagiosReport.h"
 #include "app/cli/PasswordOption.h"
 #include "app/cli/PracticeChoice.h"
 #include "app/cli/ProgressLine.h"
@@ -14,7 +16,10 @@
 #include "repair/RepairRun.h"
 #include "repair/RepairTexts.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -41,6 +46,8 @@ const char* const kListOption = "--list";
 const char* const kJsonOption = "--json";
 const char* const kBackupOption = "--backup";
 const char* const kFullOption = "--full";
+const char* const kNagiosOption = "--nagios";
+const char* const kMetricsOption = "--metrics";
 
 // What tells fix from check.
 struct CommandKind {
@@ -49,6 +56,19 @@ struct CommandKind {
 };
 const CommandKind kFix = {false, "fix"};
 const CommandKind kCheck = {true, "check"};
+
+// The options of check for a monitoring system, in the help after --json.
+const OptionSyntax kMonitoringOptions[] = {
+    {kNagiosOption, "",
+     "prints, instead of the lines, a monitoring plugin's\n"
+     "status line with performance data, and exits 0 OK,\n"
+     "1 WARNING (orphans), 2 CRITICAL (damage), 3 UNKNOWN\n"
+     "(the check could not run): for Nagios or Icinga"},
+    {kMetricsOption, "FILE",
+     "also writes the results to FILE in the Prometheus\n"
+     "text format, replacing it whole: for a node\n"
+     "exporter's textfile collector (FILE ends in .prom)"},
+};
 
 std::vector<OptionSyntax> RepairOptions(const CommandKind& kind)
 {
@@ -77,6 +97,7 @@ std::vector<OptionSyntax> RepairOptions(const CommandKind& kind)
                        "prints one JSON document instead of the lines: the\n"
                        "practice, each step with its count, the placeholders\n"
                        "with --list, the time taken and the error, if any"});
+    if (kind.isCheck) options.insert(options.end(), std::begin(kMonitoringOptions), std::end(kMonitoringOptions));
     options.push_back({kQuietOption, "", "shows no progress on a terminal"});
     options.push_back(PasswordFileOption());
     return options;
@@ -89,7 +110,8 @@ CommandSyntax RepairSyntax(const CommandKind& kind, std::string summary, std::st
                                           "[--cases] [--charts] [--procedures] [--claims]",
                                           "[--insurance] [--providers] [--all]"};
     if (kind.isCheck)
-        arguments.insert(arguments.end(), {"[--full] [--list] [--json] [--quiet]", "[--password-file FILE]"});
+        arguments.insert(arguments.end(), {"[--full] [--list] [--json | --nagios] [--metrics FILE]",
+                                           "[--quiet] [--password-file FILE]"});
     else
         arguments.insert(arguments.end(),
                          {"[--dry-run | --backup DIR] [--list] [--json]", "[--quiet] [--password-file FILE]"});
@@ -106,6 +128,13 @@ void CheckBackupChoice(const Arguments& arguments)
 {
     if (arguments.Value(kBackupOption) && arguments.Flag(kDryRunOption))
         throw UsageError("--backup goes with a fix that changes the practice, not with --dry-run");
+}
+
+// --json and --nagios each take the place of the lines.
+void CheckReportChoice(const Arguments& arguments)
+{
+    if (arguments.Flag(kJsonOption) && arguments.Flag(kNagiosOption))
+        throw UsageError("--json and --nagios each replace the lines; choose one");
 }
 
 std::set<RepairStep> TickedSteps(const Arguments& arguments)
@@ -132,9 +161,11 @@ struct Output {
     std::ostream& out;
     std::ostream& notes;
     bool json;
+    bool nagios;
     std::ostream discarded{nullptr};
     std::string logLost{};  // why a run's entry could not be left in the system log (the first such reason)
-    std::ostream& Lines() { return json ? discarded : out; }
+    bool LinesShown() const { return !json && !nagios; }
+    std::ostream& Lines() { return LinesShown() ? out : discarded; }
 };
 
 // Leaves the run's entry in the system log, noting why when it could not.
@@ -246,13 +277,56 @@ int ReportUnreadList(const std::string& error, const std::string& mode, Output& 
     return kExitError;
 }
 
+// Writes the --metrics file when it was asked for; why it could not be
+// written (told on `notes`), or empty.
+std::string WriteMetrics(const Arguments& arguments, const std::vector<RunRecord>& records, double seconds,
+                         std::ostream& notes)
+{
+    const auto path = arguments.Value(kMetricsOption);
+    if (!path) return "";
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    try {
+        ReplaceMetricsFile(*path, MetricsText(records, seconds, std::chrono::duration<double>(now).count()));
+        return "";
+    } catch (const std::exception& error) {
+        notes << error.what() << std::endl;
+        return error.what();
+    }
+}
+
+// A metrics file not written makes an answer that would not alarm an error.
+int WithMetricsError(int code, const std::string& metricsError)
+{
+    if (metricsError.empty() || code == kExitDamageFound) return code;
+    return kExitError;
+}
+
+// Runs every chosen practice, telling each one's error and damage on `notes`.
+std::vector<RunRecord> RunPractices(const std::vector<PracticeToRun>& practices, const Arguments& arguments,
+                                    const CommandKind& kind, Output& output)
+{
+    const bool every = arguments.Flag(kEveryPracticeOption);
+    std::vector<RunRecord> records;
+    for (const PracticeToRun& practice : practices) {
+        if (every && output.LinesShown()) output.out << PracticeHeading(practice.name) << std::endl;
+        records.push_back(RunPractice(practice, arguments, kind, output));
+        const std::string heading = every ? PracticeHeading(practice.name) + " " : "";
+        output.out.flush();
+        if (records.back().Failed()) output.notes << heading << records.back().error << std::endl;
+        for (const std::string& note : records.back().damageNotes) output.notes << heading << note << std::endl;
+    }
+    return records;
+}
+
 int RunRepairCommand(const CommandKind& kind, const CommandSyntax& syntax, const Arguments& arguments,
                      std::ostream& out, std::ostream& notes)
 {
     CheckPracticeChoice(arguments);
     CheckBackupChoice(arguments);
+    CheckReportChoice(arguments);
+    const auto started = std::chrono::steady_clock::now();
     const bool every = arguments.Flag(kEveryPracticeOption);
-    Output output{out, notes, arguments.Flag(kJsonOption)};
+    Output output{out, notes, arguments.Flag(kJsonOption), arguments.Flag(kNagiosOption)};
     const std::string mode = ModeWord(kind, arguments);
     std::vector<PracticeToRun> practices;
     try {
@@ -262,25 +336,23 @@ int RunRepairCommand(const CommandKind& kind, const CommandSyntax& syntax, const
         return ReportUnreadList(WithFullStop(error.what()), mode, output);
     }
 
-    std::vector<RunRecord> records;
-    for (const PracticeToRun& practice : practices) {
-        if (every && !output.json) out << PracticeHeading(practice.name) << std::endl;
-        records.push_back(RunPractice(practice, arguments, kind, output));
-        const std::string heading = every ? PracticeHeading(practice.name) + " " : "";
-        out.flush();
-        if (records.back().Failed()) notes << heading << records.back().error << std::endl;
-        for (const std::string& note : records.back().damageNotes) notes << heading << note << std::endl;
-    }
+    const std::vector<RunRecord> records = RunPractices(practices, arguments, kind, output);
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
+    const std::string metricsError = WriteMetrics(arguments, records, seconds.count(), notes);
     if (output.json && every) PrintEveryPracticeJson(records, mode, "", out);
     if (output.json && !every) PrintRunJson(records.front(), mode, out);
 
     // The check of the whole file is work enough without a search.
     if (TickedSteps(arguments).empty() && !arguments.Flag(kFullOption))
         notes << NoStepNote(ProgramName(syntax)) << std::endl;
-    const int code = ExitCode(records, kind);
+    const int code = WithMetricsError(ExitCode(records, kind), metricsError);
     if (every && code == kExitError) notes << FailedPracticesLine(records, ProgramName(syntax)) << std::endl;
     TellLostLog(output, ProgramName(syntax));
-    return code;
+    if (!output.nagios) return code;
+    PluginReport report = NagiosReport(records, every);
+    if (!metricsError.empty() && report.state != PluginState::Critical) report = UnknownReport(metricsError);
+    out << report.text;
+    return report.ExitCode();
 }
 
 }  // namespace
@@ -315,7 +387,8 @@ const CommandSyntax& CheckSyntax()
                      "the cases or claims step mends it. Exits 0 when nothing would be inserted,\n"
                      "3 when orphans were found, 4 when damage was found, 1 on an error; with\n"
                      "--every-practice the worst of the practices' codes (4, then 1, then 3):\n"
-                     "what a nightly job or a monitoring system calls.");
+                     "what a nightly job calls. With --nagios, one status line and the codes of\n"
+                     "a monitoring plugin instead (0 OK, 1 WARNING, 2 CRITICAL, 3 UNKNOWN).");
     return syntax;
 }
 
@@ -326,5 +399,23 @@ int RunFixCommand(const Arguments& arguments, std::ostream& out, std::ostream& n
 
 int RunCheckCommand(const Arguments& arguments, std::ostream& out, std::ostream& notes)
 {
-    return RunRepairCommand(kCheck, CheckSyntax(), arguments, out, notes);
+    if (!arguments.Flag(kNagiosOption)) return RunRepairCommand(kCheck, CheckSyntax(), arguments, out, notes);
+    // A monitoring system reads a check that could not run from its status line.
+    try {
+        return RunRepairCommand(kCheck, CheckSyntax(), arguments, out, notes);
+    } catch (const std::exception& error) {
+        notes << error.what() << std::endl;
+        const PluginReport report = UnknownReport(WithFullStop(error.what()));
+        out << report.text;
+        return report.ExitCode();
+    }
+}
+
+std::optional<int> AnswerCheckUsageError(const std::vector<std::string>& words, const std::string& error,
+                                         std::ostream& out)
+{
+    if (std::find(words.begin(), words.end(), kNagiosOption) == words.end()) return std::nullopt;
+    const PluginReport report = UnknownReport(WithFullStop(error));
+    out << report.text;
+    return report.ExitCode();
 }

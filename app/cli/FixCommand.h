@@ -7,7 +7,10 @@
 #include "cmdline/Arguments.h"
 #include "cmdline/CommandSyntax.h"
 
+#include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 const CommandSyntax& FixSyntax();
 const CommandSyntax& CheckSyntax();
@@ -16,3 +19,9 @@ const CommandSyntax& CheckSyntax();
 // Each returns the program's exit code.
 int RunFixCommand(const Arguments& arguments, std::ostream& out, std::ostream& notes);
 int RunCheckCommand(const Arguments& arguments, std::ostream& out, std::ostream& notes);
+
+// A command line of check that was not understood, when it asks for
+// --nagios: the UNKNOWN status line on `out` and its exit code, as a
+// monitoring plugin answers options it cannot read; otherwise nothing.
+std::optional<int> AnswerCheckUsageError(const std::vector<std::string>& words, const std::string& error,
+                                         std::ostream& out);

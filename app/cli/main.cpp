@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <functional>
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -26,6 +27,10 @@ struct Command {
     std::string name;
     const CommandSyntax& syntax;
     std::function<int(const Arguments&)> run;  // gives the exit code
+    // Answers a command line that was not understood in the command's own
+    // way, after the usage message (check --nagios); or gives nothing, and
+    // the program exits kExitUsage.
+    std::function<std::optional<int>(const std::vector<std::string>&, const std::string&)> answerUsageError = {};
 };
 
 // A command that ends with kExitDone whenever it returns (an error throws).
@@ -46,7 +51,10 @@ const std::vector<Command>& Commands()
     static const std::vector<Command> commands = {
         {"fix", FixSyntax(), [](const Arguments& arguments) { return RunFixCommand(arguments, std::cout, std::cerr); }},
         {"check", CheckSyntax(),
-         [](const Arguments& arguments) { return RunCheckCommand(arguments, std::cout, std::cerr); }},
+         [](const Arguments& arguments) { return RunCheckCommand(arguments, std::cout, std::cerr); },
+         [](const std::vector<std::string>& words, const std::string& error) {
+             return AnswerCheckUsageError(words, error, std::cout);
+         }},
         {"placeholders", PlaceholdersSyntax(),
          [](const Arguments& arguments) { return RunPlaceholdersCommand(arguments, std::cout, std::cerr); }},
         {"sql", SqlSyntax(), Done([](const Arguments& arguments) { RunSqlCommand(arguments, std::cout); })},
@@ -108,7 +116,9 @@ int RunCommand(const Command& command, const std::vector<std::string>& words)
         if (const auto answered = AnswerHelpOrVersion(command.syntax, arguments)) return *answered;
         return command.run(arguments);
     } catch (const UsageError& error) {
-        return ReportUsageError(command.syntax, error);
+        const int code = ReportUsageError(command.syntax, error);
+        if (!command.answerUsageError) return code;
+        return command.answerUsageError(words, error.what()).value_or(code);
     }
 }
 

@@ -15,7 +15,8 @@ struct Sample {
     double eventSeconds = 0;     // of `seconds`, spent processing pending events
     double progressSeconds = 0;  // of `seconds`, spent following the progress
     LineCounts counts{};
-    double loadAverage = 0;  // the machine's, over the last minute, as the run ended
+    long long roundTrips = 0;  // to the database server, none on the local server
+    double loadAverage = 0;    // the machine's, over the last minute, as the run ended
 };
 
 // Parent side: runs `way` on the practice in a child process and returns what it measured.

@@ -1,10 +1,13 @@
 #include "db/postgres/PgLink.h"
 
+#include <atomic>
 #include <utility>
 
 namespace {
 
 const char* const FenceName = "tolvane_fence";
+
+std::atomic<long long> RoundTrips{0};
 
 int SendPlain(PGconn* conn, const std::string& sql)
 {
@@ -18,6 +21,8 @@ void ReadAnswer(const PgLink::Reader& reader, const PGresult* answer)
 }
 
 }  // namespace
+
+long long ServerRoundTrips() { return RoundTrips.load(); }
 
 std::vector<const char*> ParamPointers(const std::vector<std::optional<std::string>>& values)
 {
@@ -46,6 +51,7 @@ std::vector<PgResultPtr> PgLink::exchange(const std::vector<Command>& commands, 
     sent = sent && (!fenced || SendPlain(conn, std::string("RELEASE SAVEPOINT ") + FenceName) == 1);
     sent = sent && PQpipelineSync(conn) == 1;
     const std::vector<Reader> ahead = std::exchange(FAhead, {});
+    ++RoundTrips;
     std::vector<PgResultPtr> results;
     if (sent) results = collect(ahead.size() + commands.size() + (fenced ? 2 : 0));
     if (results.empty() || PQexitPipelineMode(conn) != 1) throw lose();
@@ -79,6 +85,7 @@ void PgLink::settle()
     if (FAhead.empty()) return;
     PGconn* conn = FConn.get();
     const std::vector<Reader> ahead = std::exchange(FAhead, {});
+    ++RoundTrips;
     std::vector<PgResultPtr> results;
     if (!broken() && PQpipelineSync(conn) == 1) results = collect(ahead.size());
     if (results.empty() || PQexitPipelineMode(conn) != 1) throw lose();
@@ -138,10 +145,21 @@ PgError PgLink::lose()
     return PgError(DbError(LostLinkMessage(LinkMessage(FConn.get()))), "");
 }
 
+PgResultPtr PgLink::exec(const std::string& sql)
+{
+    ++RoundTrips;
+    return PgResultPtr(PQexec(FConn.get(), sql.c_str()));
+}
+
+void PgLink::discard(const std::string& sql) noexcept
+{
+    if (!broken()) exec(sql);
+}
+
 std::string PgLink::run(const std::string& sql)
 {
     if (broken()) throw lose();
-    PgResultPtr result(PQexec(FConn.get(), sql.c_str()));
+    PgResultPtr result = exec(sql);
     if (!Succeeded(result.get())) throw failure(result.get());
     return PQcmdStatus(result.get());
 }
@@ -149,7 +167,7 @@ std::string PgLink::run(const std::string& sql)
 std::string PgLink::value(const std::string& sql)
 {
     if (broken()) throw lose();
-    PgResultPtr result(PQexec(FConn.get(), sql.c_str()));
+    PgResultPtr result = exec(sql);
     if (!Succeeded(result.get())) throw failure(result.get());
     if (PQntuples(result.get()) != 1 || PQnfields(result.get()) != 1) throw DbError("unexpected answer to " + sql);
     return PQgetvalue(result.get(), 0, 0);

@@ -91,8 +91,11 @@ public:
     std::string run(const std::string& sql);
     // The same, for statements whose last returns one value: that value.
     std::string value(const std::string& sql);
+    // Runs statements whose outcome does not matter (nothing on a broken link).
+    void discard(const std::string& sql) noexcept;
 
 private:
+    PgResultPtr exec(const std::string& sql);
     std::vector<PgResultPtr> collect(std::size_t count);
     // Takes the answers to the commands sent ahead, `ahead`, out of the
     // front of `results`; throws a PgAheadFailure for the first that failed.
@@ -115,3 +118,9 @@ std::vector<const char*> ParamPointers(const std::vector<std::optional<std::stri
 // A command with parameters sent as text (NULL for a missing value); type 0
 // lets the server tell a parameter's type from the statement.
 PgLink::Command QueryCommand(const std::string& sql, const std::vector<std::optional<std::string>>& values = {});
+
+// The round trips to the server that every link of this program has made so
+// far: each batch exchanged, each settling of what was sent ahead, each
+// statement run on its own. (A run over a slow link takes about that many
+// times the time the link takes there and back.)
+long long ServerRoundTrips();

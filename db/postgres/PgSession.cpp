@@ -134,7 +134,7 @@ PgSession::~PgSession()
         // Rolled back below, or gone with the link.
     }
     if (!FLevels.open() || FLink.broken()) return;
-    PQclear(PQexec(FLink.get(), "ROLLBACK"));
+    FLink.discard("ROLLBACK");
     try {
         putBackSequences(FSequences.rolledBack(1));
     } catch (const std::exception&) {
@@ -477,7 +477,7 @@ void PgSession::forgetSchema()
     FNames.reset();
     if (FStatements.empty()) return;
     FStatements.clear();
-    if (!FLink.broken()) PQclear(PQexec(FLink.get(), "DEALLOCATE ALL"));
+    FLink.discard("DEALLOCATE ALL");
 }
 
 const NameCatalogue& PgSession::names()

@@ -72,6 +72,24 @@ std::optional<std::string> NameCatalogue::identitySequence(const std::string& ta
     return found->second;
 }
 
+std::optional<NameCatalogue::IdentityColumn> NameCatalogue::identityColumn(const std::string& table,
+                                                                           const std::string& column) const
+{
+    std::optional<std::string> stored = FTables.found(table, false);
+    if (!stored) stored = FTables.found(table, true);
+    auto columns = stored ? FColumns.find(*stored) : FColumns.end();
+    if (columns == FColumns.end()) return std::nullopt;
+    std::optional<std::string> spelled;
+    for (const std::string& name : columns->second) {
+        if (name == column) spelled = name;
+        if (!spelled && EqualsIgnoringCase(name, column)) spelled = name;
+    }
+    if (!spelled) return std::nullopt;
+    auto sequence = FIdentities.find(*stored + '\n' + *spelled);
+    if (sequence == FIdentities.end()) return std::nullopt;
+    return IdentityColumn{*stored, *spelled, sequence->second};
+}
+
 StatementNames NameCatalogue::namesFor(const std::vector<SqlToken>& tokens) const
 {
     NameSpellings names = FTables;

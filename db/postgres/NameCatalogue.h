@@ -72,6 +72,14 @@ public:
     // The sequence of an identity column: the table as a statement writes
     // it, the column as the server stores it. Nothing for any other column.
     std::optional<std::string> identitySequence(const std::string& table, const std::string& column) const;
+    // An identity column by its table and name as a statement writes them
+    // (the name regardless of letter case, where one spelling fits).
+    struct IdentityColumn {
+        std::string table;   // as stored
+        std::string column;  // as stored
+        std::string sequence;
+    };
+    std::optional<IdentityColumn> identityColumn(const std::string& table, const std::string& column) const;
 
     // The names the statement written as `tokens` may use: every table, and
     // the columns of the tables it names. Valid while the catalogue lives.

@@ -15,9 +15,10 @@
 namespace {
 
 const std::size_t StatementCacheSize = 64;
-// Statements sent ahead before their answers are read all the same: their
-// answers must fit in the link's buffers while none is read.
-const std::size_t MostSentAhead = 1000;
+// Statements sent ahead before their answers are read all the same: libpq
+// keeps what the server answers meanwhile (a few dozen bytes each), and the
+// server what it is sent.
+const std::size_t MostSentAhead = 20000;
 
 // Parameters match by name regardless of letter case; a name given no value binds NULL.
 const DbValue& ValueOf(const std::vector<DbNamedValue>& params, const std::string& name)
@@ -186,32 +187,75 @@ void PgSession::sendAhead(const Prepared& statement, const std::vector<DbNamedVa
     if (FLink.sentAhead() >= MostSentAhead) settleAhead();
 }
 
-// A batch's statement is prepared first when it is new (a statement of its
-// own, which fails before any row is sent); then it goes ahead.
+// A batch's statement is prepared first when it is new: ahead, with the
+// types of its parameters as another batch of the same insert has them, or
+// else as a statement of its own, which fails before any row is sent. Then
+// it goes ahead.
 void PgSession::sendPipelined()
 {
     if (FPipelined.empty()) return;
     const std::string queryName = FPipelined.queryName();
+    const std::string insert = FPipelined.heldStatement();
     for (const PipelinedInserts::Batch& batch : FPipelined.take()) {
         const std::string& sql = *batch.sql;
         const Prepared* statement = nullptr;
-        if (auto found = FStatements.find(sql); found != FStatements.end()) {
-            statement = found->second.get();
-        } else {
-            try {
-                reporting(sql, [&] {
-                    settleAhead();
-                    statement = &prepared(sql, TranslateStatement(sql, TokenizeSql(sql), names()), batch.params);
-                });
-            } catch (const DbError& error) {
-                if (error.namesStatement()) throw;
-                throw DbError::OfStatement(queryName, error.what());
-            }
+        try {
+            reporting(sql, [&] {
+                if (auto found = FStatements.find(sql); found != FStatements.end()) {
+                    statement = found->second.get();
+                    return;
+                }
+                const PgStatement translated = TranslateStatement(sql, TokenizeSql(sql), names());
+                statement = preparedAhead(sql, translated, insert, queryName);
+                if (statement) return;
+                statement = &prepared(sql, translated, batch.params);
+                noteParamTypes(insert, *statement);
+            });
+        } catch (const DbError& error) {
+            if (error.namesStatement()) throw;
+            throw DbError::OfStatement(queryName, error.what());
         }
         sendAhead(*statement, batch.params, queryName);
     }
 }
 
+void PgSession::noteParamTypes(const std::string& insert, const Prepared& statement)
+{
+    std::unordered_map<std::string, Oid>& types = FInsertParamTypes[insert];
+    for (std::size_t param = 0; param < statement.paramTypes.size(); ++param)
+        types[AsciiLower(PipelinedInserts::HeldParamName(statement.statement.paramNames[param]))] =
+            statement.paramTypes[param];
+}
+
+const PgSession::Prepared* PgSession::preparedAhead(const std::string& sql, const PgStatement& statement,
+                                                    const std::string& insert, const std::string& queryName)
+{
+    auto known = FInsertParamTypes.find(insert);
+    if (known == FInsertParamTypes.end() || FStatements.size() >= StatementCacheSize) return nullptr;
+    std::vector<Oid> types;
+    for (const std::string& name : statement.paramNames) {
+        auto type = known->second.find(AsciiLower(PipelinedInserts::HeldParamName(name)));
+        if (type == known->second.end()) return nullptr;
+        types.push_back(type->second);
+    }
+    auto entry = std::make_unique<Prepared>();
+    entry->statement = statement;
+    entry->name = "tolvane_" + std::to_string(++FNextStatement);
+    entry->paramTypes = std::move(types);
+    entry->columns = std::make_shared<DbColumns>();  // an insert answers no rows
+    entry->identityParams = identityParamsOf(statement);
+    const Prepared& ready = *FStatements.emplace(sql, std::move(entry)).first->second;
+    FLink.sendAhead(
+        [&ready](PGconn* conn) {
+            return PQsendPrepare(conn, ready.name.c_str(), ready.statement.text.c_str(),
+                                 static_cast<int>(ready.paramTypes.size()), ready.paramTypes.data());
+        },
+        queryName);
+    return &ready;
+}
+
+// Each answer goes into its result as it is read: thousands of look-ups
+// never wait together in libpq's form.
 void PgSession::runPreparedEach(const Prepared& statement, const std::vector<std::vector<DbNamedValue>>& paramSets,
                                 std::size_t first, std::vector<DbResult>& results)
 {
@@ -220,28 +264,23 @@ void PgSession::runPreparedEach(const Prepared& statement, const std::vector<std
     for (std::size_t at = first; at < paramSets.size(); ++at)
         values.push_back(ParamTexts(statement.statement, statement.paramTypes, paramSets[at]));
     std::vector<PgLink::Command> commands;
-    std::vector<std::size_t> answerOf;  // per set of values, where its answer comes
     commands.reserve(values.size());
-    for (const auto& texts : values) {
-        for (PgLink::Command& advance : advancesFor(statement, texts)) commands.push_back(std::move(advance));
-        answerOf.push_back(commands.size());
-        commands.push_back(SendPrepared(statement.name, texts));
+    for (std::size_t at = 0; at < values.size(); ++at) {
+        for (PgLink::Command& advance : advancesFor(statement, values[at])) commands.push_back(std::move(advance));
+        DbResult& result = results[first + at];
+        commands.emplace_back(
+            SendPrepared(statement.name, values[at]).send,
+            [&result, &statement](const PGresult* answer) { ReadResult(answer, statement.columns, result); }, false);
     }
-    std::vector<PgResultPtr> answers = FLink.exchange(commands, fenced());
-    for (std::size_t at = 0; at < answerOf.size(); ++at)
-        ReadResult(answers[answerOf[at]].get(), statement.columns, results[first + at]);
+    FLink.exchange(commands, fenced());
 }
 
 void PgSession::sendPreparedAhead(const Prepared& statement, const std::vector<DbNamedValue>& params,
                                   const std::string& queryName)
 {
     const ParamValues values = ParamTexts(statement.statement, statement.paramTypes, params);
-    for (const PgLink::Command& advance : advancesFor(statement, values)) {
-        FLink.sendAhead(advance);
-        FAheadQueries.push_back(queryName);
-    }
-    FLink.sendAhead(SendPrepared(statement.name, values));
-    FAheadQueries.push_back(queryName);
+    for (const PgLink::Command& advance : advancesFor(statement, values)) FLink.sendAhead(advance, queryName);
+    FLink.sendAhead(SendPrepared(statement.name, values), queryName);
 }
 
 void PgSession::settleAhead()
@@ -251,22 +290,20 @@ void PgSession::settleAhead()
     } catch (const PgAheadFailure& failure) {
         throw aheadFailure(failure);
     } catch (const DbError& error) {
-        FAheadQueries.clear();
         followServerTransactionState(error);
         refuseIfTransactionLost();
         throw;
     }
-    FAheadQueries.clear();
 }
 
 DbError PgSession::aheadFailure(const PgAheadFailure& failure)
 {
     FSequences.forgetFloors();
+    FStatements.clear();  // one prepared ahead may be missing: each is prepared afresh under a new name
     const std::string message =
         failure.state() == PgState::LockTimeout ? LockMessage(failure.what(), "") : std::string(failure.what());
-    const std::string queryName = failure.index() < FAheadQueries.size() ? FAheadQueries[failure.index()] : "";
-    FAheadQueries.clear();
-    return FLevels.lose(DbError::OfStatement(queryName, message));
+    // A statement of its own (a savepoint) names no query.
+    return FLevels.lose(failure.tag().empty() ? DbError(message) : DbError::OfStatement(failure.tag(), message));
 }
 
 // An Autoinc column's sequence that has given out its largest number fails
@@ -323,33 +360,40 @@ void PgSession::run(const std::string& sql, const std::vector<DbNamedValue>& par
     });
 }
 
-// The first run of a statement prepares it; the others go in one round trip.
+// A statement seen for the first time is prepared; then every run goes in
+// one round trip.
 std::vector<DbResult> PgSession::queryEach(const std::string& sql,
                                            const std::vector<std::vector<DbNamedValue>>& paramSets)
 {
     if (FPipelined.concerns(sql)) sendPipelined();
     std::vector<DbResult> results(paramSets.size());
-    std::size_t done = 0;
-    if (!paramSets.empty() && !FStatements.contains(sql)) {
-        run(sql, paramSets.front(), &results.front());
-        done = 1;
-    }
-    auto found = FStatements.find(sql);
-    if (done == paramSets.size()) return results;
-    if (found == FStatements.end()) {  // a statement the engine does not prepare
-        for (; done < paramSets.size(); ++done) run(sql, paramSets[done], &results[done]);
+    if (paramSets.empty()) return results;
+    bool prepares = FStatements.contains(sql);
+    if (!prepares) reporting(sql, [&] { prepares = prepareOnly(sql, paramSets.front()); });
+    if (!prepares) {  // a statement the engine does not prepare
+        for (std::size_t at = 0; at < paramSets.size(); ++at) run(sql, paramSets[at], &results[at]);
         return results;
     }
     reporting(sql, [&] {
         try {
-            runPreparedEach(*found->second, paramSets, done, results);
+            runPreparedEach(*FStatements.find(sql)->second, paramSets, 0, results);
         } catch (const PgError& error) {
             if (!MayBeStale(error) || FLink.broken()) throw;
             forgetSchema();  // another session may have changed the catalogue: one at a time, read afresh
-            for (; done < paramSets.size(); ++done) runOnce(sql, paramSets[done], &results[done]);
+            for (std::size_t at = 0; at < paramSets.size(); ++at) runOnce(sql, paramSets[at], &results[at]);
         }
     });
     return results;
+}
+
+bool PgSession::prepareOnly(const std::string& sql, const std::vector<DbNamedValue>& params)
+{
+    std::vector<SqlToken> tokens = TokenizeSql(sql);
+    if (ParseColumnSwitch(sql, tokens)) return false;
+    PgStatement statement = TranslateStatement(sql, tokens, names());
+    if (statement.changesSchema) return false;
+    prepared(sql, statement, params);
+    return true;
 }
 
 void PgSession::runOnce(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result)
@@ -358,7 +402,6 @@ void PgSession::runOnce(const std::string& sql, const std::vector<DbNamedValue>&
         runPrepared(*found->second, params, result);  // in one round trip with the statements sent ahead
         return;
     }
-    settleAhead();
     std::vector<SqlToken> tokens = TokenizeSql(sql);
     if (auto change = ParseColumnSwitch(sql, tokens)) {
         runColumnSwitch(*change);
@@ -369,31 +412,43 @@ void PgSession::runOnce(const std::string& sql, const std::vector<DbNamedValue>&
         runSchemaChange(statement, params);
         return;
     }
+    if (statement.paramNames.empty()) {
+        prepared(sql, statement, params, true, result);  // and run, in the same round trip
+        return;
+    }
     runPrepared(prepared(sql, statement, params), params, result);
 }
 
 // Prepares the statement and reads the types the server gave its
-// parameters and its result columns. Where the server cannot tell a
-// parameter's type from the statement ("$1 IS NULL"), the parameter takes
+// parameters and its result columns, and where each identity sequence it
+// writes into stands, in one round trip; a statement without parameters
+// may run in it too (`run`), its result read into `ran`. Where the server cannot tell
+// a parameter's type from the statement ("$1 IS NULL"), the parameter takes
 // the type of its value and the statement is prepared again.
 PgSession::Prepared& PgSession::prepared(const std::string& sql, const PgStatement& statement,
-                                         const std::vector<DbNamedValue>& params)
+                                         const std::vector<DbNamedValue>& params, bool run, DbResult* ran)
 {
     if (FStatements.size() >= StatementCacheSize) forgetSchema();
     auto entry = std::make_unique<Prepared>();
     entry->statement = statement;
     entry->name = "tolvane_" + std::to_string(++FNextStatement);
+    entry->identityParams = identityParamsOf(statement);
     std::vector<Oid> types(statement.paramNames.size(), 0);
     std::vector<PgResultPtr> answers;
+    const ParamValues none;  // of a statement that runs at once
     for (;;) {
         const std::string& name = entry->name;
-        PgLink::Command prepare = [&](PGconn* conn) {
-            return PQsendPrepare(conn, name.c_str(), statement.text.c_str(), static_cast<int>(types.size()),
-                                 types.data());
-        };
-        PgLink::Command describe = [&](PGconn* conn) { return PQsendDescribePrepared(conn, name.c_str()); };
+        std::vector<PgLink::Command> commands = {
+            [&](PGconn* conn) {
+                return PQsendPrepare(conn, name.c_str(), statement.text.c_str(), static_cast<int>(types.size()),
+                                     types.data());
+            },
+            [&](PGconn* conn) { return PQsendDescribePrepared(conn, name.c_str()); }};
+        for (const IdentityParam& identity : entry->identityParams)
+            if (auto read = FSequences.floorRead(identity.sequence)) commands.push_back(std::move(*read));
+        if (run) commands.push_back(SendPrepared(name, none));
         try {
-            answers = FLink.exchange({prepare, describe}, fenced());
+            answers = FLink.exchange(commands, fenced());
             break;
         } catch (const PgError& error) {
             std::optional<std::size_t> untyped = UntypedParameter(error, types.size());
@@ -405,15 +460,21 @@ PgSession::Prepared& PgSession::prepared(const std::string& sql, const PgStateme
     for (int param = 0; param < PQnparams(description); ++param)
         entry->paramTypes.push_back(PQparamtype(description, param));
     entry->columns = ColumnsOf(description);
+    if (ran) ReadResult(answers.back().get(), entry->columns, *ran);
+    return *FStatements.emplace(sql, std::move(entry)).first->second;
+}
+
+// The parameters written into identity columns, with their sequences.
+std::vector<PgSession::IdentityParam> PgSession::identityParamsOf(const PgStatement& statement)
+{
+    std::vector<IdentityParam> identities;
     for (std::size_t param = 0; param < statement.targets.size(); ++param) {
         const std::optional<ParamTarget>& target = statement.targets[param];
         if (!target) continue;
-        if (auto sequence = names().identitySequence(target->table, target->column)) {
-            FSequences.readFloor(FLink, *sequence, fenced());
-            entry->identityParams.push_back({param, *sequence});
-        }
+        if (auto sequence = names().identitySequence(target->table, target->column))
+            identities.push_back({param, *sequence});
     }
-    return *FStatements.emplace(sql, std::move(entry)).first->second;
+    return identities;
 }
 
 void PgSession::runPrepared(const Prepared& statement, const std::vector<DbNamedValue>& params, DbResult* result)
@@ -450,12 +511,37 @@ void PgSession::runSchemaChange(const PgStatement& statement, const std::vector<
 // The switch runs in a transaction of its own, or a savepoint inside ours,
 // so that it takes effect whole or not at all; what it did is noted at the
 // level that holds it then.
+// Inside a transaction, the switch of an identity column the catalogue
+// names waits for nothing (QuickServerColumnSwitch).
 void PgSession::runColumnSwitch(const ColumnSwitch& change)
+{
+    ServerSwitchOutcome outcome;
+    std::optional<ServerSwitchOutcome> quick;
+    if (FLevels.open()) {
+        if (auto identity = names().identityColumn(change.table, change.oldName))
+            quick = QuickServerColumnSwitch(FLink, change, *identity, FSwitched, FSequences);
+    }
+    if (quick) {
+        outcome = *quick;
+    } else {
+        outcome = runColumnSwitchInLevel(change);
+    }
+    if (outcome.catalogueChanged) forgetSchema();
+    if (outcome.note == ServerSwitchOutcome::Note::Switched)
+        FSwitched.switched(outcome.table, outcome.column, FLevels.depth());
+    if (outcome.note == ServerSwitchOutcome::Note::SwitchedBack) FSwitched.switchedBack(outcome.table, outcome.column);
+}
+
+ServerSwitchOutcome PgSession::runColumnSwitchInLevel(const ColumnSwitch& change)
 {
     BeginTransaction();
     ServerSwitchOutcome outcome;
     try {
-        outcome = RunServerColumnSwitch(FLink, change, FSwitched, FSequences);
+        try {
+            outcome = RunServerColumnSwitch(FLink, change, FSwitched, FSequences);
+        } catch (const PgAheadFailure& failure) {
+            throw aheadFailure(failure);
+        }
     } catch (const DbError&) {
         try {
             Rollback();
@@ -466,15 +552,13 @@ void PgSession::runColumnSwitch(const ColumnSwitch& change)
         throw;
     }
     Commit();
-    if (outcome.catalogueChanged) forgetSchema();
-    if (outcome.note == ServerSwitchOutcome::Note::Switched)
-        FSwitched.switched(outcome.table, outcome.column, FLevels.depth());
-    if (outcome.note == ServerSwitchOutcome::Note::SwitchedBack) FSwitched.switchedBack(outcome.table, outcome.column);
+    return outcome;
 }
 
 void PgSession::forgetSchema()
 {
     FNames.reset();
+    FInsertParamTypes.clear();
     if (FStatements.empty()) return;
     FStatements.clear();
     FLink.discard("DEALLOCATE ALL");
@@ -559,17 +643,26 @@ std::string PgSession::ColumnType(const std::string& table, const std::string& c
     }
 }
 
+// A level begins ahead, with the next statement that waits for its answer.
+// The outermost notes its transaction's id, which tells afterwards what
+// became of it should the answer to its COMMIT be lost.
 void PgSession::BeginTransaction()
 {
     refuseIfTransactionLost();
     sendPipelined();
-    settleAhead();
-    if (FLevels.depth() == 0) {
-        // The transaction's id, noted in the same round trip, tells
-        // afterwards what became of it should the answer to its COMMIT be lost.
-        FNoted = {FLink.value("BEGIN; SELECT txid_current()"), PQbackendPID(FLink.get())};
-    } else {
-        FLink.run(FLevels.beginStatement("BEGIN"));
+    try {
+        if (FLevels.depth() == 0) {
+            FNoted = {"", PQbackendPID(FLink.get())};
+            sendAheadPlain("BEGIN");
+            FLink.sendAhead(PgLink::Command(QueryCommand("SELECT txid_current()").send, [this](const PGresult* id) {
+                if (PQntuples(id) == 1) FNoted.transactionId = PQgetvalue(id, 0, 0);
+            }));
+        } else {
+            sendAheadPlain(FLevels.beginStatement("BEGIN"));
+        }
+    } catch (const DbError& error) {
+        followServerTransactionState(error);
+        throw;
     }
     FLevels.entered();
 }
@@ -581,32 +674,45 @@ void PgSession::BeginRehearsal()
     FLevels.checkCanRehearse();
     refuseIfTransactionLost();
     sendPipelined();
-    settleAhead();
-    FLink.run(FLevels.beginStatement("BEGIN"));
+    sendAheadPlain(FLevels.beginStatement("BEGIN"));
     FLevels.entered();
     FSequences.rehearse(true);
 }
 
-// A COMMIT of a transaction the server has aborted succeeds with the status
-// ROLLBACK: that is an error, and the caller rolls back.
+void PgSession::sendAheadPlain(const std::string& sql) { FLink.sendAhead(QueryCommand(sql)); }
+
+// The outermost COMMIT goes as a statement of its own once what was sent
+// ahead is answered (and so the transaction's id known). A COMMIT of a
+// transaction the server has aborted succeeds with the status ROLLBACK:
+// that is an error, and the caller rolls back. An inner level's release
+// goes ahead.
 void PgSession::Commit()
 {
     FLevels.checkCanCommit();
     refuseIfTransactionLost();
     sendPipelined();
+    if (FLevels.depth() > 1) {
+        sendAheadPlain(FLevels.commitStatement());
+        committed();
+        return;
+    }
     settleAhead();
     std::string status;
     try {
         status = FLink.run(FLevels.commitStatement());
     } catch (const DbError& error) {
-        if (FLevels.depth() == 1 && FLink.broken()) resolveLostCommit();
+        if (FLink.broken()) resolveLostCommit();
         followServerTransactionState(error);
         refuseIfTransactionLost();
         throw;
     }
-    if (FLevels.depth() == 1 && status != "COMMIT") {
+    if (status != "COMMIT")
         throw FLevels.lose(DbError("The server rolled the transaction back instead of committing it"));
-    }
+    committed();
+}
+
+void PgSession::committed()
+{
     FSwitched.committed(FLevels.depth());
     FSequences.committed(FLevels.depth());
     FLevels.left();

@@ -42,6 +42,7 @@
 #include <vector>
 
 struct ColumnSwitch;
+struct ServerSwitchOutcome;
 
 class PgSession : public DbSession {
 public:
@@ -93,7 +94,17 @@ private:
     void runPreparedEach(const Prepared& statement, const std::vector<std::vector<DbNamedValue>>& paramSets,
                          std::size_t first, std::vector<DbResult>& results);
     void runOnce(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result);
-    Prepared& prepared(const std::string& sql, const PgStatement& statement, const std::vector<DbNamedValue>& params);
+    Prepared& prepared(const std::string& sql, const PgStatement& statement, const std::vector<DbNamedValue>& params,
+                       bool run = false, DbResult* ran = nullptr);
+    std::vector<IdentityParam> identityParamsOf(const PgStatement& statement);
+    // Prepares a statement the engine prepares (not a column switch nor a
+    // schema change); returns whether it was one.
+    bool prepareOnly(const std::string& sql, const std::vector<DbNamedValue>& params);
+    // A batch of held rows of `insert` whose parameters' types another batch
+    // of it gave: prepared ahead with those types. Nothing when unknown.
+    const Prepared* preparedAhead(const std::string& sql, const PgStatement& statement, const std::string& insert,
+                                  const std::string& queryName);
+    void noteParamTypes(const std::string& insert, const Prepared& statement);
     void runPrepared(const Prepared& statement, const std::vector<DbNamedValue>& params, DbResult* result);
     // The sequence advances that go before the statement with these values.
     std::vector<PgLink::Command> advancesFor(const Prepared& statement, const ParamValues& values);
@@ -112,6 +123,8 @@ private:
     void throwIfAutoincUsedUp(const std::string& sql, const PgError& error);
     void runSchemaChange(const PgStatement& statement, const std::vector<DbNamedValue>& params);
     void runColumnSwitch(const ColumnSwitch& change);
+    // The switch in a transaction level of its own, taking effect whole or not at all.
+    ServerSwitchOutcome runColumnSwitchInLevel(const ColumnSwitch& change);
     // Puts back the sequences the level just rolled back moved (IdentitySequences.h).
     void putBackSequences(const std::vector<PgLink::Command>& putBacks);
     // Forgets what the server's catalogue may have changed: the names read
@@ -129,15 +142,20 @@ private:
     std::string lockHeldMessage();
     // Raises the kept error, or the broken link's.
     void refuseIfTransactionLost() const;
+    // Sends a statement without parameters ahead (a savepoint, a release...).
+    void sendAheadPlain(const std::string& sql);
+    // Counts off the innermost level as committed.
+    void committed();
 
     PgLink FLink;
     std::optional<NameCatalogue> FNames;
     std::unordered_map<std::string, std::unique_ptr<Prepared>> FStatements;  // by statement text
+    // The types of the parameters of each held insert, by the name a row's parameter has in it.
+    std::unordered_map<std::string, std::unordered_map<std::string, Oid>> FInsertParamTypes;
     int FNextStatement = 0;
     TransactionLevels FLevels;
     SwitchedColumns FSwitched;
     IdentitySequences FSequences{FLevels};
     NotedCommit FNoted;  // the outermost transaction, for a commit whose answer is lost
-    std::vector<std::string> FAheadQueries;
-    PipelinedInserts FPipelined;  // the query of each statement sent ahead, in order
+    PipelinedInserts FPipelined;
 };

@@ -191,6 +191,26 @@ void TDbQuery::ExecSQL()
     }
 }
 
+void TDbQuery::ExecSQLUnlessRefused(const std::function<void(bool inserted)>& inserted)
+{
+    DbSession& session = FConnection.Session();
+    try {
+        session.executeRefusable(FSqlText, FParams, FName, inserted);
+    } catch (const DbError& error) {
+        Fail(error);
+    }
+}
+
+void TDbQuery::AwaitOutcomes()
+{
+    DbSession& session = FConnection.Session();
+    try {
+        session.awaitOutcomes();
+    } catch (const DbError& error) {
+        Fail(error);
+    }
+}
+
 const DbResult& TDbQuery::Result() const
 {
     if (!FResult) Fail("The query is not open");

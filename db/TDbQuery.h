@@ -7,6 +7,7 @@
 #include "db/DbValue.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +66,14 @@ public:
     // is reported by a later statement on the connection or by the commit,
     // naming this query (DbSession::executePipelined).
     void SetPipelined(bool pipelined) { FPipelined = pipelined; }
+    // For an insert whose refusal by a constraint the caller passes over:
+    // runs the statement as ExecSQL does, but a refused row is no error:
+    // `inserted` learns whether the row went in, maybe only with a later
+    // statement on the connection, at the latest by AwaitOutcomes
+    // (DbSession::executeRefusable). Any other failure is an error, reported
+    // at once or by a later call, naming this query.
+    void ExecSQLUnlessRefused(const std::function<void(bool inserted)>& inserted);
+    void AwaitOutcomes();
 
     // Navigation over the open result.
     int RecordCount() const;

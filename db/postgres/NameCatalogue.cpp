@@ -3,14 +3,15 @@
 #include "db/AsciiText.h"
 
 const char* const NameCatalogueQuery =
-    "SELECT 'k', word, NULL, NULL FROM pg_get_keywords() "
+    "SELECT 'k', word, NULL, NULL, NULL::oid FROM pg_get_keywords() "
     "UNION ALL "
-    "SELECT 't', c.relname, NULL, NULL FROM pg_class c "
+    "SELECT 't', c.relname, NULL, NULL, NULL FROM pg_class c "
     "WHERE c.relnamespace = ANY (SELECT oid FROM pg_namespace WHERE nspname = ANY (current_schemas(false))) "
     "AND c.relkind IN ('r', 'p', 'v', 'm', 'f') "
     "UNION ALL "
     "SELECT 'c', c.relname, a.attname, "
-    "CASE WHEN a.attidentity <> '' THEN pg_get_serial_sequence(format('%I.%I', n.nspname, c.relname), a.attname) END "
+    "CASE WHEN a.attidentity <> '' THEN pg_get_serial_sequence(format('%I.%I', n.nspname, c.relname), a.attname) END, "
+    "a.atttypid "
     "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
     "WHERE n.nspname = ANY (current_schemas(false)) "
     "AND c.relkind IN ('r', 'p', 'v', 'm', 'f') AND a.attnum > 0 AND NOT a.attisdropped";
@@ -56,6 +57,21 @@ void NameCatalogue::addColumn(const std::string& table, const std::string& colum
 }
 
 void NameCatalogue::addKeyword(const std::string& keyword) { FKeywords.insert(keyword); }
+
+void NameCatalogue::addColumnType(const std::string& table, const std::string& column, unsigned type)
+{
+    FTypes[table + '\n' + column] = type;
+}
+
+std::optional<unsigned> NameCatalogue::columnType(const std::string& table, const std::string& column) const
+{
+    std::optional<std::string> stored = FTables.found(table, false);
+    if (!stored) stored = FTables.found(table, true);
+    if (!stored) return std::nullopt;
+    auto found = FTypes.find(*stored + '\n' + column);
+    if (found == FTypes.end()) return std::nullopt;
+    return found->second;
+}
 
 void NameCatalogue::addIdentity(const std::string& table, const std::string& column, const std::string& sequence)
 {

@@ -66,6 +66,10 @@ public:
     void addColumn(const std::string& table, const std::string& column);
     // Adds one of the server's keywords (in lower case).
     void addKeyword(const std::string& keyword);
+    // Notes the type of a column (added before), as the server's type oid.
+    void addColumnType(const std::string& table, const std::string& column, unsigned type);
+    // The type of a column: the table as a statement writes it, the column as the server stores it.
+    std::optional<unsigned> columnType(const std::string& table, const std::string& column) const;
     // Notes that a column (added before) is an identity column numbered by `sequence`.
     void addIdentity(const std::string& table, const std::string& column, const std::string& sequence);
 
@@ -90,10 +94,11 @@ private:
     std::unordered_map<std::string, std::vector<std::string>> FColumns;  // by table, as stored
     std::unordered_set<std::string> FKeywords;
     std::unordered_map<std::string, std::string> FIdentities;  // sequence by "table\ncolumn", as stored
+    std::unordered_map<std::string, unsigned> FTypes;          // type oid by "table\ncolumn", as stored
 };
 
 // The query that lists the catalogue: rows of (kind, table, column,
-// sequence), kind 'k' for a keyword (in the second column), 't' for a table
-// and 'c' for a column of a table, of the schemas on the search path; the
-// sequence of an identity column, NULL for any other.
+// sequence, type), kind 'k' for a keyword (in the second column), 't' for a
+// table and 'c' for a column of a table, of the schemas on the search path;
+// the sequence of an identity column, NULL for any other; the column's type.
 extern const char* const NameCatalogueQuery;

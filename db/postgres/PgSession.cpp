@@ -10,6 +10,7 @@
 #include "db/postgres/ServerColumns.h"
 #include "db/postgres/ServerRepairLock.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -129,12 +130,14 @@ PgSession::PgSession(PgConnPtr conn) : FLink(std::move(conn)) {}
 
 PgSession::~PgSession()
 {
+    ++FOutcomesWanted;
+    if (!FLevels.open() || FLink.broken()) return;
     try {
         FLink.settle();
     } catch (const std::exception&) {
         // Rolled back below, or gone with the link.
     }
-    if (!FLevels.open() || FLink.broken()) return;
+    if (FLink.broken()) return;
     FLink.discard("ROLLBACK");
     try {
         putBackSequences(FSequences.rolledBack(1));
@@ -230,28 +233,80 @@ void PgSession::noteParamTypes(const std::string& insert, const Prepared& statem
 const PgSession::Prepared* PgSession::preparedAhead(const std::string& sql, const PgStatement& statement,
                                                     const std::string& insert, const std::string& queryName)
 {
-    auto known = FInsertParamTypes.find(insert);
-    if (known == FInsertParamTypes.end() || FStatements.size() >= StatementCacheSize) return nullptr;
-    std::vector<Oid> types;
-    for (const std::string& name : statement.paramNames) {
-        auto type = known->second.find(AsciiLower(PipelinedInserts::HeldParamName(name)));
-        if (type == known->second.end()) return nullptr;
-        types.push_back(type->second);
+    if (FStatements.size() >= StatementCacheSize) return nullptr;
+    std::optional<std::vector<Oid>> types;
+    if (auto known = FInsertParamTypes.find(insert); known != FInsertParamTypes.end()) {
+        types.emplace();
+        for (const std::string& name : statement.paramNames) {
+            auto type = known->second.find(AsciiLower(PipelinedInserts::HeldParamName(name)));
+            if (type == known->second.end()) {
+                types.reset();
+                break;
+            }
+            types->push_back(type->second);
+        }
     }
+    if (!types) types = columnTypesOf(sql, statement);
+    if (!types) return nullptr;
+    std::unique_ptr<Prepared> entry = typedEntry(statement, std::move(*types));
+    for (const PgLink::Command& command : preparing(*entry)) FLink.sendAhead(command, queryName);
+    return FStatements.emplace(sql, std::move(entry)).first->second.get();
+}
+
+// Where every parameter is a value an insert writes into a column, the
+// server gives each the column's type: so it is known without asking.
+std::optional<std::vector<Oid>> PgSession::columnTypesOf(const std::string& sql, const PgStatement& statement)
+{
+    const std::vector<SqlToken> tokens = TokenizeSql(sql);
+    if (tokens.empty() || !tokens[0].isKeyword("insert")) return std::nullopt;
+    for (const SqlToken& token : tokens)
+        if (token.isKeyword("returning")) return std::nullopt;
+    std::vector<Oid> types;
+    for (const std::optional<ParamTarget>& target : statement.targets) {
+        const std::optional<unsigned> type = target ? names().columnType(target->table, target->column) : std::nullopt;
+        if (!type) return std::nullopt;
+        types.push_back(*type);
+    }
+    return types;
+}
+
+std::unique_ptr<PgSession::Prepared> PgSession::typedEntry(const PgStatement& statement, std::vector<Oid> types)
+{
     auto entry = std::make_unique<Prepared>();
     entry->statement = statement;
     entry->name = "tolvane_" + std::to_string(++FNextStatement);
     entry->paramTypes = std::move(types);
     entry->columns = std::make_shared<DbColumns>();  // an insert answers no rows
     entry->identityParams = identityParamsOf(statement);
-    const Prepared& ready = *FStatements.emplace(sql, std::move(entry)).first->second;
-    FLink.sendAhead(
-        [&ready](PGconn* conn) {
-            return PQsendPrepare(conn, ready.name.c_str(), ready.statement.text.c_str(),
-                                 static_cast<int>(ready.paramTypes.size()), ready.paramTypes.data());
-        },
-        queryName);
-    return &ready;
+    return entry;
+}
+
+// The statement's preparation with its parameters' types, and the reads of
+// the floors of the sequences it writes into that are not known yet.
+std::vector<PgLink::Command> PgSession::preparing(const Prepared& entry)
+{
+    std::vector<PgLink::Command> commands = {[&entry](PGconn* conn) {
+        return PQsendPrepare(conn, entry.name.c_str(), entry.statement.text.c_str(),
+                             static_cast<int>(entry.paramTypes.size()), entry.paramTypes.data());
+    }};
+    for (const IdentityParam& identity : entry.identityParams)
+        if (auto read = FSequences.floorRead(identity.sequence)) commands.push_back(std::move(*read));
+    return commands;
+}
+
+// A new insert whose parameters' types are known (columnTypesOf) is
+// prepared and run in one round trip.
+void PgSession::runTypedInsert(const std::string& sql, const PgStatement& statement, std::vector<Oid> types,
+                               const std::vector<DbNamedValue>& params)
+{
+    std::unique_ptr<Prepared> entry = typedEntry(statement, std::move(types));
+    std::vector<PgLink::Command> commands = preparing(*entry);
+    const ParamValues values = ParamTexts(entry->statement, entry->paramTypes, params);
+    for (PgLink::Command& advance : advancesFor(*entry, values)) commands.push_back(std::move(advance));
+    commands.push_back(SendPrepared(entry->name, values));
+    FLink.exchange(commands, fenced());
+    if (FStatements.size() >= StatementCacheSize) forgetSchema();
+    FStatements.emplace(sql, std::move(entry));
 }
 
 // Each answer goes into its result as it is read: thousands of look-ups
@@ -298,12 +353,59 @@ void PgSession::settleAhead()
 
 DbError PgSession::aheadFailure(const PgAheadFailure& failure)
 {
-    FSequences.forgetFloors();
     FStatements.clear();  // one prepared ahead may be missing: each is prepared afresh under a new name
-    const std::string message =
-        failure.state() == PgState::LockTimeout ? LockMessage(failure.what(), "") : std::string(failure.what());
+    return lostAhead(failure.tag(), failure.what(), failure.state());
+}
+
+DbError PgSession::lostAhead(const std::string& queryName, const std::string& serverMessage, const std::string& state)
+{
+    FSequences.forgetFloors();
+    const std::string message = state == PgState::LockTimeout ? LockMessage(serverMessage, "") : serverMessage;
     // A statement of its own (a savepoint) names no query.
-    return FLevels.lose(failure.tag().empty() ? DbError(message) : DbError::OfStatement(failure.tag(), message));
+    return FLevels.lose(queryName.empty() ? DbError(message) : DbError::OfStatement(queryName, message));
+}
+
+void PgSession::executeRefusable(const std::string& sql, const std::vector<DbNamedValue>& params,
+                                 const std::string& queryName, const std::function<void(bool inserted)>& inserted)
+{
+    auto found = FStatements.find(sql);
+    if (!FLevels.open() || !FRefusablesGoingIn.contains(sql) || found == FStatements.end()) {
+        DbSession::executeRefusable(sql, params, queryName, [&](bool went) {  // waits for its answer
+            if (went && FLevels.open()) FRefusablesGoingIn.insert(sql);
+            inserted(went);
+        });
+        return;
+    }
+    refuseIfTransactionLost();
+    if (FPipelined.concerns(sql)) sendPipelined();
+    const Prepared& statement = *found->second;
+    try {
+        const ParamValues values = ParamTexts(statement.statement, statement.paramTypes, params);
+        for (const PgLink::Command& advance : advancesFor(statement, values)) FLink.sendAhead(advance, queryName);
+        FLink.sendAheadUndoable(
+            SendPrepared(statement.name, values),
+            [this, inserted, queryName, wanted = FOutcomesWanted](const PgError* refused) {
+                if (wanted != FOutcomesWanted) return;  // its level is being rolled back
+                if (refused && refused->kind() != DbErrorKind::Constraint) {
+                    lostAhead(queryName, refused->what(), refused->state());
+                    return;
+                }
+                inserted(!refused);
+            },
+            queryName);
+    } catch (const DbError& error) {
+        followServerTransactionState(error);
+        refuseIfTransactionLost();
+        throw;
+    }
+    if (FLink.sentAhead() >= MostSentAhead) settleAhead();
+}
+
+void PgSession::awaitOutcomes()
+{
+    refuseIfTransactionLost();
+    settleAhead();
+    refuseIfTransactionLost();
 }
 
 // An Autoinc column's sequence that has given out its largest number fails
@@ -327,6 +429,7 @@ void PgSession::reporting(const std::string& sql, const Work& work)
     refuseIfTransactionLost();
     try {
         work();
+        FLevels.refuseIfLost();  // an insert read meanwhile failed otherwise than by a refusal
     } catch (const PgAheadFailure& failure) {
         throw aheadFailure(failure);
     } catch (const PgError& error) {
@@ -416,6 +519,10 @@ void PgSession::runOnce(const std::string& sql, const std::vector<DbNamedValue>&
         prepared(sql, statement, params, true, result);  // and run, in the same round trip
         return;
     }
+    if (auto types = columnTypesOf(sql, statement)) {
+        runTypedInsert(sql, statement, std::move(*types), params);
+        return;
+    }
     runPrepared(prepared(sql, statement, params), params, result);
 }
 
@@ -486,15 +593,25 @@ void PgSession::runPrepared(const Prepared& statement, const std::vector<DbNamed
     if (result) ReadResult(answers.back().get(), statement.columns, *result);
 }
 
+// One advance per sequence, past the largest number the values write into it.
 std::vector<PgLink::Command> PgSession::advancesFor(const Prepared& statement, const ParamValues& values)
 {
-    std::vector<PgLink::Command> advances;
+    std::vector<std::pair<const std::string*, std::int64_t>> largest;
     for (const IdentityParam& identity : statement.identityParams) {
         const std::optional<std::string>& text = values[identity.param];
         const std::optional<std::int64_t> number = text ? ParseWholeNumber(*text) : std::nullopt;
         if (!number) continue;
-        if (auto advance = FSequences.advancePast(identity.sequence, *number)) advances.push_back(std::move(*advance));
+        auto known = std::find_if(largest.begin(), largest.end(),
+                                  [&](const auto& entry) { return *entry.first == identity.sequence; });
+        if (known == largest.end()) {
+            largest.emplace_back(&identity.sequence, *number);
+        } else {
+            known->second = std::max(known->second, *number);
+        }
     }
+    std::vector<PgLink::Command> advances;
+    for (const auto& [sequence, number] : largest)
+        if (auto advance = FSequences.advancePast(*sequence, number)) advances.push_back(std::move(*advance));
     return advances;
 }
 
@@ -570,14 +687,20 @@ const NameCatalogue& PgSession::names()
     return *FNames;
 }
 
+// The catalogue, which the run's first statement needs, is read in the same round trip.
 void PgSession::LockForRepair()
 {
     refuseIfTransactionLost();
     sendPipelined();
-    settleAhead();
+    if (!FNames) {
+        FLink.sendAhead(PgLink::Command(QueryCommand(NameCatalogueQuery).send,
+                                        [this](const PGresult* rows) { FNames.emplace(NameCatalogueOf(rows)); }));
+    }
     bool taken = false;
     try {
         taken = TryServerRepairLock(FLink, fenced());
+    } catch (const PgAheadFailure& failure) {
+        throw aheadFailure(failure);
     } catch (const DbError& error) {
         followServerTransactionState(error);
         throw;
@@ -713,6 +836,7 @@ void PgSession::Commit()
 
 void PgSession::committed()
 {
+    if (FLevels.depth() == 1) FRefusablesGoingIn.clear();
     FSwitched.committed(FLevels.depth());
     FSequences.committed(FLevels.depth());
     FLevels.left();
@@ -727,6 +851,8 @@ void PgSession::Rollback()
 {
     FLevels.checkCanRollBack();
     FPipelined.drop();  // rows held back belong to the innermost level
+    ++FOutcomesWanted;  // the outcomes of its inserts interest no one now
+    FRefusablesGoingIn.clear();
     FSwitched.rolledBack(FLevels.depth());
     try {
         settleAhead();

@@ -39,6 +39,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct ColumnSwitch;
@@ -55,6 +56,13 @@ public:
     void execute(const std::string& sql, const std::vector<DbNamedValue>& params) override;
     void executePipelined(const std::string& sql, const std::vector<DbNamedValue>& params,
                           const std::string& queryName) override;
+    // Inside a transaction, once a row of the insert has gone in at the
+    // level (so that the transaction holds the table and no later row waits
+    // for another session's lock on it), each row goes ahead undoable
+    // (PgLink): a refused one is undone alone.
+    void executeRefusable(const std::string& sql, const std::vector<DbNamedValue>& params, const std::string& queryName,
+                          const std::function<void(bool inserted)>& inserted) override;
+    void awaitOutcomes() override;
 
     void BeginTransaction() override;
     void BeginRehearsal() override;
@@ -105,6 +113,11 @@ private:
     const Prepared* preparedAhead(const std::string& sql, const PgStatement& statement, const std::string& insert,
                                   const std::string& queryName);
     void noteParamTypes(const std::string& insert, const Prepared& statement);
+    std::optional<std::vector<Oid>> columnTypesOf(const std::string& sql, const PgStatement& statement);
+    std::unique_ptr<Prepared> typedEntry(const PgStatement& statement, std::vector<Oid> types);
+    std::vector<PgLink::Command> preparing(const Prepared& entry);
+    void runTypedInsert(const std::string& sql, const PgStatement& statement, std::vector<Oid> types,
+                        const std::vector<DbNamedValue>& params);
     void runPrepared(const Prepared& statement, const std::vector<DbNamedValue>& params, DbResult* result);
     // The sequence advances that go before the statement with these values.
     std::vector<PgLink::Command> advancesFor(const Prepared& statement, const ParamValues& values);
@@ -120,6 +133,9 @@ private:
     // The error of a statement sent ahead that failed, named after its
     // query; from now on the transaction is lost.
     DbError aheadFailure(const PgAheadFailure& failure);
+    // The same for a failure the link told of otherwise (an insert sent
+    // ahead undoable that failed other than by a refusal).
+    DbError lostAhead(const std::string& queryName, const std::string& message, const std::string& state);
     void throwIfAutoincUsedUp(const std::string& sql, const PgError& error);
     void runSchemaChange(const PgStatement& statement, const std::vector<DbNamedValue>& params);
     void runColumnSwitch(const ColumnSwitch& change);
@@ -158,4 +174,6 @@ private:
     IdentitySequences FSequences{FLevels};
     NotedCommit FNoted;  // the outermost transaction, for a commit whose answer is lost
     PipelinedInserts FPipelined;
+    std::unordered_set<std::string> FRefusablesGoingIn;  // inserts a row of which went in at the innermost level
+    int FOutcomesWanted = 0;  // changes as a level is rolled back: the outcomes sent before are not told
 };

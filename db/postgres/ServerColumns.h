@@ -32,3 +32,5 @@ std::optional<ServerColumn> FindIdentityOfSequence(PgLink& link, const std::stri
 // The names of the tables and columns statements may use, the server's
 // keywords and the identity columns' sequences (NameCatalogue.h).
 NameCatalogue ReadNameCatalogue(PgLink& link, bool fenced);
+// The catalogue from the rows of NameCatalogueQuery.
+NameCatalogue NameCatalogueOf(const PGresult* rows);

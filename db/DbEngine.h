@@ -49,6 +49,18 @@ public:
         for (const std::vector<DbNamedValue>& params : paramSets) results.push_back(query(sql, params));
         return results;
     }
+    // The query that will be run next but for others that only read: an
+    // engine may send it now without waiting, and answer that query from it
+    // (the remote server, inside a transaction, for a statement without
+    // parameters), unless a statement that writes runs first. A failure is
+    // reported by a later call, naming `queryName`.
+    virtual void queryAhead(const std::string& sql, const std::vector<DbNamedValue>& params,
+                            const std::string& queryName)
+    {
+        (void)sql;
+        (void)params;
+        (void)queryName;
+    }
     // Runs one statement and drops whatever result it yields.
     virtual void execute(const std::string& sql, const std::vector<DbNamedValue>& params) = 0;
     // The same, for a statement whose failure ends the work of its

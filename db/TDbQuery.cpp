@@ -147,6 +147,17 @@ void TDbQuery::Open()
     FEof = FResult->rowCount() == 0;
 }
 
+void TDbQuery::OpenAhead()
+{
+    if (Active()) return;
+    DbSession& session = FConnection.Session();
+    try {
+        session.queryAhead(FSqlText, FParams, FName);
+    } catch (const DbError& error) {
+        Fail(error);
+    }
+}
+
 void TDbQuery::ReadAhead(const std::string& name, const std::vector<std::int32_t>& values)
 {
     DropReadAhead();

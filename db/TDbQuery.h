@@ -44,6 +44,10 @@ public:
     // demand) and keeps its whole result, positioned on the first row.
     // Opening an open query does nothing.
     void Open();
+    // For a query opened soon, after others that only read: lets the
+    // engine start on it now (DbSession::queryAhead), so that its result
+    // comes with theirs. Does nothing to an open query.
+    void OpenAhead();
     void Close();  // closing a closed query does nothing
     // Reads ahead: runs the query now for each of `values` of the parameter
     // `name` (converted as SetParam converts them), in that order and in as

@@ -70,6 +70,7 @@ Carriers ClaimRepair::LookUpCarriers(TDbQuery& search, std::int32_t caseNumber, 
 
 int ClaimRepair::Run(RepairFrontEnd& frontEnd)
 {
+    qryOrphanClaim.OpenAhead();  // with the key check, where the engine can
     RequireParentKey(qryNullClaimNumber, kClaimNumberKey);
     // The search returns its rows in claim-number order, so the rows that
     // name one claim come together.

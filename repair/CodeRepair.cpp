@@ -27,6 +27,7 @@ CodeRepair::CodeRepair(TDbConnection& datapath)
 // follow the outcomes.
 int CodeRepair::RunProcedures(RepairFrontEnd& frontEnd)
 {
+    qryOrphanProc.OpenAhead();  // with the key check, where the engine can
     RequireParentKey(qryNullProcCode, kProcCodeKey);
     int inserted = 0;
     RunPass(RepairStep::ProcedureCodes, {qryOrphanProc, kOrphanProcKey}, frontEnd, [&](TDbQuery& row) {
@@ -57,6 +58,7 @@ int CodeRepair::RunInsurance(RepairFrontEnd& frontEnd, const std::function<void(
     for (TDbQuery* search : {&qryOrphanIns1, &qryOrphanIns2, &qryOrphanIns3}) {
         if (!frontEnd.IsTicked(RepairStep::Insurance)) continue;
         beginSearch();
+        search->OpenAhead();  // with the key check, where the engine can
         RequireParentKey(qryNullInsCode, kInsCodeKey);
         count += RunPass(RepairStep::Insurance, {*search, kOrphanInsKey}, frontEnd, addCarrier);
     }
@@ -65,6 +67,7 @@ int CodeRepair::RunInsurance(RepairFrontEnd& frontEnd, const std::function<void(
 
 int CodeRepair::RunProviders(RepairFrontEnd& frontEnd)
 {
+    qryOrphanProv.OpenAhead();  // with the key check, where the engine can
     RequireParentKey(qryNullProvCode, kProvCodeKey);
     return RunPass(RepairStep::Providers, {qryOrphanProv, kOrphanProvKey}, frontEnd, [&](TDbQuery& row) {
         const std::string code = row.FieldAsText(kOrphanProvKey);

@@ -63,14 +63,17 @@ void NameCatalogue::addColumnType(const std::string& table, const std::string& c
     FTypes[table + '\n' + column] = type;
 }
 
-std::optional<unsigned> NameCatalogue::columnType(const std::string& table, const std::string& column) const
+std::optional<std::string> NameCatalogue::storedTable(const std::string& table) const
 {
     std::optional<std::string> stored = FTables.found(table, false);
-    if (!stored) stored = FTables.found(table, true);
-    if (!stored) return std::nullopt;
-    auto found = FTypes.find(*stored + '\n' + column);
-    if (found == FTypes.end()) return std::nullopt;
-    return found->second;
+    return stored ? stored : FTables.found(table, true);
+}
+
+std::optional<unsigned> NameCatalogue::columnType(const std::string& table, const std::string& column) const
+{
+    const std::optional<std::string> stored = storedTable(table);
+    auto found = stored ? FTypes.find(*stored + '\n' + column) : FTypes.end();
+    return found == FTypes.end() ? std::nullopt : std::optional<unsigned>(found->second);
 }
 
 void NameCatalogue::addIdentity(const std::string& table, const std::string& column, const std::string& sequence)
@@ -80,19 +83,15 @@ void NameCatalogue::addIdentity(const std::string& table, const std::string& col
 
 std::optional<std::string> NameCatalogue::identitySequence(const std::string& table, const std::string& column) const
 {
-    std::optional<std::string> stored = FTables.found(table, false);
-    if (!stored) stored = FTables.found(table, true);
-    if (!stored) return std::nullopt;
-    auto found = FIdentities.find(*stored + '\n' + column);
-    if (found == FIdentities.end()) return std::nullopt;
-    return found->second;
+    const std::optional<std::string> stored = storedTable(table);
+    auto found = stored ? FIdentities.find(*stored + '\n' + column) : FIdentities.end();
+    return found == FIdentities.end() ? std::nullopt : std::optional<std::string>(found->second);
 }
 
 std::optional<NameCatalogue::IdentityColumn> NameCatalogue::identityColumn(const std::string& table,
                                                                            const std::string& column) const
 {
-    std::optional<std::string> stored = FTables.found(table, false);
-    if (!stored) stored = FTables.found(table, true);
+    const std::optional<std::string> stored = storedTable(table);
     auto columns = stored ? FColumns.find(*stored) : FColumns.end();
     if (columns == FColumns.end()) return std::nullopt;
     std::optional<std::string> spelled;

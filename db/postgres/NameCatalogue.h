@@ -90,6 +90,9 @@ public:
     StatementNames namesFor(const std::vector<SqlToken>& tokens) const;
 
 private:
+    // A table as the server stores it, by its name as a statement writes it.
+    std::optional<std::string> storedTable(const std::string& table) const;
+
     NameSpellings FTables;
     std::unordered_map<std::string, std::vector<std::string>> FColumns;  // by table, as stored
     std::unordered_set<std::string> FKeywords;

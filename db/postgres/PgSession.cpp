@@ -149,17 +149,88 @@ PgSession::~PgSession()
 DbResult PgSession::query(const std::string& sql, const std::vector<DbNamedValue>& params)
 {
     DbResult result;
-    run(sql, params, &result);
+    if (!takeQueriedAhead(sql, params, &result)) run(sql, params, &result);
     return result;
 }
 
-void PgSession::execute(const std::string& sql, const std::vector<DbNamedValue>& params) { run(sql, params, nullptr); }
+// A column switch writes no row: a query sent ahead stays.
+void PgSession::execute(const std::string& sql, const std::vector<DbNamedValue>& params)
+{
+    if (FQueriedAhead && !ParseColumnSwitch(sql, TokenizeSql(sql))) FQueriedAhead.reset();
+    run(sql, params, nullptr);
+}
+
+// A statement without parameters goes ahead, prepared, described and run;
+// its answers are read with the next round trip.
+void PgSession::queryAhead(const std::string& sql, const std::vector<DbNamedValue>& params,
+                           const std::string& queryName)
+{
+    FQueriedAhead.reset();
+    if (!FLevels.open()) return;
+    refuseIfTransactionLost();
+    if (FPipelined.concerns(sql)) sendPipelined();
+    const Prepared* known = nullptr;
+    if (auto found = FStatements.find(sql); found != FStatements.end()) known = found->second.get();
+    std::optional<PgStatement> statement;
+    if (!known) {
+        const std::vector<SqlToken> tokens = TokenizeSql(sql);
+        if (ParseColumnSwitch(sql, tokens)) return;
+        reporting(sql, [&] { statement = TranslateStatement(sql, tokens, names()); });
+        if (statement->changesSchema) return;
+    }
+    if ((known ? known->statement : *statement).paramNames.size() > 0 || FStatements.size() >= StatementCacheSize)
+        return;
+    auto answer = std::make_shared<QueriedAhead::Answer>();
+    std::unique_ptr<Prepared> entry;
+    sendingAhead([&] {
+        if (known) {
+            answer->columns = known->columns;
+        } else {
+            entry = std::make_unique<Prepared>();
+            entry->statement = *statement;
+            entry->name = "tolvane_" + std::to_string(++FNextStatement);
+            const std::string& name = entry->name;
+            const std::string& text = entry->statement.text;
+            FLink.sendAhead([&](PGconn* conn) { return PQsendPrepare(conn, name.c_str(), text.c_str(), 0, nullptr); },
+                            queryName);
+            FLink.sendAhead(
+                PgLink::Command([&](PGconn* conn) { return PQsendDescribePrepared(conn, name.c_str()); },
+                                [answer](const PGresult* description) { answer->columns = ColumnsOf(description); }),
+                queryName);
+            known = entry.get();
+        }
+        const ParamValues none;
+        FLink.sendAhead(PgLink::Command(SendPrepared(known->name, none).send,
+                                        [answer](const PGresult* rows) {
+                                            ReadResult(rows, answer->columns, answer->result);
+                                            answer->read = true;
+                                        }),
+                        queryName);
+    });
+    FQueriedAhead = QueriedAhead{sql, params, answer, std::move(entry)};
+}
+
+bool PgSession::takeQueriedAhead(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result)
+{
+    if (!FQueriedAhead || FQueriedAhead->sql != sql || FQueriedAhead->params != params) return false;
+    QueriedAhead ahead = std::move(*FQueriedAhead);
+    FQueriedAhead.reset();
+    if (!ahead.answer->read) reporting(sql, [&] { settleAhead(); });
+    if (!ahead.answer->read) return false;  // not run after all: it runs now
+    if (ahead.entry && !FStatements.contains(sql) && FStatements.size() < StatementCacheSize) {
+        ahead.entry->columns = ahead.answer->columns;  // described with it
+        FStatements.emplace(sql, std::move(ahead.entry));
+    }
+    *result = std::move(ahead.answer->result);
+    return true;
+}
 
 // A statement seen before goes ahead; one seen for the first time is
 // prepared and run at once, as is any statement outside a transaction.
 void PgSession::executePipelined(const std::string& sql, const std::vector<DbNamedValue>& params,
                                  const std::string& queryName)
 {
+    FQueriedAhead.reset();
     if (FLevels.open()) {
         refuseIfTransactionLost();
         if (FPipelined.holdsOther(sql)) sendPipelined();
@@ -179,9 +250,15 @@ void PgSession::executePipelined(const std::string& sql, const std::vector<DbNam
 void PgSession::sendAhead(const Prepared& statement, const std::vector<DbNamedValue>& params,
                           const std::string& queryName)
 {
+    sendingAhead([&] { sendPreparedAhead(statement, params, queryName); });
+}
+
+template <typename Work>
+void PgSession::sendingAhead(const Work& work)
+{
     refuseIfTransactionLost();
     try {
-        sendPreparedAhead(statement, params, queryName);
+        work();
     } catch (const DbError& error) {
         followServerTransactionState(error);
         refuseIfTransactionLost();
@@ -368,6 +445,7 @@ DbError PgSession::lostAhead(const std::string& queryName, const std::string& se
 void PgSession::executeRefusable(const std::string& sql, const std::vector<DbNamedValue>& params,
                                  const std::string& queryName, const std::function<void(bool inserted)>& inserted)
 {
+    FQueriedAhead.reset();
     auto found = FStatements.find(sql);
     if (!FLevels.open() || !FRefusablesGoingIn.contains(sql) || found == FStatements.end()) {
         DbSession::executeRefusable(sql, params, queryName, [&](bool went) {  // waits for its answer
@@ -379,7 +457,7 @@ void PgSession::executeRefusable(const std::string& sql, const std::vector<DbNam
     refuseIfTransactionLost();
     if (FPipelined.concerns(sql)) sendPipelined();
     const Prepared& statement = *found->second;
-    try {
+    sendingAhead([&] {
         const ParamValues values = ParamTexts(statement.statement, statement.paramTypes, params);
         for (const PgLink::Command& advance : advancesFor(statement, values)) FLink.sendAhead(advance, queryName);
         FLink.sendAheadUndoable(
@@ -393,12 +471,7 @@ void PgSession::executeRefusable(const std::string& sql, const std::vector<DbNam
                 inserted(!refused);
             },
             queryName);
-    } catch (const DbError& error) {
-        followServerTransactionState(error);
-        refuseIfTransactionLost();
-        throw;
-    }
-    if (FLink.sentAhead() >= MostSentAhead) settleAhead();
+    });
 }
 
 void PgSession::awaitOutcomes()
@@ -771,6 +844,7 @@ std::string PgSession::ColumnType(const std::string& table, const std::string& c
 // became of it should the answer to its COMMIT be lost.
 void PgSession::BeginTransaction()
 {
+    FQueriedAhead.reset();
     refuseIfTransactionLost();
     sendPipelined();
     try {
@@ -811,6 +885,7 @@ void PgSession::sendAheadPlain(const std::string& sql) { FLink.sendAhead(QueryCo
 // goes ahead.
 void PgSession::Commit()
 {
+    FQueriedAhead.reset();
     FLevels.checkCanCommit();
     refuseIfTransactionLost();
     sendPipelined();
@@ -850,6 +925,7 @@ void PgSession::committed()
 void PgSession::Rollback()
 {
     FLevels.checkCanRollBack();
+    FQueriedAhead.reset();
     FPipelined.drop();  // rows held back belong to the innermost level
     ++FOutcomesWanted;  // the outcomes of its inserts interest no one now
     FRefusablesGoingIn.clear();

@@ -53,6 +53,8 @@ public:
     DbResult query(const std::string& sql, const std::vector<DbNamedValue>& params) override;
     std::vector<DbResult> queryEach(const std::string& sql,
                                     const std::vector<std::vector<DbNamedValue>>& paramSets) override;
+    void queryAhead(const std::string& sql, const std::vector<DbNamedValue>& params,
+                    const std::string& queryName) override;
     void execute(const std::string& sql, const std::vector<DbNamedValue>& params) override;
     void executePipelined(const std::string& sql, const std::vector<DbNamedValue>& params,
                           const std::string& queryName) override;
@@ -94,6 +96,21 @@ private:
 
     using ParamValues = std::vector<std::optional<std::string>>;
 
+    // A query sent ahead (queryAhead) and what came of it once read.
+    struct QueriedAhead {
+        std::string sql;
+        std::vector<DbNamedValue> params;
+        struct Answer {
+            std::shared_ptr<const DbColumns> columns;
+            DbResult result;
+            bool read = false;
+        };
+        std::shared_ptr<Answer> answer;   // shared with the readers of its commands
+        std::unique_ptr<Prepared> entry;  // prepared with it, kept once its answer is taken
+    };
+    // The result of the query sent ahead, when `sql` with `params` is that query.
+    bool takeQueriedAhead(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result);
+
     void run(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result);
     // Runs `work` on the statement `sql`, turning what fails into the error
     // the session reports (and the state it keeps after it).
@@ -127,6 +144,10 @@ private:
     // as that of a statement sent ahead.
     void sendPipelined();
     void sendAhead(const Prepared& statement, const std::vector<DbNamedValue>& params, const std::string& queryName);
+    // Runs `work`, which sends statements ahead, turning what fails into
+    // the error the session reports; reads the answers after many.
+    template <typename Work>
+    void sendingAhead(const Work& work);
     // Reads the answers to the statements sent ahead; a failure among them
     // is thrown as aheadFailure makes it.
     void settleAhead();
@@ -175,5 +196,6 @@ private:
     NotedCommit FNoted;  // the outermost transaction, for a commit whose answer is lost
     PipelinedInserts FPipelined;
     std::unordered_set<std::string> FRefusablesGoingIn;  // inserts a row of which went in at the innermost level
+    std::optional<QueriedAhead> FQueriedAhead;           // dropped when a statement that writes runs
     int FOutcomesWanted = 0;  // changes as a level is rolled back: the outcomes sent before are not told
 };

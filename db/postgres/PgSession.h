@@ -20,6 +20,11 @@
 //     its answer read with the next statement's round trip (or, after
 //     many, on its own); its failure makes the transaction lost until the
 //     innermost level is rolled back (DbSession::executePipelined);
+//   - an insert that may be refused goes ahead undoable alone, once one row
+//     of it has gone in (DbSession::executeRefusable); a query opened ahead
+//     goes with the next statement that waits (DbSession::queryAhead);
+//     levels begin and savepoints end ahead: a run waits for the server
+//     only where it needs an answer;
 //   - when the server ends our transaction by itself or the link breaks,
 //     every later statement fails with that error until it is rolled back.
 #pragma once

@@ -251,9 +251,20 @@ PgResultPtr PgLink::exec(const std::string& sql)
     return PgResultPtr(PQexec(FConn.get(), sql.c_str()));
 }
 
+// While commands are sent ahead (pipeline mode) the statement goes after
+// them, its answer read with theirs.
 void PgLink::discard(const std::string& sql) noexcept
 {
-    if (!broken()) exec(sql);
+    if (broken()) return;
+    if (FAhead.empty()) {
+        exec(sql);
+        return;
+    }
+    try {
+        sendAhead(QueryCommand(sql));
+    } catch (const DbError&) {
+        // The link broke: every later call says so.
+    }
 }
 
 std::string PgLink::run(const std::string& sql)

@@ -374,14 +374,15 @@ std::vector<PgLink::Command> PgSession::preparing(const Prepared& entry)
 // A new insert whose parameters' types are known (columnTypesOf) is
 // prepared and run in one round trip.
 void PgSession::runTypedInsert(const std::string& sql, const PgStatement& statement, std::vector<Oid> types,
-                               const std::vector<DbNamedValue>& params)
+                               const std::vector<DbNamedValue>& params, DbResult* result)
 {
     std::unique_ptr<Prepared> entry = typedEntry(statement, std::move(types));
     std::vector<PgLink::Command> commands = preparing(*entry);
     const ParamValues values = ParamTexts(entry->statement, entry->paramTypes, params);
     for (PgLink::Command& advance : advancesFor(*entry, values)) commands.push_back(std::move(advance));
     commands.push_back(SendPrepared(entry->name, values));
-    FLink.exchange(commands, fenced());
+    const std::vector<PgResultPtr> answers = FLink.exchange(commands, fenced());
+    if (result) ReadResult(answers.back().get(), entry->columns, *result);
     if (FStatements.size() >= StatementCacheSize) forgetSchema();
     FStatements.emplace(sql, std::move(entry));
 }
@@ -593,7 +594,7 @@ void PgSession::runOnce(const std::string& sql, const std::vector<DbNamedValue>&
         return;
     }
     if (auto types = columnTypesOf(sql, statement)) {
-        runTypedInsert(sql, statement, std::move(*types), params);
+        runTypedInsert(sql, statement, std::move(*types), params, result);
         return;
     }
     runPrepared(prepared(sql, statement, params), params, result);

@@ -139,7 +139,7 @@ private:
     std::unique_ptr<Prepared> typedEntry(const PgStatement& statement, std::vector<Oid> types);
     std::vector<PgLink::Command> preparing(const Prepared& entry);
     void runTypedInsert(const std::string& sql, const PgStatement& statement, std::vector<Oid> types,
-                        const std::vector<DbNamedValue>& params);
+                        const std::vector<DbNamedValue>& params, DbResult* result);
     void runPrepared(const Prepared& statement, const std::vector<DbNamedValue>& params, DbResult* result);
     // The sequence advances that go before the statement with these values.
     std::vector<PgLink::Command> advancesFor(const Prepared& statement, const ParamValues& values);

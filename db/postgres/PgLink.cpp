@@ -274,12 +274,3 @@ std::string PgLink::run(const std::string& sql)
     if (!Succeeded(result.get())) throw failure(result.get());
     return PQcmdStatus(result.get());
 }
-
-std::string PgLink::value(const std::string& sql)
-{
-    if (broken()) throw lose();
-    PgResultPtr result = exec(sql);
-    if (!Succeeded(result.get())) throw failure(result.get());
-    if (PQntuples(result.get()) != 1 || PQnfields(result.get()) != 1) throw DbError("unexpected answer to " + sql);
-    return PQgetvalue(result.get(), 0, 0);
-}

@@ -107,8 +107,6 @@ public:
     // Runs statements without parameters (several may be separated by ';').
     // Returns the command status of the last ("COMMIT", "ROLLBACK"...).
     std::string run(const std::string& sql);
-    // The same, for statements whose last returns one value: that value.
-    std::string value(const std::string& sql);
     // Runs statements whose outcome does not matter (nothing on a broken link).
     void discard(const std::string& sql) noexcept;
 

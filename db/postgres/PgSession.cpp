@@ -180,34 +180,43 @@ void PgSession::queryAhead(const std::string& sql, const std::vector<DbNamedValu
     }
     if ((known ? known->statement : *statement).paramNames.size() > 0 || FStatements.size() >= StatementCacheSize)
         return;
-    auto answer = std::make_shared<QueriedAhead::Answer>();
-    std::unique_ptr<Prepared> entry;
+    QueriedAhead ahead{sql, params, std::make_shared<QueriedAhead::Answer>(), nullptr};
     sendingAhead([&] {
         if (known) {
-            answer->columns = known->columns;
+            ahead.answer->columns = known->columns;
         } else {
-            entry = std::make_unique<Prepared>();
-            entry->statement = *statement;
-            entry->name = "tolvane_" + std::to_string(++FNextStatement);
-            const std::string& name = entry->name;
-            const std::string& text = entry->statement.text;
-            FLink.sendAhead([&](PGconn* conn) { return PQsendPrepare(conn, name.c_str(), text.c_str(), 0, nullptr); },
-                            queryName);
-            FLink.sendAhead(
-                PgLink::Command([&](PGconn* conn) { return PQsendDescribePrepared(conn, name.c_str()); },
-                                [answer](const PGresult* description) { answer->columns = ColumnsOf(description); }),
-                queryName);
-            known = entry.get();
+            ahead.entry = preparedAheadDescribed(*statement, ahead.answer, queryName);
+            known = ahead.entry.get();
         }
         const ParamValues none;
         FLink.sendAhead(PgLink::Command(SendPrepared(known->name, none).send,
-                                        [answer](const PGresult* rows) {
+                                        [answer = ahead.answer](const PGresult* rows) {
                                             ReadResult(rows, answer->columns, answer->result);
                                             answer->read = true;
                                         }),
                         queryName);
     });
-    FQueriedAhead = QueriedAhead{sql, params, answer, std::move(entry)};
+    FQueriedAhead = std::move(ahead);
+}
+
+// A statement without parameters prepared and described ahead: its
+// columns go into `answer`.
+std::unique_ptr<PgSession::Prepared>
+PgSession::preparedAheadDescribed(const PgStatement& statement, const std::shared_ptr<QueriedAhead::Answer>& answer,
+                                  const std::string& queryName)
+{
+    auto entry = std::make_unique<Prepared>();
+    entry->statement = statement;
+    entry->name = "tolvane_" + std::to_string(++FNextStatement);
+    const std::string& name = entry->name;
+    const std::string& text = entry->statement.text;
+    FLink.sendAhead([&](PGconn* conn) { return PQsendPrepare(conn, name.c_str(), text.c_str(), 0, nullptr); },
+                    queryName);
+    FLink.sendAhead(
+        PgLink::Command([&](PGconn* conn) { return PQsendDescribePrepared(conn, name.c_str()); },
+                        [answer](const PGresult* description) { answer->columns = ColumnsOf(description); }),
+        queryName);
+    return entry;
 }
 
 bool PgSession::takeQueriedAhead(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result)

@@ -113,6 +113,9 @@ private:
         std::shared_ptr<Answer> answer;   // shared with the readers of its commands
         std::unique_ptr<Prepared> entry;  // prepared with it, kept once its answer is taken
     };
+    std::unique_ptr<Prepared> preparedAheadDescribed(const PgStatement& statement,
+                                                     const std::shared_ptr<QueriedAhead::Answer>& answer,
+                                                     const std::string& queryName);
     // The result of the query sent ahead, when `sql` with `params` is that query.
     bool takeQueriedAhead(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result);
 

@@ -34,19 +34,28 @@ int PositiveCount(const Arguments& arguments, const std::string& option, int fal
     return value ? static_cast<int>(std::min<long long>(PositiveNumber(*value, option), INT_MAX)) : fallback;
 }
 
-std::vector<int> Sizes(const std::string& word)
+// Positive whole numbers separated by commas, each at most `largest` (of `unit`).
+std::vector<int> NumberList(const std::string& word, const std::string& option, long long largest,
+                            const std::string& unit)
 {
-    std::vector<int> sizes;
+    std::vector<int> numbers;
     std::size_t start = 0;
     while (start <= word.size()) {
         std::size_t comma = word.find(',', start);
         if (comma == std::string::npos) comma = word.size();
-        const long long size = PositiveNumber(word.substr(start, comma - start), "--sizes");
-        if (size > kLargestSize) throw UsageError("--sizes: at most " + std::to_string(kLargestSize) + " transactions");
-        if (!sizes.empty() && size <= sizes.back()) throw UsageError("--sizes: give the sizes in ascending order");
-        sizes.push_back(static_cast<int>(size));
+        const long long number = PositiveNumber(word.substr(start, comma - start), option);
+        if (number > largest) throw UsageError(option + ": at most " + std::to_string(largest) + unit);
+        numbers.push_back(static_cast<int>(number));
         start = comma + 1;
     }
+    return numbers;
+}
+
+std::vector<int> Sizes(const std::string& word)
+{
+    const std::vector<int> sizes = NumberList(word, "--sizes", kLargestSize, " transactions");
+    for (std::size_t at = 1; at < sizes.size(); ++at)
+        if (sizes[at] <= sizes[at - 1]) throw UsageError("--sizes: give the sizes in ascending order");
     return sizes;
 }
 
@@ -65,7 +74,7 @@ const CommandSyntax& BenchSyntax()
     static const CommandSyntax syntax = {
         {{"tolvane-bench",
           {"[--engine local|server|both] [--sizes N,N...]", "[--ten-million] [--repeats N] [--bare-repeats N]",
-           "[--no-bare] [--seed S] [--work DIR]"}},
+           "[--no-bare] [--seed S] [--work DIR] [--delay MS,MS...]"}},
          {"tolvane-bench", {"--help | --version"}}},
         "",
         "Times the repair run against the same repairs written as set-based SQL, on\n"
@@ -87,6 +96,12 @@ const CommandSyntax& BenchSyntax()
             {"--no-bare", "", "skips that practice"},
             {"--seed", "S", "seed of the demo practices (default " + std::to_string(kDefaults.seed) + ")"},
             {"--work", "DIR", "folder keeping the demo practices between runs\n(default: next to the program)"},
+            {"--delay", "MS,MS...",
+             "with --engine server: instead, the run and the set-based\n"
+             "SQL over a link to the server that holds what goes\n"
+             "through it for MS milliseconds each way (a proxy of the\n"
+             "benchmark's own), on the smallest demo practice and the\n"
+             "largest with every parent missing"},
             VersionOption(),
         },
     };
@@ -106,5 +121,9 @@ BenchOptions ReadBenchOptions(const Arguments& arguments, const std::filesystem:
         options.seed = static_cast<std::uint64_t>(PositiveNumber(*seed, "--seed"));
     options.workDir = arguments.Value("--work").value_or(defaultWorkDir.string());
     if (const auto engine = arguments.Value("--engine")) options.engine = Engine(*engine);
+    if (const auto delays = arguments.Value("--delay")) {
+        options.delays = NumberList(*delays, "--delay", 10000, " milliseconds");
+        if (options.engine != BenchEngine::Server) throw UsageError("--delay needs --engine server");
+    }
     return options;
 }

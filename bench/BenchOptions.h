@@ -25,6 +25,10 @@ struct BenchOptions {
     std::uint64_t seed = 1;
     std::filesystem::path workDir;  // demo practices are kept here between invocations
     BenchEngine engine = BenchEngine::Local;
+    // Delays of the link to the server, each way, in milliseconds: when
+    // given, the run and the set-based SQL are measured over a link so slow
+    // instead (the server's practices only).
+    std::vector<int> delays;
 };
 
 // tolvane-bench's command line.

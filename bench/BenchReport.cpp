@@ -115,6 +115,14 @@ long long PracticeFigures::BeyondCacheKiB(Way way) const
     return Largest(way, [](const Sample& sample) { return sample.peakKiB - sample.startKiB - sample.cacheKiB; });
 }
 
+long long PracticeFigures::RoundTrips(Way way) const
+{
+    std::vector<double> trips;
+    if (auto found = samples.find(way); found != samples.end())
+        for (const Sample& sample : found->second) trips.push_back(static_cast<double>(sample.roundTrips));
+    return static_cast<long long>(::Median(trips));
+}
+
 double PracticeFigures::Ratio() const { return Median(Way::Run) / Median(Way::SetBased); }
 
 double PracticeFigures::EngineRatio() const { return Median(Way::Run) / Median(Way::EngineAlone); }
@@ -178,6 +186,9 @@ void PrintPractice(std::ostream& out, const PracticeFigures& figures)
         << "  structure check: " << Format("%.3f s", figures.CheckSeconds())
         << " beside the run; run against the run without it: " << Format("%+.1f %%", 100 * figures.CheckShare())
         << "\n";
+    if (figures.RoundTrips(Way::Run) > 0)
+        out << "  round trips to the server per run: the run " << figures.RoundTrips(Way::Run) << ", the set-based SQL "
+            << figures.RoundTrips(Way::SetBased) << "\n";
 }
 
 void PrintSummary(std::ostream& out, const std::vector<PracticeFigures>& demos,

@@ -23,6 +23,7 @@ struct PracticeFigures {
     long long GrowthKiB(Way way) const;       // the most a run of that way grew beyond its start
     long long CacheKiB(Way way) const;        // the most the page cache held in a run of that way
     long long BeyondCacheKiB(Way way) const;  // the most a run of that way grew beyond its start and its page cache
+    long long RoundTrips(Way way) const;      // to the database server per run of that way, median
     double Ratio() const;                     // run / set-based SQL, medians
     double EngineRatio() const;               // run / engine alone, medians
     double LoadAverage() const;               // the machine's as the runs ended, median

@@ -2,6 +2,7 @@
 
 #include "bench/Machine.h"
 #include "db/DbEngine.h"
+#include "db/postgres/PgLink.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -32,7 +33,7 @@ long long ResidentKiB(const std::string& field)
 }
 
 // Reads the lines ChildMain prints: "seconds X", "events X", "progress X", "check X", "start_kib N",
-// "peak_kib N", "cache_kib N", "counts N N N N N".
+// "peak_kib N", "cache_kib N", "round_trips N", "counts N N N N N".
 Sample ParseReport(const std::string& report)
 {
     Sample sample;
@@ -53,6 +54,8 @@ Sample ParseReport(const std::string& report)
             lines >> sample.peakKiB;
         else if (key == "cache_kib")
             lines >> sample.cacheKiB;
+        else if (key == "round_trips")
+            lines >> sample.roundTrips;
         else if (key == "counts")
             for (long long& count : sample.counts) lines >> count;
         else
@@ -92,14 +95,17 @@ int ChildMain(const std::string& wayName, const std::string& dictionaryFile)
         // the event dispatcher is made here, before the clock starts.
         QCoreApplication::processEvents();
         const long long startKiB = ResidentKiB("VmRSS:");
+        const long long tripsBefore = ServerRoundTrips();
         const auto begin = std::chrono::steady_clock::now();
         const WayOutcome outcome = RepairWay(*way, dictionaryFile);
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin;
         const long long peakKiB = ResidentKiB("VmHWM:");
+        const long long trips = ServerRoundTrips() - tripsBefore;
 
         std::cout << "seconds " << elapsed.count() << "\nevents " << outcome.eventSeconds << "\nprogress "
                   << outcome.progressSeconds << "\ncheck " << outcome.checkSeconds << "\nstart_kib " << startKiB
-                  << "\npeak_kib " << peakKiB << "\ncache_kib " << PageCachePeakKiB() << "\ncounts";
+                  << "\npeak_kib " << peakKiB << "\ncache_kib " << PageCachePeakKiB() << "\nround_trips " << trips
+                  << "\ncounts";
         for (long long count : outcome.counts) std::cout << ' ' << count;
         std::cout << std::endl;
         return 0;

@@ -16,7 +16,8 @@ struct Sample {
     double progressSeconds = 0;  // of `seconds`, spent following the progress
     double checkSeconds = 0;     // the structure check took, beside the run
     LineCounts counts{};
-    double loadAverage = 0;  // the machine's, over the last minute, as the run ended
+    long long roundTrips = 0;  // to the database server, none on the local server
+    double loadAverage = 0;    // the machine's, over the last minute, as the run ended
 };
 
 // Parent side: runs `way` on the practice in a child process and returns what it measured.

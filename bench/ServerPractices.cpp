@@ -147,17 +147,31 @@ fs::path ServerPractices::FreshCopy(const fs::path& practice)
     // The copy's files go to the disk now rather than during the run.
     ::sync();
 
-    fs::path dictionary = FWorkDir / "server-run" / std::string(kDictionaryFileName);
-    if (!fs::exists(dictionary)) {
-        fs::create_directories(dictionary.parent_path());
-        ServerDictionary server;
-        server.host = FCluster.SocketFolder();
-        server.port = std::to_string(FCluster.Port());
-        server.database = kCopyDatabase;
-        server.sslmode = "disable";
-        WriteServerDictionary(dictionary.string(), server);
-    }
+    return CopyDictionary("server-run", FCluster.SocketFolder(), FCluster.Port());
+}
+
+fs::path ServerPractices::CopyDictionary(const std::string& folder, const std::string& host, int port)
+{
+    fs::path dictionary = FWorkDir / folder / std::string(kDictionaryFileName);
+    fs::create_directories(dictionary.parent_path());
+    fs::remove(dictionary);  // a server dictionary is never written over
+    ServerDictionary server;
+    server.host = host;
+    server.port = std::to_string(port);
+    server.database = kCopyDatabase;
+    server.sslmode = "disable";
+    WriteServerDictionary(dictionary.string(), server);
     return dictionary;
+}
+
+std::string ServerPractices::SocketPath() const
+{
+    return FCluster.SocketFolder() + "/.s.PGSQL." + std::to_string(FCluster.Port());
+}
+
+fs::path ServerPractices::DictionaryThrough(int port)
+{
+    return CopyDictionary("server-run-delayed", "127.0.0.1", port);
 }
 
 void ServerPractices::DropCopy() { FCluster.RunAsSuperuser(std::string("DROP DATABASE IF EXISTS ") + kCopyDatabase); }
@@ -166,6 +180,7 @@ void ServerPractices::RemoveCopy()
 {
     DropCopy();
     fs::remove_all(FWorkDir / "server-run");
+    fs::remove_all(FWorkDir / "server-run-delayed");
 }
 
 fs::path ServerPractices::PracticeRoot(const fs::path& practice, int count)

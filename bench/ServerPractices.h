@@ -51,6 +51,11 @@ public:
     void RemovePracticeRoot();
 
     const ThrowawayCluster& Cluster() const { return FCluster; }
+    // The server's unix socket (…/.s.PGSQL.port).
+    std::string SocketPath() const;
+    // A server dictionary naming the fresh copy on 127.0.0.1 at `port`, a
+    // proxy's that leads to the server (DelayedLink.h).
+    std::filesystem::path DictionaryThrough(int port);
 
 private:
     std::filesystem::path Kept(const std::string& kind, int transactions) const;
@@ -62,6 +67,8 @@ private:
     void MakeTemplate(const std::string& database);
     void Dump(const std::string& database, const std::filesystem::path& file);
     void DropCopy();
+    // Writes a dictionary naming the fresh copy at that address (in place of one written before).
+    std::filesystem::path CopyDictionary(const std::string& folder, const std::string& host, int port);
 
     std::filesystem::path FWorkDir;
     std::uint64_t FSeed;

@@ -7,6 +7,7 @@
 #include "bench/BenchReport.h"
 #include "bench/BillingRound.h"
 #include "bench/ChildRun.h"
+#include "bench/DelayedRound.h"
 #include "bench/Machine.h"
 #include "bench/ManyPractices.h"
 #include "bench/PlaceholderDigest.h"
@@ -138,9 +139,32 @@ EngineFigures MeasureEngine(PracticeSource& practices, const BenchOptions& optio
     return figures;
 }
 
+// The smallest demo practice and the largest with every parent missing,
+// over a link to the server delayed as the options say.
+void MeasureDelayedLinks(const BenchOptions& options)
+{
+    std::cout << "The run and the set-based SQL run " << options.bareRepeats
+              << " times each per practice and delay, alternating, on a fresh copy, in a process of their own.\n"
+              << "On a PostgreSQL server of the benchmark's own, through a delaying proxy of its own:" << std::endl;
+    ServerPractices practices(options.workDir, options.seed);
+    const int smallest = options.sizes.front();
+    std::vector<DelayedPractice> measured = {
+        {practices.Demo(smallest), WithThousands(smallest) + " transactions", smallest}};
+    if (options.bare) {
+        const int largest = options.sizes.back();
+        measured.push_back(
+            {practices.Bare(largest), WithThousands(largest) + " transactions, every parent missing", largest});
+    }
+    PrintDelayedLinks(std::cout, MeasureOverDelayedLinks(practices, measured, options.delays, options.bareRepeats));
+}
+
 int RunBenchmark(const BenchOptions& options)
 {
     std::cout << "tolvane-bench on " << DescribeMachine() << "\n";
+    if (!options.delays.empty()) {
+        MeasureDelayedLinks(options);
+        return 0;
+    }
     std::cout << "Each way runs " << options.repeats << " times per practice on a fresh copy, in a process of its own;"
               << " the ways and the practices alternate." << std::endl;
 

@@ -6,6 +6,7 @@
 // engines' sessions are opened through db/EngineSessions.h.
 #pragma once
 
+#include "db/DbError.h"
 #include "db/DbResult.h"
 #include "db/DbValue.h"
 #include "db/ServerWait.h"
@@ -13,6 +14,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,18 @@ public:
         for (const std::vector<DbNamedValue>& params : paramSets) results.push_back(query(sql, params));
         return results;
     }
+    // The query that will be run next but for others that only read: an
+    // engine may send it now without waiting, and answer that query from it
+    // (the remote server, inside a transaction, for a statement without
+    // parameters), unless a statement that writes runs first. A failure is
+    // reported by a later call, naming `queryName`.
+    virtual void queryAhead(const std::string& sql, const std::vector<DbNamedValue>& params,
+                            const std::string& queryName)
+    {
+        (void)sql;
+        (void)params;
+        (void)queryName;
+    }
     // Runs one statement and drops whatever result it yields.
     virtual void execute(const std::string& sql, const std::vector<DbNamedValue>& params) = 0;
     // The same, for a statement whose failure ends the work of its
@@ -74,6 +88,30 @@ public:
         (void)queryName;
         execute(sql, params);
     }
+
+    // Runs an insert that a constraint may refuse (a duplicate key, a CHECK,
+    // a trigger's RAISE), which the caller then passes over: a refused row
+    // is undone alone and the transaction goes on. `inserted` learns whether
+    // the row went in: at once, or (the remote server, inside a
+    // transaction) with a later call on the session, in the order the
+    // inserts were issued, at the latest when awaitOutcomes returns. Any
+    // other failure is an error, thrown at once or by a later call as
+    // executePipelined's are (naming `queryName`).
+    virtual void executeRefusable(const std::string& sql, const std::vector<DbNamedValue>& params,
+                                  const std::string& queryName, const std::function<void(bool inserted)>& inserted)
+    {
+        (void)queryName;
+        try {
+            execute(sql, params);
+        } catch (const DbError& error) {
+            if (error.kind() != DbErrorKind::Constraint) throw;
+            inserted(false);
+            return;
+        }
+        inserted(true);
+    }
+    // Waits until every insert issued so far has told its outcome.
+    virtual void awaitOutcomes() {}
 
     // The operations a connection has as well are spelled as it spells them.
     // Transactions nest: the outermost is a real transaction that takes the

@@ -71,6 +71,15 @@ bool PipelinedInserts::concerns(const std::string& sql)
     return std::find(found->second.begin(), found->second.end(), FShape->table) != found->second.end();
 }
 
+std::string_view PipelinedInserts::HeldParamName(std::string_view batchName)
+{
+    std::size_t at = 1;
+    while (at < batchName.size() && batchName[at] >= '0' && batchName[at] <= '9') ++at;
+    const bool renamed =
+        batchName.size() > at && at > 1 && (batchName[0] == 'r' || batchName[0] == 'R') && batchName[at] == '_';
+    return renamed ? batchName.substr(at + 1) : batchName;
+}
+
 // The name the parameter `name` takes in the row at `row` of a batch.
 const std::string& PipelinedInserts::rowParamName(std::size_t row, const std::string& name)
 {

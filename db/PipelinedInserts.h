@@ -30,6 +30,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -53,8 +54,11 @@ public:
     bool holdsOther(const std::string& sql) const { return !FRows.empty() && sql != FSql; }
     // Whether `sql` names the table the rows held go into.
     bool concerns(const std::string& sql);
-    // The query whose rows are held.
+    // The query whose rows are held, and its statement.
     const std::string& queryName() const { return FQueryName; }
+    const std::string& heldStatement() const { return FSql; }
+    // The name a parameter of a batch (r3_chart) has in the held statement (chart).
+    static std::string_view HeldParamName(std::string_view batchName);
 
     // The inserts of every row held, in order, which are then forgotten.
     std::vector<Batch> take();

@@ -147,6 +147,17 @@ void TDbQuery::Open()
     FEof = FResult->rowCount() == 0;
 }
 
+void TDbQuery::OpenAhead()
+{
+    if (Active()) return;
+    DbSession& session = FConnection.Session();
+    try {
+        session.queryAhead(FSqlText, FParams, FName);
+    } catch (const DbError& error) {
+        Fail(error);
+    }
+}
+
 void TDbQuery::ReadAhead(const std::string& name, const std::vector<std::int32_t>& values)
 {
     DropReadAhead();
@@ -186,6 +197,26 @@ void TDbQuery::ExecSQL()
         } else {
             session.execute(FSqlText, FParams);
         }
+    } catch (const DbError& error) {
+        Fail(error);
+    }
+}
+
+void TDbQuery::ExecSQLUnlessRefused(const std::function<void(bool inserted)>& inserted)
+{
+    DbSession& session = FConnection.Session();
+    try {
+        session.executeRefusable(FSqlText, FParams, FName, inserted);
+    } catch (const DbError& error) {
+        Fail(error);
+    }
+}
+
+void TDbQuery::AwaitOutcomes()
+{
+    DbSession& session = FConnection.Session();
+    try {
+        session.awaitOutcomes();
     } catch (const DbError& error) {
         Fail(error);
     }

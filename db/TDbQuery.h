@@ -7,6 +7,7 @@
 #include "db/DbValue.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,10 @@ public:
     // demand) and keeps its whole result, positioned on the first row.
     // Opening an open query does nothing.
     void Open();
+    // For a query opened soon, after others that only read: lets the
+    // engine start on it now (DbSession::queryAhead), so that its result
+    // comes with theirs. Does nothing to an open query.
+    void OpenAhead();
     void Close();  // closing a closed query does nothing
     // Reads ahead: runs the query now for each of `values` of the parameter
     // `name` (converted as SetParam converts them), in that order and in as
@@ -65,6 +70,14 @@ public:
     // is reported by a later statement on the connection or by the commit,
     // naming this query (DbSession::executePipelined).
     void SetPipelined(bool pipelined) { FPipelined = pipelined; }
+    // For an insert whose refusal by a constraint the caller passes over:
+    // runs the statement as ExecSQL does, but a refused row is no error:
+    // `inserted` learns whether the row went in, maybe only with a later
+    // statement on the connection, at the latest by AwaitOutcomes
+    // (DbSession::executeRefusable). Any other failure is an error, reported
+    // at once or by a later call, naming this query.
+    void ExecSQLUnlessRefused(const std::function<void(bool inserted)>& inserted);
+    void AwaitOutcomes();
 
     // Navigation over the open result.
     int RecordCount() const;

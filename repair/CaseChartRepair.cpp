@@ -23,6 +23,7 @@ CaseChartRepair::CaseChartRepair(TDbConnection& datapath)
 
 int CaseChartRepair::RunCases(RepairFrontEnd& frontEnd)
 {
+    qryOrphanCase.OpenAhead();  // with the key check, where the engine can
     RequireParentKey(qryNullCaseNumber, kCaseNumberKey);
     // The search has no order: the row chosen for a case may come anywhere.
     NumberChoice choice(kOrphanCaseKey, false);
@@ -51,8 +52,10 @@ int CaseChartRepair::RunCharts(RepairFrontEnd& frontEnd)
         ReportPlaceholder(frontEnd, kChartTable.table, {chart});
         return true;
     };
+    qryOrphanChart.OpenAhead();  // with the key check, where the engine can
     RequireParentKey(qryNullChartNumber, kChartNumberKey);
     int count = RunPass(RepairStep::Charts, {qryOrphanChart, kOrphanChartKey}, frontEnd, addChart);
+    qryOrphanCaseChart.OpenAhead();  // after the first search's placeholders
     RequireParentKey(qryNullChartNumber, kChartNumberKey);
     count += RunPass(RepairStep::Charts, {qryOrphanCaseChart, kOrphanChartKey}, frontEnd, addChart);
     return count;

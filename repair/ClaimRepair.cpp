@@ -13,9 +13,11 @@
 
 namespace {
 
-// Case look-ups read ahead at a time: one round trip to a database server
-// for this many rows rather than one for each.
-const int CasesReadAhead = 100;
+// Cases looked up ahead at a time: one round trip to a database server for
+// this many cases rather than one for each, so that a practice of a million
+// transactions with every case missing (40,000 cases) needs four. Each
+// result kept is one row of the case, about a hundred bytes.
+const int CasesReadAhead = 10000;
 
 // The case numbers the rows from the search's current one on will look up,
 // in that order: each case not known yet, once, from the rows chosen for
@@ -68,6 +70,7 @@ Carriers ClaimRepair::LookUpCarriers(TDbQuery& search, std::int32_t caseNumber, 
 
 int ClaimRepair::Run(RepairFrontEnd& frontEnd)
 {
+    qryOrphanClaim.OpenAhead();  // with the key check, where the engine can
     RequireParentKey(qryNullClaimNumber, kClaimNumberKey);
     // The search returns its rows in claim-number order, so the rows that
     // name one claim come together.

@@ -1,6 +1,5 @@
 #include "repair/CodeRepair.h"
 
-#include "db/DbError.h"
 #include "repair/CodeStatements.h"
 #include "repair/ParentKeyCheck.h"
 #include "repair/PassShape.h"
@@ -16,28 +15,34 @@ CodeRepair::CodeRepair(TDbConnection& datapath)
     qryAddProv.DeclareParam("dat", DbParamType::DateTime);
     // A failed insert of a carrier or a provider ends its pass, which is
     // rolled back: the engine need not wait for each insert's answer. A
-    // refused procedure code is skipped and the pass goes on, so each of
-    // those inserts is answered before the next row.
+    // refused procedure code is skipped and the pass goes on
+    // (RunProcedures).
     qryAddIns.SetPipelined(true);
     qryAddProv.SetPipelined(true);
 }
 
+// A refused code (e.g. just inserted under another type) is passed over
+// and the pass goes on; any other failure ends it. The engine may tell each
+// insert's outcome only later, in order: the count and the placeholders
+// follow the outcomes.
 int CodeRepair::RunProcedures(RepairFrontEnd& frontEnd)
 {
+    qryOrphanProc.OpenAhead();  // with the key check, where the engine can
     RequireParentKey(qryNullProcCode, kProcCodeKey);
-    return RunPass(RepairStep::ProcedureCodes, {qryOrphanProc, kOrphanProcKey}, frontEnd, [&](TDbQuery& row) {
+    int inserted = 0;
+    RunPass(RepairStep::ProcedureCodes, {qryOrphanProc, kOrphanProcKey}, frontEnd, [&](TDbQuery& row) {
         const std::string code = row.FieldAsText(kOrphanProcKey);
         qryAddProc.SetParam("cod", code);
         qryAddProc.SetParam("typ", row.FieldAsText("Transaction Type"));
-        try {
-            qryAddProc.ExecSQL();
-        } catch (const DbError& error) {
-            if (error.kind() != DbErrorKind::Constraint) throw;  // a full disk, an I/O error...: the pass cannot go on
-            return false;  // refused, e.g. the code was just inserted under another type
-        }
-        ReportPlaceholder(frontEnd, kProcedureTable.table, {code});
-        return true;
+        qryAddProc.ExecSQLUnlessRefused([&frontEnd, &inserted, code](bool went) {
+            if (!went) return;
+            ++inserted;
+            ReportPlaceholder(frontEnd, kProcedureTable.table, {code});
+        });
+        return false;  // counted when its outcome is known
     });
+    qryAddProc.AwaitOutcomes();
+    return inserted;
 }
 
 int CodeRepair::RunInsurance(RepairFrontEnd& frontEnd, const std::function<void()>& beginSearch)
@@ -53,6 +58,7 @@ int CodeRepair::RunInsurance(RepairFrontEnd& frontEnd, const std::function<void(
     for (TDbQuery* search : {&qryOrphanIns1, &qryOrphanIns2, &qryOrphanIns3}) {
         if (!frontEnd.IsTicked(RepairStep::Insurance)) continue;
         beginSearch();
+        search->OpenAhead();  // with the key check, where the engine can
         RequireParentKey(qryNullInsCode, kInsCodeKey);
         count += RunPass(RepairStep::Insurance, {*search, kOrphanInsKey}, frontEnd, addCarrier);
     }
@@ -61,6 +67,7 @@ int CodeRepair::RunInsurance(RepairFrontEnd& frontEnd, const std::function<void(
 
 int CodeRepair::RunProviders(RepairFrontEnd& frontEnd)
 {
+    qryOrphanProv.OpenAhead();  // with the key check, where the engine can
     RequireParentKey(qryNullProvCode, kProvCodeKey);
     return RunPass(RepairStep::Providers, {qryOrphanProv, kOrphanProvKey}, frontEnd, [&](TDbQuery& row) {
         const std::string code = row.FieldAsText(kOrphanProvKey);

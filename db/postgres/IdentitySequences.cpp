@@ -1,7 +1,5 @@
 #include "db/postgres/IdentitySequences.h"
 
-#include "db/DbError.h"
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -38,14 +36,14 @@ std::string SequenceAdvanceStatement(const std::string& sequence)
            FloorOfSequence + " AS stood FROM " + sequence + ") AS here";
 }
 
-void IdentitySequences::readFloor(PgLink& link, const std::string& sequence, bool fenced)
+std::optional<PgLink::Command> IdentitySequences::floorRead(const std::string& sequence)
 {
-    // A rehearsal moves nothing, so it needs no floor, nor the right to read
-    // the sequence (a login that may only check has none on it).
-    if (FRehearsing) return;
-    PgResultPtr row = link.exchangeOne(QueryCommand(FloorQuery(sequence)), fenced);
-    if (PQntuples(row.get()) != 1) throw DbError("cannot read the sequence " + sequence);
-    FFloors[sequence] = WholeNumber(row.get(), 0);
+    if (FRehearsing || FFloors.contains(sequence)) return std::nullopt;
+    return PgLink::Command(QueryCommand(FloorQuery(sequence)).send, [this, sequence](const PGresult* row) {
+        if (PQntuples(row) != 1) return;
+        std::int64_t& floor = FFloors.try_emplace(sequence, WholeNumber(row, 0)).first->second;
+        floor = std::max(floor, WholeNumber(row, 0));
+    });
 }
 
 std::optional<PgLink::Command> IdentitySequences::advancePast(const std::string& sequence, std::int64_t number)
@@ -58,6 +56,27 @@ std::optional<PgLink::Command> IdentitySequences::advancePast(const std::string&
     return PgLink::Command(QueryCommand(SequenceAdvanceStatement(sequence), {sequence, std::to_string(number)}).send,
                            [this, sequence, number, depth](const PGresult* answer) {
                                if (PQntuples(answer) != 1) return;
+                               advanced(sequence, number, depth, WholeNumber(answer, 0), !PQgetisnull(answer, 0, 1));
+                           });
+}
+
+std::optional<PgLink::Command> IdentitySequences::advancePastLargest(const std::string& sequence,
+                                                                     const std::string& table,
+                                                                     const std::string& column, std::int64_t largest)
+{
+    if (FRehearsing) return std::nullopt;
+    const std::string statement =
+        std::string("SELECT here.stood, CASE WHEN top.n > here.stood THEN setval($1::regclass, top.n) END, top.n "
+                    "FROM (SELECT ") +
+        FloorOfSequence + " AS stood FROM " + sequence + ") AS here, (SELECT least(coalesce(max(" + column +
+        "), 0), $2::bigint) AS n FROM " + table + ") AS top";
+    const int depth = FLevels.depth();
+    return PgLink::Command(QueryCommand(statement, {sequence, std::to_string(largest)}).send,
+                           [this, sequence, depth](const PGresult* answer) {
+                               if (PQntuples(answer) != 1) return;
+                               const std::int64_t number = WholeNumber(answer, 2);
+                               std::int64_t& floor = FFloors.try_emplace(sequence, number).first->second;
+                               floor = std::max(floor, number);
                                advanced(sequence, number, depth, WholeNumber(answer, 0), !PQgetisnull(answer, 0, 1));
                            });
 }

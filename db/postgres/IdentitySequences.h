@@ -55,13 +55,22 @@ public:
     // `levels` are the session's transaction levels, read as each advance is made.
     explicit IdentitySequences(const TransactionLevels& levels) : FLevels(levels) {}
 
-    // Reads where `sequence` (as pg_get_serial_sequence names it) stands;
-    // nothing while rehearsing.
-    void readFloor(PgLink& link, const std::string& sequence, bool fenced);
+    // The command that reads where `sequence` (as pg_get_serial_sequence
+    // names it) stands, to go with the first statement that writes into its
+    // column (in the same round trip); nothing when that is known, or while
+    // rehearsing (a rehearsal moves nothing, so it needs no floor, nor the
+    // right to read the sequence: a login that may only check has none on it).
+    std::optional<PgLink::Command> floorRead(const std::string& sequence);
     // The command that advances `sequence` past `number` before it is
     // written, or nothing when the sequence is known to be past it (or the
     // session is rehearsing).
     std::optional<PgLink::Command> advancePast(const std::string& sequence, std::int64_t number);
+    // The command that advances `sequence` past the largest number in the
+    // column `column` of `table` (both quoted as the server wants them, the
+    // number at most `largest`), as it stands when the command runs, which
+    // may go ahead; nothing in a rehearsal.
+    std::optional<PgLink::Command> advancePastLargest(const std::string& sequence, const std::string& table,
+                                                      const std::string& column, std::int64_t largest);
     // After an error the floors are not trusted: an advance counted may not
     // have run. Until read again, each larger number gets its advance.
     void forgetFloors() { FFloors.clear(); }

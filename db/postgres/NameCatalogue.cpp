@@ -3,14 +3,15 @@
 #include "db/AsciiText.h"
 
 const char* const NameCatalogueQuery =
-    "SELECT 'k', word, NULL, NULL FROM pg_get_keywords() "
+    "SELECT 'k', word, NULL, NULL, NULL::oid FROM pg_get_keywords() "
     "UNION ALL "
-    "SELECT 't', c.relname, NULL, NULL FROM pg_class c "
+    "SELECT 't', c.relname, NULL, NULL, NULL FROM pg_class c "
     "WHERE c.relnamespace = ANY (SELECT oid FROM pg_namespace WHERE nspname = ANY (current_schemas(false))) "
     "AND c.relkind IN ('r', 'p', 'v', 'm', 'f') "
     "UNION ALL "
     "SELECT 'c', c.relname, a.attname, "
-    "CASE WHEN a.attidentity <> '' THEN pg_get_serial_sequence(format('%I.%I', n.nspname, c.relname), a.attname) END "
+    "CASE WHEN a.attidentity <> '' THEN pg_get_serial_sequence(format('%I.%I', n.nspname, c.relname), a.attname) END, "
+    "a.atttypid "
     "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
     "WHERE n.nspname = ANY (current_schemas(false)) "
     "AND c.relkind IN ('r', 'p', 'v', 'm', 'f') AND a.attnum > 0 AND NOT a.attisdropped";
@@ -57,6 +58,24 @@ void NameCatalogue::addColumn(const std::string& table, const std::string& colum
 
 void NameCatalogue::addKeyword(const std::string& keyword) { FKeywords.insert(keyword); }
 
+void NameCatalogue::addColumnType(const std::string& table, const std::string& column, unsigned type)
+{
+    FTypes[table + '\n' + column] = type;
+}
+
+std::optional<std::string> NameCatalogue::storedTable(const std::string& table) const
+{
+    std::optional<std::string> stored = FTables.found(table, false);
+    return stored ? stored : FTables.found(table, true);
+}
+
+std::optional<unsigned> NameCatalogue::columnType(const std::string& table, const std::string& column) const
+{
+    const std::optional<std::string> stored = storedTable(table);
+    auto found = stored ? FTypes.find(*stored + '\n' + column) : FTypes.end();
+    return found == FTypes.end() ? std::nullopt : std::optional<unsigned>(found->second);
+}
+
 void NameCatalogue::addIdentity(const std::string& table, const std::string& column, const std::string& sequence)
 {
     FIdentities[table + '\n' + column] = sequence;
@@ -64,12 +83,26 @@ void NameCatalogue::addIdentity(const std::string& table, const std::string& col
 
 std::optional<std::string> NameCatalogue::identitySequence(const std::string& table, const std::string& column) const
 {
-    std::optional<std::string> stored = FTables.found(table, false);
-    if (!stored) stored = FTables.found(table, true);
-    if (!stored) return std::nullopt;
-    auto found = FIdentities.find(*stored + '\n' + column);
-    if (found == FIdentities.end()) return std::nullopt;
-    return found->second;
+    const std::optional<std::string> stored = storedTable(table);
+    auto found = stored ? FIdentities.find(*stored + '\n' + column) : FIdentities.end();
+    return found == FIdentities.end() ? std::nullopt : std::optional<std::string>(found->second);
+}
+
+std::optional<NameCatalogue::IdentityColumn> NameCatalogue::identityColumn(const std::string& table,
+                                                                           const std::string& column) const
+{
+    const std::optional<std::string> stored = storedTable(table);
+    auto columns = stored ? FColumns.find(*stored) : FColumns.end();
+    if (columns == FColumns.end()) return std::nullopt;
+    std::optional<std::string> spelled;
+    for (const std::string& name : columns->second) {
+        if (name == column) spelled = name;
+        if (!spelled && EqualsIgnoringCase(name, column)) spelled = name;
+    }
+    if (!spelled) return std::nullopt;
+    auto sequence = FIdentities.find(*stored + '\n' + *spelled);
+    if (sequence == FIdentities.end()) return std::nullopt;
+    return IdentityColumn{*stored, *spelled, sequence->second};
 }
 
 StatementNames NameCatalogue::namesFor(const std::vector<SqlToken>& tokens) const

@@ -66,26 +66,42 @@ public:
     void addColumn(const std::string& table, const std::string& column);
     // Adds one of the server's keywords (in lower case).
     void addKeyword(const std::string& keyword);
+    // Notes the type of a column (added before), as the server's type oid.
+    void addColumnType(const std::string& table, const std::string& column, unsigned type);
+    // The type of a column: the table as a statement writes it, the column as the server stores it.
+    std::optional<unsigned> columnType(const std::string& table, const std::string& column) const;
     // Notes that a column (added before) is an identity column numbered by `sequence`.
     void addIdentity(const std::string& table, const std::string& column, const std::string& sequence);
 
     // The sequence of an identity column: the table as a statement writes
     // it, the column as the server stores it. Nothing for any other column.
     std::optional<std::string> identitySequence(const std::string& table, const std::string& column) const;
+    // An identity column by its table and name as a statement writes them
+    // (the name regardless of letter case, where one spelling fits).
+    struct IdentityColumn {
+        std::string table;   // as stored
+        std::string column;  // as stored
+        std::string sequence;
+    };
+    std::optional<IdentityColumn> identityColumn(const std::string& table, const std::string& column) const;
 
     // The names the statement written as `tokens` may use: every table, and
     // the columns of the tables it names. Valid while the catalogue lives.
     StatementNames namesFor(const std::vector<SqlToken>& tokens) const;
 
 private:
+    // A table as the server stores it, by its name as a statement writes it.
+    std::optional<std::string> storedTable(const std::string& table) const;
+
     NameSpellings FTables;
     std::unordered_map<std::string, std::vector<std::string>> FColumns;  // by table, as stored
     std::unordered_set<std::string> FKeywords;
     std::unordered_map<std::string, std::string> FIdentities;  // sequence by "table\ncolumn", as stored
+    std::unordered_map<std::string, unsigned> FTypes;          // type oid by "table\ncolumn", as stored
 };
 
 // The query that lists the catalogue: rows of (kind, table, column,
-// sequence), kind 'k' for a keyword (in the second column), 't' for a table
-// and 'c' for a column of a table, of the schemas on the search path; the
-// sequence of an identity column, NULL for any other.
+// sequence, type), kind 'k' for a keyword (in the second column), 't' for a
+// table and 'c' for a column of a table, of the schemas on the search path;
+// the sequence of an identity column, NULL for any other; the column's type.
 extern const char* const NameCatalogueQuery;

@@ -105,3 +105,25 @@ ServerSwitchOutcome RunServerColumnSwitch(PgLink& link, const ColumnSwitch& chan
     outcome.note = ServerSwitchOutcome::Note::SwitchedBack;
     return outcome;
 }
+
+std::optional<ServerSwitchOutcome> QuickServerColumnSwitch(PgLink& link, const ColumnSwitch& change,
+                                                           const NameCatalogue::IdentityColumn& column,
+                                                           const SwitchedColumns& switched,
+                                                           IdentitySequences& sequences)
+{
+    const bool toAutoinc = IsAutoincType(change.newType);
+    if (!EqualsIgnoringCase(column.column, change.newName) || (!toAutoinc && !IsIntegerType(change.newType)))
+        return std::nullopt;
+    ServerSwitchOutcome outcome;
+    outcome.table = column.table;
+    outcome.column = column.column;
+    const bool noted = switched.contains(column.table, column.column);
+    if (noted == toAutoinc) {  // to the type it does not have
+        outcome.note = toAutoinc ? ServerSwitchOutcome::Note::SwitchedBack : ServerSwitchOutcome::Note::Switched;
+    }
+    if (outcome.note != ServerSwitchOutcome::Note::SwitchedBack) return outcome;
+    if (auto advance = sequences.advancePastLargest(column.sequence, QuoteName(column.table), QuoteName(column.column),
+                                                    kLargestAutoincNumber))
+        link.sendAhead(*advance);
+    return outcome;
+}

@@ -24,9 +24,11 @@
 
 #include "db/ColumnSwitchStatement.h"
 #include "db/postgres/IdentitySequences.h"
+#include "db/postgres/NameCatalogue.h"
 #include "db/postgres/PgLink.h"
 #include "db/postgres/SwitchedColumns.h"
 
+#include <optional>
 #include <string>
 
 // What a switch did, for the session to note.
@@ -39,3 +41,13 @@ struct ServerSwitchOutcome {
 
 ServerSwitchOutcome RunServerColumnSwitch(PgLink& link, const ColumnSwitch& change, const SwitchedColumns& switched,
                                           IdentitySequences& sequences);
+
+// The same inside a transaction, for an identity column the catalogue
+// names (`column`), where nothing is renamed: nothing for the server, or on
+// the way back to Autoinc the advance past the largest number, sent ahead
+// (its failure fails the transaction). Nothing when the switch needs more
+// (RunServerColumnSwitch then does it, and says what is wrong).
+std::optional<ServerSwitchOutcome> QuickServerColumnSwitch(PgLink& link, const ColumnSwitch& change,
+                                                           const NameCatalogue::IdentityColumn& column,
+                                                           const SwitchedColumns& switched,
+                                                           IdentitySequences& sequences);

@@ -2,11 +2,16 @@
 
 #include "db/postgres/AnswerWait.h"
 
+#include <atomic>
+#include <optional>
 #include <utility>
 
 namespace {
 
 const char* const FenceName = "tolvane_fence";
+const char* const GuardName = "tolvane_guard";
+
+std::atomic<long long> RoundTrips{0};
 
 int SendPlain(PGconn* conn, const std::string& sql)
 {
@@ -20,6 +25,8 @@ void ReadAnswer(const PgLink::Reader& reader, const PGresult* answer)
 }
 
 }  // namespace
+
+long long ServerRoundTrips() { return RoundTrips.load(); }
 
 std::vector<const char*> ParamPointers(const std::vector<std::optional<std::string>>& values)
 {
@@ -38,28 +45,28 @@ PgLink::Command QueryCommand(const std::string& sql, const std::vector<std::opti
     };
 }
 
-PgLink::PgLink(PgConnPtr conn) : FConn(std::move(conn)) { PQsetnonblocking(FConn.get(), 1); }
-
 std::vector<PgResultPtr> PgLink::exchange(const std::vector<Command>& commands, bool fenced)
 {
     PGconn* conn = FConn.get();
     if (broken()) throw lose();
     if (PQenterPipelineMode(conn) != 1) throw ResultError(conn, nullptr);
+    closeGuard();
     bool sent = !fenced || SendPlain(conn, std::string("SAVEPOINT ") + FenceName) == 1;
     for (const Command& command : commands) sent = sent && command.send(conn) == 1;
     sent = sent && (!fenced || SendPlain(conn, std::string("RELEASE SAVEPOINT ") + FenceName) == 1);
     sent = sent && PQpipelineSync(conn) == 1;
-    const std::vector<Reader> ahead = std::exchange(FAhead, {});
-    std::vector<PgResultPtr> results;
-    if (sent) results = collect(ahead.size() + commands.size() + (fenced ? 2 : 0));
-    if (results.empty() || PQexitPipelineMode(conn) != 1) throw lose();
-    takeAheadAnswers(results, ahead);
+    const std::vector<Ahead> ahead = std::exchange(FAhead, {});
+    ++RoundTrips;
+    if (!sent) throw lose();
+    const std::optional<PgAheadFailure> aheadFailed = readAhead(ahead);
+    std::vector<PgResultPtr> results = readBatch(commands, fenced);
+    endPipeline();
+    if (aheadFailed) throw *aheadFailed;
 
     std::size_t first = fenced ? 1 : 0;
-    for (std::size_t at = 0; at < commands.size(); ++at) ReadAnswer(commands[at].answered, results[first + at].get());
     if (fenced && !Succeeded(results[0].get())) throw failure(results[0].get());
     for (std::size_t at = first; at < first + commands.size(); ++at) {
-        if (Succeeded(results[at].get())) continue;
+        if (!results[at] || Succeeded(results[at].get())) continue;
         PgError error = failure(results[at].get());
         if (fenced) undoFence();
         throw error;
@@ -70,56 +77,87 @@ std::vector<PgResultPtr> PgLink::exchange(const std::vector<Command>& commands, 
     return answers;
 }
 
-void PgLink::sendAhead(const Command& command)
+// The fence's savepoint and release, if any, around the commands' answers.
+// An answer a reader took for good is let go at once.
+std::vector<PgResultPtr> PgLink::readBatch(const std::vector<Command>& commands, bool fenced)
+{
+    std::vector<PgResultPtr> results;
+    results.reserve(commands.size() + 2);
+    if (fenced) results.push_back(nextAnswer());
+    for (const Command& command : commands) {
+        PgResultPtr answer = nextAnswer();
+        if (!answer) throw lose();
+        ReadAnswer(command.answered, answer.get());
+        if (!command.keepsAnswer && Succeeded(answer.get())) answer.reset();
+        results.push_back(std::move(answer));
+    }
+    if (fenced) results.push_back(nextAnswer());
+    if (fenced && (!results.front() || !results.back())) throw lose();
+    return results;
+}
+
+void PgLink::sendAhead(const Command& command, std::string tag)
 {
     PGconn* conn = FConn.get();
     if (broken()) throw lose();
-    if (PQenterPipelineMode(conn) != 1 || command.send(conn) != 1) throw lose();
-    FAhead.push_back(command.answered);
+    if (PQenterPipelineMode(conn) != 1) throw lose();
+    closeGuard();
+    if (command.send(conn) != 1) throw lose();
+    FAhead.push_back({command.answered, nullptr, std::move(tag)});
+}
+
+// [SAVEPOINT guard] command; RELEASE guard; SAVEPOINT guard; (sync) ROLLBACK TO guard
+void PgLink::sendAheadUndoable(const Command& command, Outcome outcome, std::string tag)
+{
+    PGconn* conn = FConn.get();
+    if (broken()) throw lose();
+    if (PQenterPipelineMode(conn) != 1) throw lose();
+    const std::string guard = GuardName;
+    const bool opens = !FGuarded;
+    bool sent = !opens || SendPlain(conn, "SAVEPOINT " + guard) == 1;
+    sent = sent && command.send(conn) == 1 && SendPlain(conn, "RELEASE SAVEPOINT " + guard) == 1 &&
+           SendPlain(conn, "SAVEPOINT " + guard) == 1 && PQpipelineSync(conn) == 1 &&
+           SendPlain(conn, "ROLLBACK TO SAVEPOINT " + guard) == 1;
+    if (!sent) throw lose();
+    FGuarded = true;
+    FAhead.push_back({nullptr, std::move(outcome), std::move(tag), opens});
+}
+
+// After the last command sent undoable the guard stands, empty: it goes.
+void PgLink::closeGuard()
+{
+    if (!FGuarded) return;
+    if (SendPlain(FConn.get(), std::string("RELEASE SAVEPOINT ") + GuardName) != 1) throw lose();
+    FGuarded = false;
+    FAhead.back().closesGuard = true;
 }
 
 void PgLink::settle()
 {
     if (FAhead.empty()) return;
     PGconn* conn = FConn.get();
-    const std::vector<Reader> ahead = std::exchange(FAhead, {});
-    std::vector<PgResultPtr> results;
-    if (!broken() && PQpipelineSync(conn) == 1) results = collect(ahead.size());
-    if (results.empty() || PQexitPipelineMode(conn) != 1) throw lose();
-    takeAheadAnswers(results, ahead);
+    if (!broken()) closeGuard();
+    const std::vector<Ahead> ahead = std::exchange(FAhead, {});
+    ++RoundTrips;
+    if (broken() || PQpipelineSync(conn) != 1) throw lose();
+    const std::optional<PgAheadFailure> aheadFailed = readAhead(ahead);
+    endPipeline();
+    if (aheadFailed) throw *aheadFailed;
 }
 
-// The answers before the first that failed are read all the same: those
-// commands ran.
-void PgLink::takeAheadAnswers(std::vector<PgResultPtr>& results, const std::vector<Reader>& ahead)
+void PgLink::endPipeline()
 {
-    for (std::size_t at = 0; at < ahead.size(); ++at) ReadAnswer(ahead[at], results[at].get());
-    for (std::size_t at = 0; at < ahead.size(); ++at) {
-        if (!Succeeded(results[at].get())) throw PgAheadFailure(at, failure(results[at].get()));
-    }
-    results.erase(results.begin(), results.begin() + static_cast<std::ptrdiff_t>(ahead.size()));
+    PgResultPtr end = nextAnswer();
+    if (!end || PQresultStatus(end.get()) != PGRES_PIPELINE_SYNC || PQexitPipelineMode(FConn.get()) != 1) throw lose();
 }
 
-PgResultPtr PgLink::exchangeOne(const Command& command, bool fenced)
+PgResultPtr PgLink::nextAnswer()
 {
-    return std::move(exchange({command}, fenced).front());
-}
-
-// Each command's result, then the end of the batch. Nothing when the link
-// broke on the way.
-std::vector<PgResultPtr> PgLink::collect(std::size_t count)
-{
-    std::vector<PgResultPtr> results;
-    for (std::size_t at = 0; at < count; ++at) {
-        PgResultPtr result = nextResult();
-        if (!result) return {};
-        while (nextResult()) {}
-        if (FLost) return {};
-        results.push_back(std::move(result));
-    }
-    PgResultPtr end = nextResult();
-    if (!end || PQresultStatus(end.get()) != PGRES_PIPELINE_SYNC) return {};
-    return results;
+    PgResultPtr result = nextResult();
+    if (!result) return nullptr;
+    if (PQresultStatus(result.get()) == PGRES_PIPELINE_SYNC) return result;  // no end follows a sync
+    while (nextResult()) {}
+    return result;
 }
 
 PgResultPtr PgLink::nextResult()
@@ -129,6 +167,72 @@ PgResultPtr PgLink::nextResult()
         return nullptr;
     }
     return PgResultPtr(PQgetResult(FConn.get()));
+}
+
+// The answers before the first that failed are read all the same: those
+// commands ran; after it, only the outcomes of commands that went ahead
+// undoable in stretches of their own are told. (The server skips the
+// commands of the stretch where a command failed; a command sent ahead
+// plainly is never in a stretch after one sent undoable but for the last.)
+std::optional<PgAheadFailure> PgLink::readAhead(const std::vector<Ahead>& ahead)
+{
+    std::optional<PgAheadFailure> first;
+    for (std::size_t at = 0; at < ahead.size(); ++at) {
+        std::optional<PgError> failed;
+        if (ahead[at].outcome) {
+            failed = readUndoable(ahead[at], !first);
+        } else {
+            PgResultPtr answer = nextAnswer();
+            if (!answer) throw lose();
+            ReadAnswer(ahead[at].answered, answer.get());
+            if (!first && !Succeeded(answer.get())) failed = failure(answer.get());
+        }
+        if (failed && !first) first.emplace(ahead[at].tag, *failed);
+    }
+    return first;
+}
+
+std::optional<PgError> PgLink::readUndoable(const Ahead& ahead, bool tell)
+{
+    std::optional<PgError> failed;
+    if (!tell) {  // after a failure before it: every answer tells of that failure
+        for (int left = 5 + (ahead.opensGuard ? 1 : 0) + (ahead.closesGuard ? 1 : 0); left > 0; --left)
+            if (!nextAnswer()) throw lose();
+        return std::nullopt;
+    }
+    auto step = [&](bool expectSync = false) {
+        PgResultPtr answer = nextAnswer();
+        if (!answer) throw lose();
+        const bool sync = PQresultStatus(answer.get()) == PGRES_PIPELINE_SYNC;
+        if (sync != expectSync) throw lose();
+        if (!Succeeded(answer.get()) && !failed && PQresultStatus(answer.get()) != PGRES_PIPELINE_ABORTED)
+            failed = failure(answer.get());
+        return answer;
+    };
+    if (ahead.opensGuard) step();
+    PgResultPtr answer = nextAnswer();
+    if (!answer || PQresultStatus(answer.get()) == PGRES_PIPELINE_SYNC) throw lose();
+    const bool refused = !Succeeded(answer.get()) && !failed && PQresultStatus(answer.get()) == PGRES_FATAL_ERROR;
+    std::optional<PgError> refusal;
+    if (refused) refusal = failure(answer.get());
+    if (!Succeeded(answer.get()) && !refused && !failed) failed = failure(answer.get());
+    if (refused) {
+        if (!nextAnswer() || !nextAnswer()) throw lose();  // the release and the savepoint, skipped
+    } else {
+        step();
+        step();
+    }
+    step(true);
+    step();  // the rollback to the guard
+    if (ahead.closesGuard) step();
+    if (failed) return failed;
+    ahead.outcome(refusal ? &*refusal : nullptr);
+    return std::nullopt;
+}
+
+PgResultPtr PgLink::exchangeOne(const Command& command, bool fenced)
+{
+    return std::move(exchange({command}, fenced).front());
 }
 
 void PgLink::undoFence()
@@ -151,28 +255,50 @@ PgError PgLink::lose()
     return PgError(DbError(LostLinkMessage(LinkMessage(FConn.get()))), "");
 }
 
-// As PQexec: the result of the last statement, or of the one that failed.
-PgResultPtr PgLink::lastResult(const std::string& sql)
+// As PQexec, with the wait seen (nextResult): the result of the last
+// statement, or of the one that failed; null when the link failed.
+PgResultPtr PgLink::exec(const std::string& sql)
 {
+    ++RoundTrips;
     PGconn* conn = FConn.get();
-    if (broken()) throw lose();
+    if (PQsendQuery(conn, sql.c_str()) != 1) return nullptr;
     PgResultPtr last;
-    if (PQpipelineStatus(conn) == PQ_PIPELINE_OFF && PQsendQuery(conn, sql.c_str()) == 1) {
-        while (PgResultPtr result = nextResult()) {
-            last = std::move(result);
-            if (PQstatus(conn) == CONNECTION_BAD) break;
-        }
+    while (PgResultPtr result = nextResult()) {
+        last = std::move(result);
+        if (PQstatus(conn) == CONNECTION_BAD) break;
     }
-    if (FLost) throw lose();
-    if (!Succeeded(last.get())) throw failure(last.get());
     return last;
 }
 
-std::string PgLink::run(const std::string& sql) { return PQcmdStatus(lastResult(sql).get()); }
+// While commands are sent ahead (pipeline mode) the statement goes after
+// them, its answer read with theirs.
+void PgLink::discard(const std::string& sql) noexcept
+{
+    if (broken()) return;
+    if (FAhead.empty()) {
+        exec(sql);
+        return;
+    }
+    try {
+        sendAhead(QueryCommand(sql));
+    } catch (const DbError&) {
+        // The link broke: every later call says so.
+    }
+}
+
+std::string PgLink::run(const std::string& sql)
+{
+    if (broken()) throw lose();
+    PgResultPtr result = exec(sql);
+    if (!Succeeded(result.get())) throw failure(result.get());
+    return PQcmdStatus(result.get());
+}
 
 std::string PgLink::value(const std::string& sql)
 {
-    const PgResultPtr result = lastResult(sql);
+    if (broken()) throw lose();
+    PgResultPtr result = exec(sql);
+    if (!Succeeded(result.get())) throw failure(result.get());
     if (PQntuples(result.get()) != 1 || PQnfields(result.get()) != 1) throw DbError("unexpected answer to " + sql);
     return PQgetvalue(result.get(), 0, 0);
 }

@@ -15,7 +15,17 @@
 //
 // A command may carry a reader of its answer, called once its answer is
 // read, whenever it ran: also where a later command of its batch failed (or
-// the fence was undone), as for a setval, which no rollback undoes.
+// the fence was undone), as for a setval, which no rollback undoes. A reader
+// may take the answer for good (Command::keepsAnswer false): the link then
+// lets go of it at once, so that thousands of answers in a batch are never
+// held together.
+//
+// A command that may be refused (a row a unique key turns away) may go
+// ahead undoable: between the savepoint of a guard and its release, in a
+// stretch of the pipeline of its own that begins by rolling back to the
+// guard (which undoes nothing when the command before went in), so that its
+// failure undoes it alone and what was sent after it runs all the same. Its
+// outcome is read with the next batch, as any command's sent ahead.
 #pragma once
 
 #include "db/ServerWait.h"
@@ -28,21 +38,20 @@
 #include <type_traits>
 #include <vector>
 
-// A command sent ahead that failed: which one (counted from 0 since the
-// link was last settled) and the server's error. Commands sent after it did
-// not run.
+// A command sent ahead that failed: the tag it was sent with (the query it
+// belongs to) and the server's error. Commands sent after it did not run.
 // (Not a DbError: it is no error of the statement that ran into it.)
 class PgAheadFailure : public std::runtime_error {
 public:
-    PgAheadFailure(std::size_t index, const PgError& error)
-        : std::runtime_error(error.what()), FIndex(index), FState(error.state())
+    PgAheadFailure(std::string tag, const PgError& error)
+        : std::runtime_error(error.what()), FTag(std::move(tag)), FState(error.state())
     {
     }
-    std::size_t index() const { return FIndex; }
+    const std::string& tag() const { return FTag; }
     const std::string& state() const { return FState; }  // the server's SQLSTATE
 
 private:
-    std::size_t FIndex;
+    std::string FTag;
     std::string FState;
 };
 
@@ -56,17 +65,19 @@ public:
         Command(Send sendCommand) : send(std::move(sendCommand))
         {
         }
-        Command(std::function<int(PGconn*)> sendCommand, Reader reader)
-            : send(std::move(sendCommand)), answered(std::move(reader))
+        Command(std::function<int(PGconn*)> sendCommand, Reader reader, bool keep = true)
+            : send(std::move(sendCommand)), answered(std::move(reader)), keepsAnswer(keep)
         {
         }
         std::function<int(PGconn*)> send;
         Reader answered;
+        bool keepsAnswer = true;  // false: the reader takes a successful answer, and exchange returns none for it
     };
+    // What became of a command sent ahead undoable: nothing when it went
+    // in, or its failure (it was undone alone).
+    using Outcome = std::function<void(const PgError* refused)>;
 
-    // The link sends without blocking: every wait of the link's, for the
-    // server to take a batch or to answer it, is one AwaitAnswer can see.
-    explicit PgLink(PgConnPtr conn);
+    explicit PgLink(PgConnPtr conn) : FConn(std::move(conn)) {}
 
     PGconn* get() const { return FConn.get(); }
     // Whether the link is gone: libpq says so, or a batch could not be sent
@@ -82,8 +93,13 @@ public:
     std::vector<PgResultPtr> exchange(const std::vector<Command>& commands, bool fenced);
     PgResultPtr exchangeOne(const Command& command, bool fenced);
 
-    // Sends the command ahead (see above).
-    void sendAhead(const Command& command);
+    // Sends the command ahead (see above); its failure carries `tag`.
+    void sendAhead(const Command& command, std::string tag = {});
+    // Sends it ahead undoable (see above); `outcome` is told what became of
+    // it when its answer is read, unless a command sent ahead before it
+    // failed (the batch then throws that command's PgAheadFailure).
+    void sendAheadUndoable(const Command& command, Outcome outcome, std::string tag);
+    // The commands sent ahead whose answers are not read yet.
     std::size_t sentAhead() const { return FAhead.size(); }
     // Reads the answers to the commands sent ahead, in one round trip, and
     // leaves pipeline mode. Throws a PgAheadFailure for the first that failed.
@@ -97,18 +113,43 @@ public:
 
     // Told how long the server keeps the link waiting (db/ServerWait.h).
     void setWaitObserver(ServerWaitObserver observer) { FWaitObserver = std::move(observer); }
+    // Runs statements whose outcome does not matter (nothing on a broken link).
+    void discard(const std::string& sql) noexcept;
 
 private:
-    std::vector<PgResultPtr> collect(std::size_t count);
-    // libpq's next result, once it has come whole (AwaitAnswer); null at the
-    // end of a command's results, and when the link failed on the way (it
-    // is then broken).
+    // A command sent ahead: its reader, or the outcome of one sent undoable,
+    // and whether it set up the guard before it or ended it after.
+    struct Ahead {
+        Reader answered;
+        Outcome outcome;
+        std::string tag;
+        bool opensGuard = false;
+        bool closesGuard = false;
+    };
+
+    PgResultPtr exec(const std::string& sql);
+    void queueSync();
+    // Ends the guard of the commands sent ahead undoable, if it stands.
+    void closeGuard();
+    // Reads the answers to the commands sent ahead, handing each to its
+    // reader or outcome; returns the PgAheadFailure of the first that
+    // failed. Throws the broken link's error when an answer does not come.
+    std::optional<PgAheadFailure> readAhead(const std::vector<Ahead>& ahead);
+    // Reads the end of the batch and leaves pipeline mode.
+    void endPipeline();
+    // Reads the answers of one command sent ahead undoable and, where
+    // `tell`, tells its outcome; returns its failure when it could not be
+    // undone alone (or set up or end the guard).
+    std::optional<PgError> readUndoable(const Ahead& ahead, bool tell);
+    // The next answer and the end of it; nothing when the link broke.
+    PgResultPtr nextAnswer();
+    // libpq's next result, once it has come whole (AwaitAnswer, the wait
+    // told to the observer); null at the end of a command's results, and
+    // when the link failed on the way (it is then broken).
     PgResultPtr nextResult();
-    // Runs statements as run does; the result of the last.
-    PgResultPtr lastResult(const std::string& sql);
-    // Takes the answers to the commands sent ahead, `ahead`, out of the
-    // front of `results`; throws a PgAheadFailure for the first that failed.
-    void takeAheadAnswers(std::vector<PgResultPtr>& results, const std::vector<Reader>& ahead);
+    // Reads the answers of `commands`, handing each to its reader; keeps
+    // those the caller gets and every failure.
+    std::vector<PgResultPtr> readBatch(const std::vector<Command>& commands, bool fenced);
     void undoFence();
     // The error of a command that failed. A failure the server did not
     // report (it carries no SQLSTATE) is libpq's own: the link is gone.
@@ -118,7 +159,8 @@ private:
 
     PgConnPtr FConn;
     bool FLost = false;
-    std::vector<Reader> FAhead;  // of each command sent ahead whose answer is not read yet
+    bool FGuarded = false;      // the guard of the commands sent ahead undoable stands
+    std::vector<Ahead> FAhead;  // of each command sent ahead whose answer is not read yet
     ServerWaitObserver FWaitObserver;
 };
 
@@ -128,3 +170,9 @@ std::vector<const char*> ParamPointers(const std::vector<std::optional<std::stri
 // A command with parameters sent as text (NULL for a missing value); type 0
 // lets the server tell a parameter's type from the statement.
 PgLink::Command QueryCommand(const std::string& sql, const std::vector<std::optional<std::string>>& values = {});
+
+// The round trips to the server that every link of this program has made so
+// far: each batch exchanged, each settling of what was sent ahead, each
+// statement run on its own. (A run over a slow link takes about that many
+// times the time the link takes there and back.)
+long long ServerRoundTrips();

@@ -11,15 +11,17 @@
 #include "db/postgres/ServerColumns.h"
 #include "db/postgres/ServerRepairLock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
 namespace {
 
 const std::size_t StatementCacheSize = 64;
-// Statements sent ahead before their answers are read all the same: their
-// answers must fit in the link's buffers while none is read.
-const std::size_t MostSentAhead = 1000;
+// Statements sent ahead before their answers are read all the same: libpq
+// keeps what the server answers meanwhile (a few dozen bytes each), and the
+// server what it is sent.
+const std::size_t MostSentAhead = 20000;
 
 // Parameters match by name regardless of letter case; a name given no value binds NULL.
 const DbValue& ValueOf(const std::vector<DbNamedValue>& params, const std::string& name)
@@ -130,13 +132,15 @@ PgSession::PgSession(PgConnPtr conn) : FLink(std::move(conn)) {}
 
 PgSession::~PgSession()
 {
+    ++FOutcomesWanted;
+    if (!FLevels.open() || FLink.broken()) return;
     try {
         FLink.settle();
     } catch (const std::exception&) {
         // Rolled back below, or gone with the link.
     }
-    if (!FLevels.open() || FLink.broken()) return;
-    PQclear(PQexec(FLink.get(), "ROLLBACK"));
+    if (FLink.broken()) return;
+    FLink.discard("ROLLBACK");
     try {
         putBackSequences(FSequences.rolledBack(1));
     } catch (const std::exception&) {
@@ -147,17 +151,97 @@ PgSession::~PgSession()
 DbResult PgSession::query(const std::string& sql, const std::vector<DbNamedValue>& params)
 {
     DbResult result;
-    run(sql, params, &result);
+    if (!takeQueriedAhead(sql, params, &result)) run(sql, params, &result);
     return result;
 }
 
-void PgSession::execute(const std::string& sql, const std::vector<DbNamedValue>& params) { run(sql, params, nullptr); }
+// A column switch writes no row: a query sent ahead stays.
+void PgSession::execute(const std::string& sql, const std::vector<DbNamedValue>& params)
+{
+    if (FQueriedAhead && !ParseColumnSwitch(sql, TokenizeSql(sql))) FQueriedAhead.reset();
+    run(sql, params, nullptr);
+}
+
+// A statement without parameters goes ahead, prepared, described and run;
+// its answers are read with the next round trip.
+void PgSession::queryAhead(const std::string& sql, const std::vector<DbNamedValue>& params,
+                           const std::string& queryName)
+{
+    FQueriedAhead.reset();
+    if (!FLevels.open()) return;
+    refuseIfTransactionLost();
+    if (FPipelined.concerns(sql)) sendPipelined();
+    const Prepared* known = nullptr;
+    if (auto found = FStatements.find(sql); found != FStatements.end()) known = found->second.get();
+    std::optional<PgStatement> statement;
+    if (!known) {
+        const std::vector<SqlToken> tokens = TokenizeSql(sql);
+        if (ParseColumnSwitch(sql, tokens)) return;
+        reporting(sql, [&] { statement = TranslateStatement(sql, tokens, names()); });
+        if (statement->changesSchema) return;
+    }
+    if ((known ? known->statement : *statement).paramNames.size() > 0 || FStatements.size() >= StatementCacheSize)
+        return;
+    QueriedAhead ahead{sql, params, std::make_shared<QueriedAhead::Answer>(), nullptr};
+    sendingAhead([&] {
+        if (known) {
+            ahead.answer->columns = known->columns;
+        } else {
+            ahead.entry = preparedAheadDescribed(*statement, ahead.answer, queryName);
+            known = ahead.entry.get();
+        }
+        const ParamValues none;
+        FLink.sendAhead(PgLink::Command(SendPrepared(known->name, none).send,
+                                        [answer = ahead.answer](const PGresult* rows) {
+                                            ReadResult(rows, answer->columns, answer->result);
+                                            answer->read = true;
+                                        }),
+                        queryName);
+    });
+    FQueriedAhead = std::move(ahead);
+}
+
+// A statement without parameters prepared and described ahead: its
+// columns go into `answer`.
+std::unique_ptr<PgSession::Prepared>
+PgSession::preparedAheadDescribed(const PgStatement& statement, const std::shared_ptr<QueriedAhead::Answer>& answer,
+                                  const std::string& queryName)
+{
+    auto entry = std::make_unique<Prepared>();
+    entry->statement = statement;
+    entry->name = "tolvane_" + std::to_string(++FNextStatement);
+    const std::string& name = entry->name;
+    const std::string& text = entry->statement.text;
+    FLink.sendAhead([&](PGconn* conn) { return PQsendPrepare(conn, name.c_str(), text.c_str(), 0, nullptr); },
+                    queryName);
+    FLink.sendAhead(
+        PgLink::Command([&](PGconn* conn) { return PQsendDescribePrepared(conn, name.c_str()); },
+                        [answer](const PGresult* description) { answer->columns = ColumnsOf(description); }),
+        queryName);
+    return entry;
+}
+
+bool PgSession::takeQueriedAhead(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result)
+{
+    if (!FQueriedAhead || FQueriedAhead->sql != sql || FQueriedAhead->params != params) return false;
+    QueriedAhead ahead = std::move(*FQueriedAhead);
+    FQueriedAhead.reset();
+    if (!ahead.answer->read) reporting(sql, [&] { settleAhead(); });
+    if (!ahead.answer->read) return false;  // not run after all: it runs now
+    if (ahead.entry && !FStatements.contains(sql) && FStatements.size() < StatementCacheSize) {
+        ahead.entry->columns = ahead.answer->columns;  // described with it
+        FStatements.emplace(sql, std::move(ahead.entry));
+    }
+    *result = std::move(ahead.answer->result);
+    return true;
+}
 
 // A statement seen before goes ahead; one seen for the first time is
 // prepared and run at once, as is any statement outside a transaction.
 void PgSession::executePipelined(const std::string& sql, const std::vector<DbNamedValue>& params,
                                  const std::string& queryName)
 {
+    FQueriedAhead.reset();
     if (FLevels.open()) {
         refuseIfTransactionLost();
         if (FPipelined.holdsOther(sql)) sendPipelined();
@@ -177,9 +261,15 @@ void PgSession::executePipelined(const std::string& sql, const std::vector<DbNam
 void PgSession::sendAhead(const Prepared& statement, const std::vector<DbNamedValue>& params,
                           const std::string& queryName)
 {
+    sendingAhead([&] { sendPreparedAhead(statement, params, queryName); });
+}
+
+template <typename Work>
+void PgSession::sendingAhead(const Work& work)
+{
     refuseIfTransactionLost();
     try {
-        sendPreparedAhead(statement, params, queryName);
+        work();
     } catch (const DbError& error) {
         followServerTransactionState(error);
         refuseIfTransactionLost();
@@ -188,32 +278,128 @@ void PgSession::sendAhead(const Prepared& statement, const std::vector<DbNamedVa
     if (FLink.sentAhead() >= MostSentAhead) settleAhead();
 }
 
-// A batch's statement is prepared first when it is new (a statement of its
-// own, which fails before any row is sent); then it goes ahead.
+// A batch's statement is prepared first when it is new: ahead, with the
+// types of its parameters as another batch of the same insert has them, or
+// else as a statement of its own, which fails before any row is sent. Then
+// it goes ahead.
 void PgSession::sendPipelined()
 {
     if (FPipelined.empty()) return;
     const std::string queryName = FPipelined.queryName();
+    const std::string insert = FPipelined.heldStatement();
     for (const PipelinedInserts::Batch& batch : FPipelined.take()) {
         const std::string& sql = *batch.sql;
         const Prepared* statement = nullptr;
-        if (auto found = FStatements.find(sql); found != FStatements.end()) {
-            statement = found->second.get();
-        } else {
-            try {
-                reporting(sql, [&] {
-                    settleAhead();
-                    statement = &prepared(sql, TranslateStatement(sql, TokenizeSql(sql), names()), batch.params);
-                });
-            } catch (const DbError& error) {
-                if (error.namesStatement()) throw;
-                throw DbError::OfStatement(queryName, error.what());
-            }
+        try {
+            reporting(sql, [&] {
+                if (auto found = FStatements.find(sql); found != FStatements.end()) {
+                    statement = found->second.get();
+                    return;
+                }
+                const PgStatement translated = TranslateStatement(sql, TokenizeSql(sql), names());
+                statement = preparedAhead(sql, translated, insert, queryName);
+                if (statement) return;
+                statement = &prepared(sql, translated, batch.params);
+                noteParamTypes(insert, *statement);
+            });
+        } catch (const DbError& error) {
+            if (error.namesStatement()) throw;
+            throw DbError::OfStatement(queryName, error.what());
         }
         sendAhead(*statement, batch.params, queryName);
     }
 }
 
+void PgSession::noteParamTypes(const std::string& insert, const Prepared& statement)
+{
+    std::unordered_map<std::string, Oid>& types = FInsertParamTypes[insert];
+    for (std::size_t param = 0; param < statement.paramTypes.size(); ++param)
+        types[AsciiLower(PipelinedInserts::HeldParamName(statement.statement.paramNames[param]))] =
+            statement.paramTypes[param];
+}
+
+const PgSession::Prepared* PgSession::preparedAhead(const std::string& sql, const PgStatement& statement,
+                                                    const std::string& insert, const std::string& queryName)
+{
+    if (FStatements.size() >= StatementCacheSize) return nullptr;
+    std::optional<std::vector<Oid>> types;
+    if (auto known = FInsertParamTypes.find(insert); known != FInsertParamTypes.end()) {
+        types.emplace();
+        for (const std::string& name : statement.paramNames) {
+            auto type = known->second.find(AsciiLower(PipelinedInserts::HeldParamName(name)));
+            if (type == known->second.end()) {
+                types.reset();
+                break;
+            }
+            types->push_back(type->second);
+        }
+    }
+    if (!types) types = columnTypesOf(sql, statement);
+    if (!types) return nullptr;
+    std::unique_ptr<Prepared> entry = typedEntry(statement, std::move(*types));
+    for (const PgLink::Command& command : preparing(*entry)) FLink.sendAhead(command, queryName);
+    return FStatements.emplace(sql, std::move(entry)).first->second.get();
+}
+
+// Where every parameter is a value an insert writes into a column, the
+// server gives each the column's type: so it is known without asking.
+std::optional<std::vector<Oid>> PgSession::columnTypesOf(const std::string& sql, const PgStatement& statement)
+{
+    const std::vector<SqlToken> tokens = TokenizeSql(sql);
+    if (tokens.empty() || !tokens[0].isKeyword("insert")) return std::nullopt;
+    for (const SqlToken& token : tokens)
+        if (token.isKeyword("returning")) return std::nullopt;
+    std::vector<Oid> types;
+    for (const std::optional<ParamTarget>& target : statement.targets) {
+        const std::optional<unsigned> type = target ? names().columnType(target->table, target->column) : std::nullopt;
+        if (!type) return std::nullopt;
+        types.push_back(*type);
+    }
+    return types;
+}
+
+std::unique_ptr<PgSession::Prepared> PgSession::typedEntry(const PgStatement& statement, std::vector<Oid> types)
+{
+    auto entry = std::make_unique<Prepared>();
+    entry->statement = statement;
+    entry->name = "tolvane_" + std::to_string(++FNextStatement);
+    entry->paramTypes = std::move(types);
+    entry->columns = std::make_shared<DbColumns>();  // an insert answers no rows
+    entry->identityParams = identityParamsOf(statement);
+    return entry;
+}
+
+// The statement's preparation with its parameters' types, and the reads of
+// the floors of the sequences it writes into that are not known yet.
+std::vector<PgLink::Command> PgSession::preparing(const Prepared& entry)
+{
+    std::vector<PgLink::Command> commands = {[&entry](PGconn* conn) {
+        return PQsendPrepare(conn, entry.name.c_str(), entry.statement.text.c_str(),
+                             static_cast<int>(entry.paramTypes.size()), entry.paramTypes.data());
+    }};
+    for (const IdentityParam& identity : entry.identityParams)
+        if (auto read = FSequences.floorRead(identity.sequence)) commands.push_back(std::move(*read));
+    return commands;
+}
+
+// A new insert whose parameters' types are known (columnTypesOf) is
+// prepared and run in one round trip.
+void PgSession::runTypedInsert(const std::string& sql, const PgStatement& statement, std::vector<Oid> types,
+                               const std::vector<DbNamedValue>& params, DbResult* result)
+{
+    std::unique_ptr<Prepared> entry = typedEntry(statement, std::move(types));
+    std::vector<PgLink::Command> commands = preparing(*entry);
+    const ParamValues values = ParamTexts(entry->statement, entry->paramTypes, params);
+    for (PgLink::Command& advance : advancesFor(*entry, values)) commands.push_back(std::move(advance));
+    commands.push_back(SendPrepared(entry->name, values));
+    const std::vector<PgResultPtr> answers = FLink.exchange(commands, fenced());
+    if (result) ReadResult(answers.back().get(), entry->columns, *result);
+    if (FStatements.size() >= StatementCacheSize) forgetSchema();
+    FStatements.emplace(sql, std::move(entry));
+}
+
+// Each answer goes into its result as it is read: thousands of look-ups
+// never wait together in libpq's form.
 void PgSession::runPreparedEach(const Prepared& statement, const std::vector<std::vector<DbNamedValue>>& paramSets,
                                 std::size_t first, std::vector<DbResult>& results)
 {
@@ -222,28 +408,23 @@ void PgSession::runPreparedEach(const Prepared& statement, const std::vector<std
     for (std::size_t at = first; at < paramSets.size(); ++at)
         values.push_back(ParamTexts(statement.statement, statement.paramTypes, paramSets[at]));
     std::vector<PgLink::Command> commands;
-    std::vector<std::size_t> answerOf;  // per set of values, where its answer comes
     commands.reserve(values.size());
-    for (const auto& texts : values) {
-        for (PgLink::Command& advance : advancesFor(statement, texts)) commands.push_back(std::move(advance));
-        answerOf.push_back(commands.size());
-        commands.push_back(SendPrepared(statement.name, texts));
+    for (std::size_t at = 0; at < values.size(); ++at) {
+        for (PgLink::Command& advance : advancesFor(statement, values[at])) commands.push_back(std::move(advance));
+        DbResult& result = results[first + at];
+        commands.emplace_back(
+            SendPrepared(statement.name, values[at]).send,
+            [&result, &statement](const PGresult* answer) { ReadResult(answer, statement.columns, result); }, false);
     }
-    std::vector<PgResultPtr> answers = FLink.exchange(commands, fenced());
-    for (std::size_t at = 0; at < answerOf.size(); ++at)
-        ReadResult(answers[answerOf[at]].get(), statement.columns, results[first + at]);
+    FLink.exchange(commands, fenced());
 }
 
 void PgSession::sendPreparedAhead(const Prepared& statement, const std::vector<DbNamedValue>& params,
                                   const std::string& queryName)
 {
     const ParamValues values = ParamTexts(statement.statement, statement.paramTypes, params);
-    for (const PgLink::Command& advance : advancesFor(statement, values)) {
-        FLink.sendAhead(advance);
-        FAheadQueries.push_back(queryName);
-    }
-    FLink.sendAhead(SendPrepared(statement.name, values));
-    FAheadQueries.push_back(queryName);
+    for (const PgLink::Command& advance : advancesFor(statement, values)) FLink.sendAhead(advance, queryName);
+    FLink.sendAhead(SendPrepared(statement.name, values), queryName);
 }
 
 void PgSession::settleAhead()
@@ -253,22 +434,63 @@ void PgSession::settleAhead()
     } catch (const PgAheadFailure& failure) {
         throw aheadFailure(failure);
     } catch (const DbError& error) {
-        FAheadQueries.clear();
         followServerTransactionState(error);
         refuseIfTransactionLost();
         throw;
     }
-    FAheadQueries.clear();
 }
 
 DbError PgSession::aheadFailure(const PgAheadFailure& failure)
 {
+    FStatements.clear();  // one prepared ahead may be missing: each is prepared afresh under a new name
+    return lostAhead(failure.tag(), failure.what(), failure.state());
+}
+
+DbError PgSession::lostAhead(const std::string& queryName, const std::string& serverMessage, const std::string& state)
+{
     FSequences.forgetFloors();
-    const std::string message =
-        failure.state() == PgState::LockTimeout ? LockMessage(failure.what(), "") : std::string(failure.what());
-    const std::string queryName = failure.index() < FAheadQueries.size() ? FAheadQueries[failure.index()] : "";
-    FAheadQueries.clear();
-    return FLevels.lose(DbError::OfStatement(queryName, message));
+    const std::string message = state == PgState::LockTimeout ? LockMessage(serverMessage, "") : serverMessage;
+    // A statement of its own (a savepoint) names no query.
+    return FLevels.lose(queryName.empty() ? DbError(message) : DbError::OfStatement(queryName, message));
+}
+
+void PgSession::executeRefusable(const std::string& sql, const std::vector<DbNamedValue>& params,
+                                 const std::string& queryName, const std::function<void(bool inserted)>& inserted)
+{
+    FQueriedAhead.reset();
+    auto found = FStatements.find(sql);
+    if (!FLevels.open() || !FRefusablesGoingIn.contains(sql) || found == FStatements.end()) {
+        DbSession::executeRefusable(sql, params, queryName, [&](bool went) {  // waits for its answer
+            if (went && FLevels.open()) FRefusablesGoingIn.insert(sql);
+            inserted(went);
+        });
+        return;
+    }
+    refuseIfTransactionLost();
+    if (FPipelined.concerns(sql)) sendPipelined();
+    const Prepared& statement = *found->second;
+    sendingAhead([&] {
+        const ParamValues values = ParamTexts(statement.statement, statement.paramTypes, params);
+        for (const PgLink::Command& advance : advancesFor(statement, values)) FLink.sendAhead(advance, queryName);
+        FLink.sendAheadUndoable(
+            SendPrepared(statement.name, values),
+            [this, inserted, queryName, wanted = FOutcomesWanted](const PgError* refused) {
+                if (wanted != FOutcomesWanted) return;  // its level is being rolled back
+                if (refused && refused->kind() != DbErrorKind::Constraint) {
+                    lostAhead(queryName, refused->what(), refused->state());
+                    return;
+                }
+                inserted(!refused);
+            },
+            queryName);
+    });
+}
+
+void PgSession::awaitOutcomes()
+{
+    refuseIfTransactionLost();
+    settleAhead();
+    refuseIfTransactionLost();
 }
 
 // An Autoinc column's sequence that has given out its largest number fails
@@ -292,6 +514,7 @@ void PgSession::reporting(const std::string& sql, const Work& work)
     refuseIfTransactionLost();
     try {
         work();
+        FLevels.refuseIfLost();  // an insert read meanwhile failed otherwise than by a refusal
     } catch (const PgAheadFailure& failure) {
         throw aheadFailure(failure);
     } catch (const PgError& error) {
@@ -325,33 +548,40 @@ void PgSession::run(const std::string& sql, const std::vector<DbNamedValue>& par
     });
 }
 
-// The first run of a statement prepares it; the others go in one round trip.
+// A statement seen for the first time is prepared; then every run goes in
+// one round trip.
 std::vector<DbResult> PgSession::queryEach(const std::string& sql,
                                            const std::vector<std::vector<DbNamedValue>>& paramSets)
 {
     if (FPipelined.concerns(sql)) sendPipelined();
     std::vector<DbResult> results(paramSets.size());
-    std::size_t done = 0;
-    if (!paramSets.empty() && !FStatements.contains(sql)) {
-        run(sql, paramSets.front(), &results.front());
-        done = 1;
-    }
-    auto found = FStatements.find(sql);
-    if (done == paramSets.size()) return results;
-    if (found == FStatements.end()) {  // a statement the engine does not prepare
-        for (; done < paramSets.size(); ++done) run(sql, paramSets[done], &results[done]);
+    if (paramSets.empty()) return results;
+    bool prepares = FStatements.contains(sql);
+    if (!prepares) reporting(sql, [&] { prepares = prepareOnly(sql, paramSets.front()); });
+    if (!prepares) {  // a statement the engine does not prepare
+        for (std::size_t at = 0; at < paramSets.size(); ++at) run(sql, paramSets[at], &results[at]);
         return results;
     }
     reporting(sql, [&] {
         try {
-            runPreparedEach(*found->second, paramSets, done, results);
+            runPreparedEach(*FStatements.find(sql)->second, paramSets, 0, results);
         } catch (const PgError& error) {
             if (!MayBeStale(error) || FLink.broken()) throw;
             forgetSchema();  // another session may have changed the catalogue: one at a time, read afresh
-            for (; done < paramSets.size(); ++done) runOnce(sql, paramSets[done], &results[done]);
+            for (std::size_t at = 0; at < paramSets.size(); ++at) runOnce(sql, paramSets[at], &results[at]);
         }
     });
     return results;
+}
+
+bool PgSession::prepareOnly(const std::string& sql, const std::vector<DbNamedValue>& params)
+{
+    std::vector<SqlToken> tokens = TokenizeSql(sql);
+    if (ParseColumnSwitch(sql, tokens)) return false;
+    PgStatement statement = TranslateStatement(sql, tokens, names());
+    if (statement.changesSchema) return false;
+    prepared(sql, statement, params);
+    return true;
 }
 
 void PgSession::runOnce(const std::string& sql, const std::vector<DbNamedValue>& params, DbResult* result)
@@ -360,7 +590,6 @@ void PgSession::runOnce(const std::string& sql, const std::vector<DbNamedValue>&
         runPrepared(*found->second, params, result);  // in one round trip with the statements sent ahead
         return;
     }
-    settleAhead();
     std::vector<SqlToken> tokens = TokenizeSql(sql);
     if (auto change = ParseColumnSwitch(sql, tokens)) {
         runColumnSwitch(*change);
@@ -371,31 +600,47 @@ void PgSession::runOnce(const std::string& sql, const std::vector<DbNamedValue>&
         runSchemaChange(statement, params);
         return;
     }
+    if (statement.paramNames.empty()) {
+        prepared(sql, statement, params, true, result);  // and run, in the same round trip
+        return;
+    }
+    if (auto types = columnTypesOf(sql, statement)) {
+        runTypedInsert(sql, statement, std::move(*types), params, result);
+        return;
+    }
     runPrepared(prepared(sql, statement, params), params, result);
 }
 
 // Prepares the statement and reads the types the server gave its
-// parameters and its result columns. Where the server cannot tell a
-// parameter's type from the statement ("$1 IS NULL"), the parameter takes
+// parameters and its result columns, and where each identity sequence it
+// writes into stands, in one round trip; a statement without parameters
+// may run in it too (`run`), its result read into `ran`. Where the server cannot tell
+// a parameter's type from the statement ("$1 IS NULL"), the parameter takes
 // the type of its value and the statement is prepared again.
 PgSession::Prepared& PgSession::prepared(const std::string& sql, const PgStatement& statement,
-                                         const std::vector<DbNamedValue>& params)
+                                         const std::vector<DbNamedValue>& params, bool run, DbResult* ran)
 {
     if (FStatements.size() >= StatementCacheSize) forgetSchema();
     auto entry = std::make_unique<Prepared>();
     entry->statement = statement;
     entry->name = "tolvane_" + std::to_string(++FNextStatement);
+    entry->identityParams = identityParamsOf(statement);
     std::vector<Oid> types(statement.paramNames.size(), 0);
     std::vector<PgResultPtr> answers;
+    const ParamValues none;  // of a statement that runs at once
     for (;;) {
         const std::string& name = entry->name;
-        PgLink::Command prepare = [&](PGconn* conn) {
-            return PQsendPrepare(conn, name.c_str(), statement.text.c_str(), static_cast<int>(types.size()),
-                                 types.data());
-        };
-        PgLink::Command describe = [&](PGconn* conn) { return PQsendDescribePrepared(conn, name.c_str()); };
+        std::vector<PgLink::Command> commands = {
+            [&](PGconn* conn) {
+                return PQsendPrepare(conn, name.c_str(), statement.text.c_str(), static_cast<int>(types.size()),
+                                     types.data());
+            },
+            [&](PGconn* conn) { return PQsendDescribePrepared(conn, name.c_str()); }};
+        for (const IdentityParam& identity : entry->identityParams)
+            if (auto read = FSequences.floorRead(identity.sequence)) commands.push_back(std::move(*read));
+        if (run) commands.push_back(SendPrepared(name, none));
         try {
-            answers = FLink.exchange({prepare, describe}, fenced());
+            answers = FLink.exchange(commands, fenced());
             break;
         } catch (const PgError& error) {
             std::optional<std::size_t> untyped = UntypedParameter(error, types.size());
@@ -407,15 +652,21 @@ PgSession::Prepared& PgSession::prepared(const std::string& sql, const PgStateme
     for (int param = 0; param < PQnparams(description); ++param)
         entry->paramTypes.push_back(PQparamtype(description, param));
     entry->columns = ColumnsOf(description);
+    if (ran) ReadResult(answers.back().get(), entry->columns, *ran);
+    return *FStatements.emplace(sql, std::move(entry)).first->second;
+}
+
+// The parameters written into identity columns, with their sequences.
+std::vector<PgSession::IdentityParam> PgSession::identityParamsOf(const PgStatement& statement)
+{
+    std::vector<IdentityParam> identities;
     for (std::size_t param = 0; param < statement.targets.size(); ++param) {
         const std::optional<ParamTarget>& target = statement.targets[param];
         if (!target) continue;
-        if (auto sequence = names().identitySequence(target->table, target->column)) {
-            FSequences.readFloor(FLink, *sequence, fenced());
-            entry->identityParams.push_back({param, *sequence});
-        }
+        if (auto sequence = names().identitySequence(target->table, target->column))
+            identities.push_back({param, *sequence});
     }
-    return *FStatements.emplace(sql, std::move(entry)).first->second;
+    return identities;
 }
 
 void PgSession::runPrepared(const Prepared& statement, const std::vector<DbNamedValue>& params, DbResult* result)
@@ -427,15 +678,25 @@ void PgSession::runPrepared(const Prepared& statement, const std::vector<DbNamed
     if (result) ReadResult(answers.back().get(), statement.columns, *result);
 }
 
+// One advance per sequence, past the largest number the values write into it.
 std::vector<PgLink::Command> PgSession::advancesFor(const Prepared& statement, const ParamValues& values)
 {
-    std::vector<PgLink::Command> advances;
+    std::vector<std::pair<const std::string*, std::int64_t>> largest;
     for (const IdentityParam& identity : statement.identityParams) {
         const std::optional<std::string>& text = values[identity.param];
         const std::optional<std::int64_t> number = text ? ParseWholeNumber(*text) : std::nullopt;
         if (!number) continue;
-        if (auto advance = FSequences.advancePast(identity.sequence, *number)) advances.push_back(std::move(*advance));
+        auto known = std::find_if(largest.begin(), largest.end(),
+                                  [&](const auto& entry) { return *entry.first == identity.sequence; });
+        if (known == largest.end()) {
+            largest.emplace_back(&identity.sequence, *number);
+        } else {
+            known->second = std::max(known->second, *number);
+        }
     }
+    std::vector<PgLink::Command> advances;
+    for (const auto& [sequence, number] : largest)
+        if (auto advance = FSequences.advancePast(*sequence, number)) advances.push_back(std::move(*advance));
     return advances;
 }
 
@@ -452,12 +713,37 @@ void PgSession::runSchemaChange(const PgStatement& statement, const std::vector<
 // The switch runs in a transaction of its own, or a savepoint inside ours,
 // so that it takes effect whole or not at all; what it did is noted at the
 // level that holds it then.
+// Inside a transaction, the switch of an identity column the catalogue
+// names waits for nothing (QuickServerColumnSwitch).
 void PgSession::runColumnSwitch(const ColumnSwitch& change)
+{
+    ServerSwitchOutcome outcome;
+    std::optional<ServerSwitchOutcome> quick;
+    if (FLevels.open()) {
+        if (auto identity = names().identityColumn(change.table, change.oldName))
+            quick = QuickServerColumnSwitch(FLink, change, *identity, FSwitched, FSequences);
+    }
+    if (quick) {
+        outcome = *quick;
+    } else {
+        outcome = runColumnSwitchInLevel(change);
+    }
+    if (outcome.catalogueChanged) forgetSchema();
+    if (outcome.note == ServerSwitchOutcome::Note::Switched)
+        FSwitched.switched(outcome.table, outcome.column, FLevels.depth());
+    if (outcome.note == ServerSwitchOutcome::Note::SwitchedBack) FSwitched.switchedBack(outcome.table, outcome.column);
+}
+
+ServerSwitchOutcome PgSession::runColumnSwitchInLevel(const ColumnSwitch& change)
 {
     BeginTransaction();
     ServerSwitchOutcome outcome;
     try {
-        outcome = RunServerColumnSwitch(FLink, change, FSwitched, FSequences);
+        try {
+            outcome = RunServerColumnSwitch(FLink, change, FSwitched, FSequences);
+        } catch (const PgAheadFailure& failure) {
+            throw aheadFailure(failure);
+        }
     } catch (const DbError&) {
         try {
             Rollback();
@@ -468,25 +754,16 @@ void PgSession::runColumnSwitch(const ColumnSwitch& change)
         throw;
     }
     Commit();
-    if (outcome.catalogueChanged) forgetSchema();
-    if (outcome.note == ServerSwitchOutcome::Note::Switched)
-        FSwitched.switched(outcome.table, outcome.column, FLevels.depth());
-    if (outcome.note == ServerSwitchOutcome::Note::SwitchedBack) FSwitched.switchedBack(outcome.table, outcome.column);
+    return outcome;
 }
 
 void PgSession::forgetSchema()
 {
     FNames.reset();
+    FInsertParamTypes.clear();
     if (FStatements.empty()) return;
     FStatements.clear();
-    // Amid commands sent ahead the statements stay on the server (their names are never used again).
-    if (FLink.broken() || FLink.sentAhead() > 0) return;
-    try {
-        FLink.run("DEALLOCATE ALL");
-    } catch (const DbError&) {
-        // A link that broke fails the next statement; a transaction the
-        // server aborted has no statement left to run.
-    }
+    FLink.discard("DEALLOCATE ALL");
 }
 
 const NameCatalogue& PgSession::names()
@@ -495,14 +772,20 @@ const NameCatalogue& PgSession::names()
     return *FNames;
 }
 
+// The catalogue, which the run's first statement needs, is read in the same round trip.
 void PgSession::LockForRepair()
 {
     refuseIfTransactionLost();
     sendPipelined();
-    settleAhead();
+    if (!FNames) {
+        FLink.sendAhead(PgLink::Command(QueryCommand(NameCatalogueQuery).send,
+                                        [this](const PGresult* rows) { FNames.emplace(NameCatalogueOf(rows)); }));
+    }
     bool taken = false;
     try {
         taken = TryServerRepairLock(FLink, fenced());
+    } catch (const PgAheadFailure& failure) {
+        throw aheadFailure(failure);
     } catch (const DbError& error) {
         followServerTransactionState(error);
         throw;
@@ -597,17 +880,27 @@ bool PgSession::MayInsertInto(const std::string& table)
     }
 }
 
+// A level begins ahead, with the next statement that waits for its answer.
+// The outermost notes its transaction's id, which tells afterwards what
+// became of it should the answer to its COMMIT be lost.
 void PgSession::BeginTransaction()
 {
+    FQueriedAhead.reset();
     refuseIfTransactionLost();
     sendPipelined();
-    settleAhead();
-    if (FLevels.depth() == 0) {
-        // The transaction's id, noted in the same round trip, tells
-        // afterwards what became of it should the answer to its COMMIT be lost.
-        FNoted = {FLink.value("BEGIN; SELECT txid_current()"), PQbackendPID(FLink.get())};
-    } else {
-        FLink.run(FLevels.beginStatement("BEGIN"));
+    try {
+        if (FLevels.depth() == 0) {
+            FNoted = {"", PQbackendPID(FLink.get())};
+            sendAheadPlain("BEGIN");
+            FLink.sendAhead(PgLink::Command(QueryCommand("SELECT txid_current()").send, [this](const PGresult* id) {
+                if (PQntuples(id) == 1) FNoted.transactionId = PQgetvalue(id, 0, 0);
+            }));
+        } else {
+            sendAheadPlain(FLevels.beginStatement("BEGIN"));
+        }
+    } catch (const DbError& error) {
+        followServerTransactionState(error);
+        throw;
     }
     FLevels.entered();
 }
@@ -619,32 +912,47 @@ void PgSession::BeginRehearsal()
     FLevels.checkCanRehearse();
     refuseIfTransactionLost();
     sendPipelined();
-    settleAhead();
-    FLink.run(FLevels.beginStatement("BEGIN"));
+    sendAheadPlain(FLevels.beginStatement("BEGIN"));
     FLevels.entered();
     FSequences.rehearse(true);
 }
 
-// A COMMIT of a transaction the server has aborted succeeds with the status
-// ROLLBACK: that is an error, and the caller rolls back.
+void PgSession::sendAheadPlain(const std::string& sql) { FLink.sendAhead(QueryCommand(sql)); }
+
+// The outermost COMMIT goes as a statement of its own once what was sent
+// ahead is answered (and so the transaction's id known). A COMMIT of a
+// transaction the server has aborted succeeds with the status ROLLBACK:
+// that is an error, and the caller rolls back. An inner level's release
+// goes ahead.
 void PgSession::Commit()
 {
+    FQueriedAhead.reset();
     FLevels.checkCanCommit();
     refuseIfTransactionLost();
     sendPipelined();
+    if (FLevels.depth() > 1) {
+        sendAheadPlain(FLevels.commitStatement());
+        committed();
+        return;
+    }
     settleAhead();
     std::string status;
     try {
         status = FLink.run(FLevels.commitStatement());
     } catch (const DbError& error) {
-        if (FLevels.depth() == 1 && FLink.broken()) resolveLostCommit();
+        if (FLink.broken()) resolveLostCommit();
         followServerTransactionState(error);
         refuseIfTransactionLost();
         throw;
     }
-    if (FLevels.depth() == 1 && status != "COMMIT") {
+    if (status != "COMMIT")
         throw FLevels.lose(DbError("The server rolled the transaction back instead of committing it"));
-    }
+    committed();
+}
+
+void PgSession::committed()
+{
+    if (FLevels.depth() == 1) FRefusablesGoingIn.clear();
     FSwitched.committed(FLevels.depth());
     FSequences.committed(FLevels.depth());
     FLevels.left();
@@ -658,7 +966,10 @@ void PgSession::Commit()
 void PgSession::Rollback()
 {
     FLevels.checkCanRollBack();
+    FQueriedAhead.reset();
     FPipelined.drop();  // rows held back belong to the innermost level
+    ++FOutcomesWanted;  // the outcomes of its inserts interest no one now
+    FRefusablesGoingIn.clear();
     FSwitched.rolledBack(FLevels.depth());
     try {
         settleAhead();

@@ -98,16 +98,23 @@ std::optional<ServerColumn> FindIdentityOfSequence(PgLink& link, const std::stri
 NameCatalogue ReadNameCatalogue(PgLink& link, bool fenced)
 {
     PgResultPtr rows = link.exchangeOne(QueryCommand(NameCatalogueQuery), fenced);
+    return NameCatalogueOf(rows.get());
+}
+
+NameCatalogue NameCatalogueOf(const PGresult* rows)
+{
     NameCatalogue catalogue;
-    for (int row = 0; row < PQntuples(rows.get()); ++row) {
-        const std::string name = PQgetvalue(rows.get(), row, 1);
-        switch (PQgetvalue(rows.get(), row, 0)[0]) {
+    for (int row = 0; row < PQntuples(rows); ++row) {
+        const std::string name = PQgetvalue(rows, row, 1);
+        switch (PQgetvalue(rows, row, 0)[0]) {
         case 'k': catalogue.addKeyword(name); break;
         case 't': catalogue.addTable(name); break;
         default:
-            catalogue.addColumn(name, PQgetvalue(rows.get(), row, 2));
-            if (!PQgetisnull(rows.get(), row, 3))
-                catalogue.addIdentity(name, PQgetvalue(rows.get(), row, 2), PQgetvalue(rows.get(), row, 3));
+            const std::string column = PQgetvalue(rows, row, 2);
+            catalogue.addColumn(name, column);
+            catalogue.addColumnType(name, column,
+                                    static_cast<unsigned>(std::strtoul(PQgetvalue(rows, row, 4), nullptr, 10)));
+            if (!PQgetisnull(rows, row, 3)) catalogue.addIdentity(name, column, PQgetvalue(rows, row, 3));
             break;
         }
     }

@@ -42,3 +42,5 @@ bool MayInsertIntoTable(PgLink& link, const std::string& table, bool fenced);
 // The names of the tables and columns statements may use, the server's
 // keywords and the identity columns' sequences (NameCatalogue.h).
 NameCatalogue ReadNameCatalogue(PgLink& link, bool fenced);
+// The catalogue from the rows of NameCatalogueQuery.
+NameCatalogue NameCatalogueOf(const PGresult* rows);

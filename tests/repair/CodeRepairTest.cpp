@@ -38,6 +38,33 @@ TEST_P(ProcedureRepair, OneCodeUnderTwoTypesGivesOnePlaceholderAndACountOfOne)
     EXPECT_EQ(run.placeholders.size(), 1u);
 }
 
+// Twenty codes, every other one also under a second type (refused as a
+// duplicate), and one refused by the practice's own rule: each refused
+// insert undoes itself alone, and every code after it still goes in.
+TEST_P(ProcedureRepair, RefusedCodesAmongManyAreSkippedAndEveryOtherCodeGoesIn)
+{
+    PracticeDatabase practice(GetParam());
+    std::vector<std::string> kept;
+    for (int at = 0; at < 20; ++at) {
+        const std::string code = "P" + std::to_string(100 + at);
+        practice.AddTransaction("AAA001", 1, code, "A");
+        if (at % 2 == 0) practice.AddTransaction("AAA001", 1, code, "B");
+        if (code != "P107") kept.push_back(code);
+    }
+    practice.RefuseInsertsWhere("MWPRO", "NEW.\"Code 1\" = 'P107'");
+
+    const auto run = RunRepair(practice.DictionaryPath(), {RepairStep::ProcedureCodes});
+
+    EXPECT_EQ(run.lines.at(RepairStep::ProcedureCodes), "19 orphaned Procedures corrected.");
+    Rows expected;
+    for (const std::string& code : kept) expected.push_back({code});
+    EXPECT_EQ(practice.Select("Select \"Code 1\" From MWPRO Order By 1"), expected);
+    std::vector<std::string> reported;
+    for (const Placeholder& placeholder : run.placeholders) reported.push_back(placeholder.keys.at(0));
+    std::sort(reported.begin(), reported.end());
+    EXPECT_EQ(reported, kept);
+}
+
 TEST_P(ProcedureRepair, EmptyProcedureAndProviderCodesGetPlaceholders)
 {
     PracticeDatabase practice(GetParam());

@@ -13,20 +13,6 @@
 
 namespace {
 
-int Listen(int& port)
-{
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(listener, 16) != 0 ||
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        throw std::runtime_error("the proxy cannot listen");
-    port = ntohs(address.sin_port);
-    return listener;
-}
-
 int ConnectTo(int port)
 {
     const int server = socket(AF_INET, SOCK_STREAM, 0);
@@ -39,17 +25,6 @@ int ConnectTo(int port)
         return -1;
     }
     return server;
-}
-
-bool SendAll(int socket, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t sent = send(socket, data, size, MSG_NOSIGNAL);
-        if (sent <= 0) return false;
-        data += sent;
-        size -= static_cast<std::size_t>(sent);
-    }
-    return true;
 }
 
 std::uint32_t BigEndian(const std::string& bytes, std::size_t at)
@@ -96,34 +71,26 @@ bool IsCommit(const std::string& message)
 
 }  // namespace
 
-CommitCuttingProxy::CommitCuttingProxy(int serverPort, Mode mode) : FServerPort(serverPort), FMode(mode)
-{
-    FListener = Listen(FPort);
-    FAcceptor = std::thread([this] { Accept(); });
-}
+CommitCuttingProxy::CommitCuttingProxy(int serverPort, Mode mode) : FServerPort(serverPort), FMode(mode) {}
 
 CommitCuttingProxy::~CommitCuttingProxy()
 {
-    FStopping = true;
-    shutdown(FListener, SHUT_RDWR);
-    close(FListener);
-    FAcceptor.join();
+    {
+        std::lock_guard<std::mutex> lock(FLock);
+        FStopping = true;  // no connection is taken from now on
+    }
     for (std::thread& thread : FThreads) thread.join();
     for (int server : FLeftOpen) close(server);
 }
 
-void CommitCuttingProxy::Accept()
+void CommitCuttingProxy::Accepted(int client)
 {
-    while (!FStopping) {
-        const int client = accept(FListener, nullptr, nullptr);
-        if (client < 0) return;
-        if (FCut && FMode == Mode::LoseTheCommitAndServer) {
-            close(client);
-            continue;
-        }
-        std::lock_guard<std::mutex> lock(FLock);
-        FThreads.emplace_back([this, client] { Forward(client); });
+    std::lock_guard<std::mutex> lock(FLock);
+    if (FStopping || (FCut && FMode == Mode::LoseTheCommitAndServer)) {
+        close(client);
+        return;
     }
+    FThreads.emplace_back([this, client] { Forward(client); });
 }
 
 void CommitCuttingProxy::Forward(int client)

@@ -8,6 +8,8 @@
 // made after that is forwarded as usual, unless the mode refuses them.
 #pragma once
 
+#include "support/loopback/LoopbackListener.h"
+
 #include <atomic>
 #include <cstddef>
 #include <memory>
@@ -32,22 +34,20 @@ public:
     CommitCuttingProxy(const CommitCuttingProxy&) = delete;
     CommitCuttingProxy& operator=(const CommitCuttingProxy&) = delete;
 
-    int Port() const { return FPort; }
+    int Port() const { return FListener.Port(); }
     // Whether a COMMIT was met and handled as the mode says.
     bool Cut() const { return FCut; }
 
 private:
-    void Accept();
+    void Accepted(int client);
     void Forward(int client);
 
     int FServerPort;
     Mode FMode;
-    int FListener = -1;
-    int FPort = 0;
     std::atomic<bool> FStopping{false};
     std::atomic<bool> FCut{false};
     std::mutex FLock;
     std::vector<int> FLeftOpen;  // server sides kept open after a lost COMMIT
     std::vector<std::thread> FThreads;
-    std::thread FAcceptor;
+    LoopbackListener FListener{[this](int client) { Accepted(client); }};  // last: it calls Accepted at once
 };

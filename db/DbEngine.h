@@ -13,8 +13,8 @@
 #include "db/StructureCheck.h"
 
 #include <cstddef>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 

@@ -97,8 +97,8 @@ fs::path KeptName(const fs::path& file)
         else if (c != '-' && c != ':')
             stamp += c;
     }
-    const fs::path kept = file.parent_path() / PathFromUtf8(Utf8FromPath(file.stem()) + kKeptMark + stamp +
-                                                            Utf8FromPath(file.extension()));
+    const fs::path kept = file.parent_path() /
+                          PathFromUtf8(Utf8FromPath(file.stem()) + kKeptMark + stamp + Utf8FromPath(file.extension()));
     std::error_code error;
     if (fs::exists(kept, error)) throw DbError(Utf8FromPath(kept) + " exists already; move again in a second");
     return kept;

@@ -9,9 +9,9 @@
 #include "db/sqlite/CharacterColumns.h"
 #include "db/sqlite/ColumnSwitch.h"
 #include "db/sqlite/CreateTable.h"
+#include "db/sqlite/FileStructureCheck.h"
 #include "db/sqlite/InterruptedRollback.h"
 #include "db/sqlite/OnlineBackup.h"
-#include "db/sqlite/FileStructureCheck.h"
 #include "db/sqlite/TableColumns.h"
 #include "db/sqlite/TypedColumns.h"
 

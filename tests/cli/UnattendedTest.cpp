@@ -88,8 +88,8 @@ TEST_F(UnattendedTest, JsonHasItsDocumentedShape)
                                                          << "--list");
     ASSERT_EQ(fix.exitCode, 0) << fix.err;
     const QJsonObject run = Json(fix);
-    const QStringList keys = {"damage", "dictionary", "engine",      "error", "found",         "location",
-                              "mode",   "practice",   "seconds",     "serverWaits", "steps", "structureCheck"};
+    const QStringList keys = {"damage", "dictionary", "engine",  "error",       "found", "location",
+                              "mode",   "practice",   "seconds", "serverWaits", "steps", "structureCheck"};
     EXPECT_EQ(run.keys(), keys);
     EXPECT_TRUE(run["serverWaits"].isArray());
     EXPECT_TRUE(run["serverWaits"].toArray().isEmpty()) << "the local server keeps no run waiting";

@@ -37,7 +37,9 @@ struct CutStage {
 
 const CutStage kStages[] = {
     {"InTheMiddleOfASearch", "state = 'active' AND query ILIKE 'select%mwtrn%'"},
-    {"InTheMiddleOfTheInserts", "query ILIKE 'insert into%'"},
+    // Once a step has written a row its transaction has an id, until it
+    // commits: the inserts are under way (sent ahead, in batches).
+    {"InTheMiddleOfTheInserts", "backend_xid IS NOT NULL"},
 };
 
 // The steps as the JSON document names them, and the tables they write.

@@ -192,7 +192,14 @@ TEST(Fix, OnAPracticeTornInAnIndexTheErrorBoxSaysWhereAndWhatToDoAndNothingIsCha
     EXPECT_NE(shown.find("Nothing was changed."), std::string::npos) << shown;
     form.datapath.Disconnect();
     EXPECT_TRUE(FileBytes(dictionary) == before) << "the window's run changed the file";
+#ifdef _WIN32
+    // Windows names the file in the letter case the chooser's rule gives it.
+    EXPECT_EQ(
+        QString::fromStdString(shown).compare(QString::fromStdString(FixMessage(dictionary)), Qt::CaseInsensitive), 0)
+        << "the same message as tolvane-cli's: " << shown;
+#else
     EXPECT_EQ(shown, FixMessage(dictionary)) << "the same message as tolvane-cli's";
+#endif
 }
 
 TEST(Fix, DamageWhereNoStepReadsIsShownAfterTheRunCompletes)

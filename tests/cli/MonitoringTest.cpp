@@ -372,7 +372,11 @@ TEST_F(Monitoring, TheMetricsFileIsReplacedWholeAndTheNagiosLineStillComes)
 {
     // A practice whose path needs escapes in both formats (a backslash
     // separates folders as on Windows).
+#ifdef _WIN32
+    const fs::path folder = dir.path() / "O'Brien West =1";  // a Windows name holds no double quote or line feed
+#else
     const fs::path folder = dir.path() / "O'Brien \"West\"\n=1";
+#endif
     fs::create_directories(folder);
     fs::copy_file(root->path() / "Birchwood" / "MWDDF.ADD", folder / "MWDDF.ADD");
     const std::string practice = Utf8FromPath(folder / "MWDDF.ADD");

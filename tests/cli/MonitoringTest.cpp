@@ -382,7 +382,7 @@ TEST_F(Monitoring, TheMetricsFileIsReplacedWholeAndTheNagiosLineStillComes)
     const std::string practice = Utf8FromPath(folder / "MWDDF.ADD");
     const fs::path prom = dir.path() / "metrics" / "tolvane.prom";
     fs::create_directories(prom.parent_path());
-    std::ofstream(prom) << "an older file\n";
+    std::ofstream(prom, std::ios::binary) << "an older file\n";
     fs::create_hard_link(prom, dir.path() / "older");  // the older file itself, as a reader holds it open
 
     const ProcessOutcome check =
